@@ -1,0 +1,44 @@
+#pragma once
+// Status-line progress texts of the long steps ("Generating: 35%").
+
+#include <string_view>
+
+namespace pzm {
+
+class TShell;
+
+class TProgress {
+public:
+    explicit TProgress(TShell& shell) : FShell(shell) {}
+
+    // Shows caption + percent when the percent (32-bit, truncating) changed
+    // and is a multiple of 5. The last percent seen is shared by all callers
+    // and starts at 1, so a first call at 0 % shows "0%".
+    void ShowProgress(int position, int total, std::string_view caption);
+    // Empties the status line.
+    void ClearProgress();
+
+    // The decoder's notification: a counter that is never reset, +10 a call.
+    void DecodeStep();
+
+    int LastPercent() const { return FLastPercent; }
+
+private:
+    TShell& FShell;
+    int FLastPercent = 1;
+    int FDecodeCounter = 0;
+};
+
+// Clears the progress text on every path out of a long step.
+class TProgressScope {
+public:
+    explicit TProgressScope(TProgress& p) : FProgress(p) {}
+    ~TProgressScope() { FProgress.ClearProgress(); }
+    TProgressScope(const TProgressScope&) = delete;
+    TProgressScope& operator=(const TProgressScope&) = delete;
+
+private:
+    TProgress& FProgress;
+};
+
+}  // namespace pzm

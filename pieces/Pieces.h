@@ -1,0 +1,138 @@
+#pragma once
+// TPieces: the grid, the pieces and their two lists, the cut and the three
+// sheets of piece images. First class of the game object's chain
+// TPieces -> TMove -> TJigsaw.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "picture/Progress.h"
+#include "pieces/FormPiece.h"
+#include "pieces/Random.h"
+#include "platform/Raster.h"
+
+namespace pzm {
+
+class TShell;
+class TRotate;
+
+// A list of pieces that does not own them.
+using TPieceList = std::vector<TFormPiece*>;
+
+// The piece lists hold at most this many pieces ("List index out of bounds").
+constexpr int kMaxPieces = 16380;
+
+// Sort orders of SortList.
+enum TSortOrder : int {
+    SortDrawing = 0,   // Stamp, then Index
+    SortShape = 1,
+    SortColor = 2,
+    SortShapeColor = 3,
+    SortRandom = 4,
+};
+
+class TPieces {
+public:
+    explicit TPieces(TShell& shell);
+    virtual ~TPieces();
+    TPieces(const TPieces&) = delete;
+    TPieces& operator=(const TPieces&) = delete;
+
+    // --- the grid and the cut ---------------------------------------------
+    int SheetBytes = 0;        // byte size of the mask block (both planes)
+    int PieceCountWanted = 0;  // from the gift
+    int PieceCount = 0;        // Columns * Rows
+    int Columns = 0;
+    int Rows = 0;
+    int PictureBits = 24;
+    int Irregularity = 0;      // from the gift, in tens of per cent
+    std::int32_t CutSeed = 0;  // from the gift
+    std::int32_t NextStamp = 0;
+    int PictureWidth = 0, PictureHeight = 0;  // decoded picture
+    int PuzzleWidth = 0, PuzzleHeight = 0;    // the cut: picture * PieceScale / 100
+    int SlotWidth = 0, SlotHeight = 0;
+    int SheetWidth = 0, SheetHeight = 0;
+    int PieceScale = 100;      // per cent, 10..300
+
+    // --- options and board size (kept in step by the shell) --------------
+    bool ShowOutlines = true;
+    bool ShowShadows = true;
+    bool RotationEnabled = false;
+    bool CheatingAllowed = true;
+    bool SoundOn = true;
+    int BoardWidth = 0, BoardHeight = 0;  // board pixels
+    TColor32 BoardColor = kWhite32;       // the board background
+
+    // --- pieces --------------------------------------------------------------
+    std::vector<std::unique_ptr<TFormPiece>> PieceList;  // Index order; owns
+    std::vector<TFormPiece*> PieceItems;                 // PieceItems[k] has Index k
+    TPieceList DrawList;                                 // back to front
+
+    // --- bitmaps -------------------------------------------------------------
+    TIndexedBitmap Picture;         // decoded picture at puzzle size
+    TIndexedBitmap OverlayPicture;  // unscaled copy; source of every size change
+    TColorBitmap ImageSheet;        // every piece's pixels in its slot, black around
+    TMonoBitmap OutlineSheet;       // every piece's own edge pixels (0 bits)
+    TMonoBitmap MaskSheet;          // every piece's shape (0 bits)
+    TColorBitmap BoardImage;        // the board back buffer
+    TColorBitmap ScratchImage;      // one slot; rotation work area
+    TMonoBitmap ScratchMask;
+    std::unique_ptr<TRotate> Rotator;
+
+    // --- construction working memory -----------------------------------------
+    std::vector<std::uint8_t> CutMap;  // one byte per puzzle pixel, while cutting
+    std::size_t CutMapSize = 0;
+    std::vector<std::uint8_t> MaskBlock;  // outline plane, then mask plane
+    std::size_t MaskBlockSize = 0;
+
+    TRandom Random;  // the game's one generator
+
+    // --- piece operations ----------------------------------------------------
+    void SetPosition(TFormPiece& p, int x, int y);  // also recomputes RefX/RefY
+    void PositionFromRef(TFormPiece& p);            // PosX/PosY from RefX/RefY
+    static void MoveListBy(const TPieceList& list, int dx, int dy);
+    // Grid neighbours: up, right, down, left; nullptr where none.
+    TFormPiece* Neighbour(const TFormPiece& p, int side) const;
+    std::uint8_t ShapeOf(int index) const;
+
+    // --- lists -----------------------------------------------------------------
+    void CreatePieces();
+    void FreePieces();
+    static void SortList(TPieceList& list, int order);
+
+    // --- construction (in the order the build runs it) ------------------------
+    int ChooseGrid(int wanted, int width, int height);  // returns Columns * Rows
+    void GenerateCut();
+    void ExtractPieces();
+    void DrawPieceImages();
+    void SortColors();
+    // Re-cuts the same grid at another piece size (board re-placing is the caller's).
+    void ChangePieceSize(int scale);
+    // The piece size preview on a small canvas; false when the size is out of range.
+    bool DrawSizePreview(TColorBitmap& canvas, int scale) const;
+    void FreePuzzle();
+
+    // --- drawing primitives --------------------------------------------------
+    void FillRectColor(TColorBitmap& target, const TRect& r, TColor32 color);
+    void DrawPieceList(const TPieceList& list, TColorBitmap& target);
+    void DrawPiecesInRect(const TPieceList& list, TColorBitmap& target, const TRect& r);
+    void AndPieceMasks(const TPieceList& list, TMonoBitmap& target);
+    void DrawPiece(const TFormPiece& p, TColorBitmap& target);
+    static void SetLifted(const TPieceList& list, bool value);
+
+    // --- quarter turns -----------------------------------------------------------
+    // Turns every listed piece by its PendingTurns plus turns.
+    void RotatePieces(const TPieceList& list, int turns, bool showProgress);
+    void SetAllTurns(bool random);
+
+    TShell& Shell() const { return FShell; }
+    TProgress& Progress() { return FProgress; }
+
+protected:
+    TShell& FShell;
+    TProgress FProgress;
+};
+
+}  // namespace pzm

@@ -1,0 +1,52 @@
+#pragma once
+// Board geometry: pixels, origin top-left, y downward. Rectangles exclude
+// their right and bottom edges.
+
+#include <algorithm>
+#include <cstdint>
+
+namespace pzm {
+
+struct TPoint {
+    int x = 0;
+    int y = 0;
+    friend constexpr bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+struct TRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    friend constexpr bool operator==(const TRect&, const TRect&) = default;
+
+    static constexpr TRect FromSize(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
+
+    constexpr int Width() const { return right - left; }
+    constexpr int Height() const { return bottom - top; }
+    constexpr bool IsEmpty() const { return right <= left || bottom <= top; }
+    constexpr TPoint TopLeft() const { return {left, top}; }
+    constexpr bool Contains(int x, int y) const { return left <= x && x < right && top <= y && y < bottom; }
+    constexpr bool Contains(TPoint p) const { return Contains(p.x, p.y); }
+
+    constexpr TRect Offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    constexpr TRect MovedTo(int x, int y) const { return {x, y, x + Width(), y + Height()}; }
+
+    // Rectangles that only touch do not intersect.
+    constexpr bool Intersects(const TRect& o) const {
+        return !IsEmpty() && !o.IsEmpty() && left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+    constexpr TRect Intersect(const TRect& o) const {
+        TRect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+        return r.IsEmpty() ? TRect{} : r;
+    }
+    // A union ignores empty rectangles.
+    constexpr TRect Union(const TRect& o) const {
+        if (o.IsEmpty()) return *this;
+        if (IsEmpty()) return o;
+        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
+    }
+};
+
+}  // namespace pzm

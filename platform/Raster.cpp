@@ -1,0 +1,203 @@
+#include "platform/Raster.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace pzm {
+
+bool ClipBlit(TBlit& b, const TRect& clip, int srcWidth, int srcHeight) {
+    // Source bounds first: negative source offsets move the target too.
+    if (b.sx < 0) { b.dx -= b.sx; b.w += b.sx; b.sx = 0; }
+    if (b.sy < 0) { b.dy -= b.sy; b.h += b.sy; b.sy = 0; }
+    b.w = std::min(b.w, srcWidth - b.sx);
+    b.h = std::min(b.h, srcHeight - b.sy);
+    if (b.dx < clip.left) { const int d = clip.left - b.dx; b.dx += d; b.sx += d; b.w -= d; }
+    if (b.dy < clip.top) { const int d = clip.top - b.dy; b.dy += d; b.sy += d; b.h -= d; }
+    b.w = std::min(b.w, clip.right - b.dx);
+    b.h = std::min(b.h, clip.bottom - b.dy);
+    return b.w > 0 && b.h > 0;
+}
+
+namespace {
+
+TBlit MakeBlit(const TRect& src, int dx, int dy) { return {dx, dy, src.left, src.top, src.Width(), src.Height()}; }
+
+// Eight mask bits starting at bit position pos of a packed row.
+inline std::uint8_t FetchBits(const std::uint8_t* row, int pos) {
+    const int byte = pos >> 3;
+    const int shift = pos & 7;
+    if (shift == 0) return row[byte];
+    return static_cast<std::uint8_t>((row[byte] << shift) | (row[byte + 1] >> (8 - shift)));
+}
+
+// For each byte of mask bits, the eight pixel masks: white bit -> 0x00FFFFFF.
+struct TExpandTable {
+    std::array<std::array<TColor32, 8>, 256> v{};
+    TExpandTable() {
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k) v[b][k] = ((b >> (7 - k)) & 1) ? kWhite32 : kBlack32;
+    }
+};
+const TExpandTable kExpand;
+
+// Applies op(dest, expandedMaskPixel) across one row of w pixels.
+template <class Op>
+inline void MaskRow(TColor32* d, const std::uint8_t* srow, int sx, int w, Op op) {
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const auto& m = kExpand.v[FetchBits(srow, sx + x)];
+        for (int k = 0; k < 8; ++k) d[x + k] = op(d[x + k], m[k]);
+    }
+    if (x < w) {
+        const auto& m = kExpand.v[FetchBits(srow, sx + x)];
+        for (int k = 0; x + k < w; ++k) d[x + k] = op(d[x + k], m[k]);
+    }
+}
+
+}  // namespace
+
+void TColorBitmap::SetSize(int w, int h) {
+    FWidth = std::max(w, 0);
+    FHeight = std::max(h, 0);
+    FPixels.assign(static_cast<std::size_t>(FWidth) * FHeight, kBlack32);
+    FClip = Bounds();
+}
+
+void TColorBitmap::Fill(const TRect& r, TColor32 c) {
+    const TRect f = r.Intersect(FClip);
+    for (int y = f.top; y < f.bottom; ++y) std::fill(Row(y) + f.left, Row(y) + f.right, c);
+}
+
+void TColorBitmap::Copy(const TColorBitmap& s, const TRect& src, int dx, int dy) {
+    TBlit b = MakeBlit(src, dx, dy);
+    if (!ClipBlit(b, FClip, s.FWidth, s.FHeight)) return;
+    for (int y = 0; y < b.h; ++y)
+        std::memmove(Row(b.dy + y) + b.dx, s.Row(b.sy + y) + b.sx, static_cast<std::size_t>(b.w) * 4);
+}
+
+void TColorBitmap::Or(const TColorBitmap& s, const TRect& src, int dx, int dy) {
+    TBlit b = MakeBlit(src, dx, dy);
+    if (!ClipBlit(b, FClip, s.FWidth, s.FHeight)) return;
+    for (int y = 0; y < b.h; ++y) {
+        TColor32* d = Row(b.dy + y) + b.dx;
+        const TColor32* p = s.Row(b.sy + y) + b.sx;
+        for (int x = 0; x < b.w; ++x) d[x] |= p[x];
+    }
+}
+
+void TColorBitmap::And(const TColorBitmap& s, const TRect& src, int dx, int dy) {
+    TBlit b = MakeBlit(src, dx, dy);
+    if (!ClipBlit(b, FClip, s.FWidth, s.FHeight)) return;
+    for (int y = 0; y < b.h; ++y) {
+        TColor32* d = Row(b.dy + y) + b.dx;
+        const TColor32* p = s.Row(b.sy + y) + b.sx;
+        for (int x = 0; x < b.w; ++x) d[x] &= p[x];
+    }
+}
+
+void TColorBitmap::AndMask(const TMonoBitmap& m, const TRect& src, int dx, int dy) {
+    TBlit b = MakeBlit(src, dx, dy);
+    if (!ClipBlit(b, FClip, m.Width(), m.Height())) return;
+    for (int y = 0; y < b.h; ++y)
+        MaskRow(Row(b.dy + y) + b.dx, m.Row(b.sy + y), b.sx, b.w, [](TColor32 d, TColor32 k) { return d & k; });
+}
+
+void TColorBitmap::MergePaintMask(const TMonoBitmap& m, const TRect& src, int dx, int dy) {
+    TBlit b = MakeBlit(src, dx, dy);
+    if (!ClipBlit(b, FClip, m.Width(), m.Height())) return;
+    for (int y = 0; y < b.h; ++y)
+        MaskRow(Row(b.dy + y) + b.dx, m.Row(b.sy + y), b.sx, b.w,
+                [](TColor32 d, TColor32 k) { return d | (~k & kWhite32); });
+}
+
+void TColorBitmap::CopyIndexed(const TIndexedBitmap& s, const TRect& src, int dx, int dy) {
+    TBlit b = MakeBlit(src, dx, dy);
+    if (!ClipBlit(b, FClip, s.Width(), s.Height())) return;
+    std::array<TColor32, 256> pal{};
+    std::copy_n(s.Palette.begin(), std::min<std::size_t>(s.Palette.size(), 256), pal.begin());
+    for (int y = 0; y < b.h; ++y) {
+        TColor32* d = Row(b.dy + y) + b.dx;
+        const std::uint8_t* p = s.Row(b.sy + y) + b.sx;
+        for (int x = 0; x < b.w; ++x) d[x] = pal[p[x]];
+    }
+}
+
+void TMonoBitmap::SetSize(int w, int h) {
+    FWidth = std::max(w, 0);
+    FHeight = std::max(h, 0);
+    FStride = StrideFor(FWidth);
+    FBits.assign(static_cast<std::size_t>(FStride) * FHeight + 1, 0xFF);
+    FClip = Bounds();
+}
+
+void TMonoBitmap::Assign(int w, int h, const std::uint8_t* bits) {
+    SetSize(w, h);
+    std::memcpy(FBits.data(), bits, ByteSize());
+}
+
+void TMonoBitmap::Fill(const TRect& r, bool white) {
+    const TRect f = r.Intersect(FClip);
+    for (int y = f.top; y < f.bottom; ++y)
+        for (int x = f.left; x < f.right; ++x) SetBit(x, y, white);
+}
+
+void TMonoBitmap::Invert(const TRect& r) {
+    const TRect f = r.Intersect(FClip);
+    for (int y = f.top; y < f.bottom; ++y) {
+        std::uint8_t* row = Row(y);
+        int x = f.left;
+        for (; x < f.right && (x & 7); ++x) row[x >> 3] ^= static_cast<std::uint8_t>(0x80u >> (x & 7));
+        for (; x + 8 <= f.right; x += 8) row[x >> 3] = static_cast<std::uint8_t>(~row[x >> 3]);
+        for (; x < f.right; ++x) row[x >> 3] ^= static_cast<std::uint8_t>(0x80u >> (x & 7));
+    }
+}
+
+template <class Op>
+void TMonoBitmap::Combine(const TMonoBitmap& s, const TRect& src, int dx, int dy, Op op) {
+    TBlit b = MakeBlit(src, dx, dy);
+    if (!ClipBlit(b, FClip, s.FWidth, s.FHeight)) return;
+    // Rows may overlap when source and target are one bitmap; copy each
+    // source row first.
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(s.FStride) + 1);
+    for (int y = 0; y < b.h; ++y) {
+        std::memcpy(line.data(), s.Row(b.sy + y), static_cast<std::size_t>(s.FStride));
+        std::uint8_t* d = Row(b.dy + y);
+        int x = 0;
+        // Leading pixels up to the target's byte boundary, then whole bytes.
+        for (; x < b.w && ((b.dx + x) & 7); ++x) {
+            const int sxp = b.sx + x;
+            const bool sb = (line[sxp >> 3] >> (7 - (sxp & 7))) & 1;
+            const int dxp = b.dx + x;
+            const bool db = (d[dxp >> 3] >> (7 - (dxp & 7))) & 1;
+            SetBit(dxp, b.dy + y, op(db ? 0xFF : 0x00, sb ? 0xFF : 0x00) & 1);
+        }
+        for (; x + 8 <= b.w; x += 8) {
+            std::uint8_t& db = d[(b.dx + x) >> 3];
+            db = static_cast<std::uint8_t>(op(db, FetchBits(line.data(), b.sx + x)));
+        }
+        for (; x < b.w; ++x) {
+            const int sxp = b.sx + x;
+            const bool sb = (line[sxp >> 3] >> (7 - (sxp & 7))) & 1;
+            const int dxp = b.dx + x;
+            const bool db = (d[dxp >> 3] >> (7 - (dxp & 7))) & 1;
+            SetBit(dxp, b.dy + y, op(db ? 0xFF : 0x00, sb ? 0xFF : 0x00) & 1);
+        }
+    }
+}
+
+void TMonoBitmap::Copy(const TMonoBitmap& s, const TRect& src, int dx, int dy) {
+    Combine(s, src, dx, dy, [](unsigned, unsigned sv) { return sv; });
+}
+
+void TMonoBitmap::And(const TMonoBitmap& s, const TRect& src, int dx, int dy) {
+    Combine(s, src, dx, dy, [](unsigned d, unsigned sv) { return d & sv; });
+}
+
+void TIndexedBitmap::SetSize(int w, int h) {
+    FWidth = std::max(w, 0);
+    FHeight = std::max(h, 0);
+    FPixels.assign(static_cast<std::size_t>(FWidth) * FHeight, 0);
+}
+
+}  // namespace pzm

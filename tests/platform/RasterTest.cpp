@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Raster.h"
+
+using namespace pzm;
+
+namespace {
+
+// Mask from rows of '#' (0 bit, black) and '.' (1 bit, white).
+TMonoBitmap MaskFrom(std::initializer_list<const char*> rows) {
+    const int h = static_cast<int>(rows.size());
+    const int w = static_cast<int>(std::string(*rows.begin()).size());
+    TMonoBitmap m(w, h);
+    int y = 0;
+    for (const char* r : rows) {
+        for (int x = 0; x < w; ++x) m.SetBit(x, y, r[x] != '#');
+        ++y;
+    }
+    return m;
+}
+
+std::string MaskRow(const TMonoBitmap& m, int y) {
+    std::string s;
+    for (int x = 0; x < m.Width(); ++x) s += m.Bit(x, y) ? '.' : '#';
+    return s;
+}
+
+}  // namespace
+
+TEST(Geometry, RectAlgebra) {
+    const TRect a{0, 0, 10, 10}, b{10, 0, 20, 10}, c{5, 5, 15, 15};
+    EXPECT_FALSE(a.Intersects(b));  // touching only
+    EXPECT_TRUE(a.Intersects(c));
+    EXPECT_EQ(a.Intersect(c), (TRect{5, 5, 10, 10}));
+    EXPECT_EQ(a.Union(TRect{}), a);  // a union ignores empty rectangles
+    EXPECT_EQ(TRect{}.Union(c), c);
+    EXPECT_TRUE(a.Contains(9, 9));
+    EXPECT_FALSE(a.Contains(10, 9));
+}
+
+TEST(Raster, ColorOpsClipToTargetSourceAndClip) {
+    TColorBitmap src(4, 4), dst(6, 6);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) src.SetPixel(x, y, Rgb32(x, y, 1));
+    dst.Fill(dst.Bounds(), kWhite32);
+    // Partly off the target's left and top edges.
+    dst.Copy(src, src.Bounds(), -1, -2);
+    EXPECT_EQ(dst.Pixel(0, 0), Rgb32(1, 2, 1));
+    EXPECT_EQ(dst.Pixel(2, 1), Rgb32(3, 3, 1));
+    EXPECT_EQ(dst.Pixel(3, 0), kWhite32);
+    // A clip rectangle limits every operation.
+    dst.SetClip({4, 4, 5, 5});
+    dst.Fill(dst.Bounds(), kBlack32);
+    EXPECT_EQ(dst.Pixel(4, 4), kBlack32);
+    EXPECT_EQ(dst.Pixel(5, 5), kWhite32);
+    EXPECT_EQ(dst.Pixel(3, 4), kWhite32);
+}
+
+TEST(Raster, MaskOpsAtEveryBitAlignment) {
+    const TMonoBitmap m = MaskFrom({"#.##..#.#.###..#.#", ".#..##.#.#...##.#."});
+    for (int sx = 0; sx < 8; ++sx) {
+        for (int dx = 0; dx < 3; ++dx) {
+            TColorBitmap anded(24, 2), merged(24, 2);
+            anded.Fill(anded.Bounds(), 0x123456);
+            merged.Fill(merged.Bounds(), 0x123456);
+            const TRect src{sx, 0, m.Width(), 2};
+            anded.AndMask(m, src, dx, 0);
+            merged.MergePaintMask(m, src, dx, 0);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 24; ++x) {
+                    const int mx = x - dx + sx;
+                    const bool inside = x >= dx && mx < m.Width();
+                    const bool white = inside ? m.Bit(mx, y) : true;
+                    EXPECT_EQ(anded.Pixel(x, y), white ? 0x123456u : kBlack32) << sx << "," << dx << "," << x;
+                    EXPECT_EQ(merged.Pixel(x, y), white ? 0x123456u : kWhite32) << sx << "," << dx << "," << x;
+                }
+        }
+    }
+}
+
+TEST(Raster, MonoCopyAndInvert) {
+    const TMonoBitmap m = MaskFrom({"#.##..#.#.###..#.#"});
+    for (int sx = 0; sx < 5; ++sx)
+        for (int dx = 0; dx < 10; ++dx) {
+            TMonoBitmap d(30, 1);
+            d.Copy(m, {sx, 0, m.Width(), 1}, dx, 0);
+            const std::string want = std::string(static_cast<std::size_t>(dx), '.') + MaskRow(m, 0).substr(sx) +
+                                     std::string(static_cast<std::size_t>(30 - dx - (m.Width() - sx)), '.');
+            EXPECT_EQ(MaskRow(d, 0), want) << sx << "," << dx;
+            TMonoBitmap a(30, 1);
+            a.Fill(a.Bounds(), false);
+            a.And(m, {sx, 0, m.Width(), 1}, dx, 0);
+            EXPECT_EQ(MaskRow(a, 0), std::string(30, '#'));
+        }
+    TMonoBitmap inv = MaskFrom({"#.##..#.#.###..#.#"});
+    inv.Invert({3, 0, 17, 1});
+    EXPECT_EQ(MaskRow(inv, 0), "#.#.##.#.#...##.##");
+}
+
+TEST(Raster, IndexedCopyLooksUpThePalette) {
+    TIndexedBitmap p;
+    p.SetSize(2, 1);
+    p.Palette = {0x010203, 0x040506};
+    p.Row(0)[0] = 1;
+    p.Row(0)[1] = 0;
+    TColorBitmap d(2, 1);
+    d.CopyIndexed(p, p.Bounds(), 0, 0);
+    EXPECT_EQ(d.Pixel(0, 0), 0x040506u);
+    EXPECT_EQ(d.Pixel(1, 0), 0x010203u);
+}
