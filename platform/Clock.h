@@ -1,0 +1,25 @@
+#pragma once
+// The millisecond clock behind animations and flashes, behind an interface
+// so that tests can drive time.
+
+#include <chrono>
+#include <cstdint>
+
+namespace pzm {
+
+class TClock {
+public:
+    virtual ~TClock() = default;
+    // Milliseconds since an arbitrary start; never runs backwards.
+    virtual std::int64_t Now() const = 0;
+};
+
+class TSteadyClock : public TClock {
+public:
+    std::int64_t Now() const override {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+};
+
+}  // namespace pzm
