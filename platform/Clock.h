@@ -7,14 +7,14 @@
 
 namespace pzm {
 
-class TClock {
+class THRTimer {
 public:
-    virtual ~TClock() = default;
+    virtual ~THRTimer() = default;
     // Milliseconds since an arbitrary start; never runs backwards.
     virtual std::int64_t Now() const = 0;
 };
 
-class TSteadyClock : public TClock {
+class TSteadyClock : public THRTimer {
 public:
     std::int64_t Now() const override {
         using namespace std::chrono;
