@@ -138,8 +138,17 @@ void TMonoBitmap::Assign(int w, int h, const std::uint8_t* bits) {
 
 void TMonoBitmap::Fill(const TRect& r, bool white) {
     const TRect f = r.Intersect(FClip);
-    for (int y = f.top; y < f.bottom; ++y)
-        for (int x = f.left; x < f.right; ++x) SetBit(x, y, white);
+    const std::uint8_t full = white ? 0xFF : 0x00;
+    for (int y = f.top; y < f.bottom; ++y) {
+        std::uint8_t* row = Row(y);
+        int x = f.left;
+        for (; x < f.right && (x & 7); ++x) SetBit(x, y, white);
+        if (const int bytes = (f.right - x) / 8; bytes > 0) {
+            std::memset(row + (x >> 3), full, static_cast<std::size_t>(bytes));
+            x += bytes * 8;
+        }
+        for (; x < f.right; ++x) SetBit(x, y, white);
+    }
 }
 
 void TMonoBitmap::Invert(const TRect& r) {

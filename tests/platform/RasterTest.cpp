@@ -110,3 +110,12 @@ TEST(Raster, IndexedCopyLooksUpThePalette) {
     EXPECT_EQ(d.Pixel(0, 0), 0x040506u);
     EXPECT_EQ(d.Pixel(1, 0), 0x010203u);
 }
+
+TEST(Raster, MonoFillKeepsBitsOutsideTheRectangle) {
+    for (int left = 0; left < 10; ++left)
+        for (int right = left; right < 30; ++right) {
+            TMonoBitmap m(32, 1);
+            m.Fill({left, 0, right, 1}, false);
+            for (int x = 0; x < 32; ++x) EXPECT_EQ(m.Bit(x, 0), !(x >= left && x < right)) << left << "," << right;
+        }
+}
