@@ -1,0 +1,18 @@
+#pragma once
+// Windows-1252 <-> UTF-8. All 256 byte values decode (the five holes of
+// 0x80-0x9F, 0x81 0x8D 0x8F 0x90 0x9D, map to the C1 controls of the same
+// number, as the system's own conversion does).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pzm {
+
+std::string Cp1252ToUtf8(std::string_view bytes);
+
+// nullopt when the text is not valid UTF-8 or holds a character that
+// Windows-1252 cannot represent.
+std::optional<std::string> Utf8ToCp1252(std::string_view utf8);
+
+}  // namespace pzm

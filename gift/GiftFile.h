@@ -1,0 +1,43 @@
+#pragma once
+// Reading the gift out of the package file (the player's own executable).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gift/GiftTrailer.h"
+#include "platform/Errors.h"
+
+namespace pzm {
+
+// "Cannot open file <path>".
+class EFOpenError : public EError {
+public:
+    explicit EFOpenError(const std::string& path) : EError("Cannot open file " + path) {}
+};
+
+// "Stream read error": a block reaching past the end of the file. A negative
+// offset or a negative size is treated the same way (the block cannot be read).
+class EReadError : public EError {
+public:
+    EReadError() : EError("Stream read error") {}
+};
+
+// The last 3407 bytes of the file, checked (EStreamError, also for a file
+// shorter than the record).
+GiftTrailer ReadGiftTrailer(const std::string& path);
+
+// Exactly PictureSize bytes from PictureOffset. A size of 0 gives an empty
+// buffer (the decoder refuses it). The range is checked against the file
+// size before anything is allocated.
+std::vector<std::uint8_t> ReadPictureBytes(const std::string& path, const GiftTrailer& trailer);
+
+// With MusicSize > 0: a new file "jigXXXXXX" in $TMPDIR (or /tmp), created
+// exclusively, holding exactly the music block; returns its full path and the
+// caller deletes it. Returns "" without music. On failure no file is left.
+std::string ExtractMusic(const std::string& path, const GiftTrailer& trailer);
+
+// The running program's file, through /proc/self/exe.
+std::string OwnExecutablePath();
+
+}  // namespace pzm

@@ -1,0 +1,18 @@
+#pragma once
+// The player's decode of the gift's picture: 256 colours by the two-pass
+// quantiser with Floyd-Steinberg dithering, slow integer DCT, smooth
+// up-sampling; progress "Decompressing image: " in steps of 10 %.
+
+#include <cstdint>
+#include <vector>
+
+namespace pzm {
+
+class TIndexedBitmap;
+class TProgress;
+
+// Raises EJPEGException (an empty block gives the library's "Empty input
+// file"); target is left unchanged then.
+void DecodePicture(const std::vector<std::uint8_t>& jpeg, TIndexedBitmap& target, TProgress& progress);
+
+}  // namespace pzm
