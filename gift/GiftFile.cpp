@@ -1,0 +1,151 @@
+#include "gift/GiftFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace pzm {
+
+namespace {
+
+// A file opened for reading; closed on every path out.
+class TReadFile {
+public:
+    explicit TReadFile(const std::string& path) : FFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        struct stat st {};
+        if (FFd < 0 || ::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            Close();
+            throw EFOpenError(path);
+        }
+        FSize = st.st_size;
+    }
+    ~TReadFile() { Close(); }
+    TReadFile(const TReadFile&) = delete;
+    TReadFile& operator=(const TReadFile&) = delete;
+
+    long long Size() const { return FSize; }
+
+    // Checks that [offset, offset + size) lies inside the file.
+    void CheckRange(long long offset, long long size) const {
+        if (offset < 0 || size < 0 || offset > FSize || size > FSize - offset) throw EReadError();
+    }
+    // Exactly size bytes at offset, or EReadError.
+    void ReadAt(long long offset, std::uint8_t* to, std::size_t size) const {
+        while (size > 0) {
+            const ssize_t n = ::pread(FFd, to, size, offset);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) throw EReadError();
+            to += n;
+            offset += n;
+            size -= static_cast<std::size_t>(n);
+        }
+    }
+
+private:
+    void Close() {
+        if (FFd >= 0) ::close(FFd);
+        FFd = -1;
+    }
+    int FFd;
+    long long FSize = 0;
+};
+
+// A new temporary file; removed again unless Keep() is called.
+class TTempFile {
+public:
+    explicit TTempFile(std::string tmpl) : FPath(std::move(tmpl)) {
+        FFd = ::mkstemp(FPath.data());
+        if (FFd < 0) throw EError("Cannot create file " + FPath);
+    }
+    ~TTempFile() {
+        if (FFd >= 0) ::close(FFd);
+        if (!FKept) ::unlink(FPath.c_str());
+    }
+    TTempFile(const TTempFile&) = delete;
+    TTempFile& operator=(const TTempFile&) = delete;
+
+    void Write(const std::uint8_t* data, std::size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(FFd, data, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) throw EError("Stream write error");
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+    }
+    std::string Keep() {
+        if (::close(FFd) != 0) {
+            FFd = -1;
+            throw EError("Stream write error");
+        }
+        FFd = -1;
+        FKept = true;
+        return FPath;
+    }
+
+private:
+    std::string FPath;
+    int FFd = -1;
+    bool FKept = false;
+};
+
+std::string TempDirectory() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string d = dir && *dir ? dir : "/tmp";
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    return d;
+}
+
+}  // namespace
+
+GiftTrailer ReadGiftTrailer(const std::string& path) {
+    const TReadFile file(path);
+    if (file.Size() < static_cast<long long>(kGiftTrailerSize)) throw EStreamError();
+    TGiftTrailerBytes bytes;
+    file.ReadAt(file.Size() - static_cast<long long>(kGiftTrailerSize), bytes.data(), bytes.size());
+    return DecodeGiftTrailer(bytes);
+}
+
+std::vector<std::uint8_t> ReadPictureBytes(const std::string& path, const GiftTrailer& trailer) {
+    const TReadFile file(path);
+    file.CheckRange(trailer.PictureOffset, trailer.PictureSize);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(trailer.PictureSize));
+    file.ReadAt(trailer.PictureOffset, bytes.data(), bytes.size());
+    return bytes;
+}
+
+std::string ExtractMusic(const std::string& path, const GiftTrailer& trailer) {
+    if (!trailer.HasMusic()) return {};
+    const TReadFile file(path);
+    file.CheckRange(trailer.MusicOffset, trailer.MusicSize);
+    TTempFile temp(TempDirectory() + "/jigXXXXXX");
+    std::vector<std::uint8_t> chunk(64 * 1024);
+    long long offset = trailer.MusicOffset;
+    long long left = trailer.MusicSize;
+    while (left > 0) {
+        const auto n = static_cast<std::size_t>(std::min<long long>(left, static_cast<long long>(chunk.size())));
+        file.ReadAt(offset, chunk.data(), n);
+        temp.Write(chunk.data(), n);
+        offset += static_cast<long long>(n);
+        left -= static_cast<long long>(n);
+    }
+    return temp.Keep();
+}
+
+std::string OwnExecutablePath() {
+    std::string buf(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n < 0) throw EError("Cannot find the program's own file");
+        if (static_cast<std::size_t>(n) < buf.size()) {
+            buf.resize(static_cast<std::size_t>(n));
+            return buf;
+        }
+        buf.resize(buf.size() * 2);
+    }
+}
+
+}  // namespace pzm
