@@ -1,0 +1,184 @@
+// The board buffer: full and partial redraws, paint, the lift image and its
+// frames, re-scaling positions to a new board size, keeping pieces reachable.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/Move.h"
+#include "platform/Shell.h"
+
+namespace pzm {
+
+namespace {
+
+// Restores a bitmap's clipping on every path out.
+class TClipScope {
+public:
+    TClipScope(TColorBitmap& bitmap, const TRect& r) : FBitmap(bitmap), FPrevious(bitmap.Clip()) { bitmap.SetClip(r); }
+    ~TClipScope() { FBitmap.SetClip(FPrevious); }
+    TClipScope(const TClipScope&) = delete;
+    TClipScope& operator=(const TClipScope&) = delete;
+
+private:
+    TColorBitmap& FBitmap;
+    TRect FPrevious;
+};
+
+}  // namespace
+
+TMove::TMove(TShell& shell, THRTimer& timer) : TPieces(shell), HRTimer(timer) {}
+
+void TMove::StartPlay(int w, int h) {
+    BoardWidth = w;
+    BoardHeight = h;
+    NextStamp = 0;
+    Scatter();
+    SortList(DrawList, SortDrawing);
+    SolveCheckPending = false;
+    ResizeBoard(BoardWidth, BoardHeight);
+}
+
+void TMove::ResizeBoard(int w, int h) {
+    TBusyCursor busy(Shell());
+    if (!Playing()) return;
+    BoardWidth = std::max(w, 0);
+    BoardHeight = std::max(h, 0);
+    BoardImage.SetSize(BoardWidth, BoardHeight);
+    FillRectColor(BoardImage, BoardImage.Bounds(), BoardColor);
+    RescalePositions();
+    DrawPieceList(DrawList, BoardImage);
+    Dirty.SetBoard(BoardImage);
+}
+
+void TMove::RedrawRegion(const TRect& r) {
+    {
+        TClipScope clip(BoardImage, r);
+        FillRectColor(BoardImage, r, BoardColor);
+        DrawPiecesInRect(DrawList, BoardImage, r);
+    }
+    Dirty.Save(r);
+}
+
+void TMove::InvalidateBoardRect(const TRect& r) { Shell().InvalidateBoardRect(r); }
+
+void TMove::PaintBoard(bool outlinesChecked) {
+    if (!Playing() || outlinesChecked == ShowOutlines) return;
+    ShowOutlines = outlinesChecked;
+    // A full redraw: drawing over the old picture would leave the black
+    // outline pixels that lie just outside the pieces on the background.
+    FillRectColor(BoardImage, BoardImage.Bounds(), BoardColor);
+    DrawPieceList(DrawList, BoardImage);
+    Dirty.SetBoard(BoardImage);
+    // A shown selection stays on the board, above the rest.
+    if (!LiftedPieces.empty())
+        Dirty.Add(LiftRect, LiftImage, LiftMask, TRect::FromSize(0, 0, LiftRect.Width(), LiftRect.Height()));
+}
+
+void TMove::MakeLiftImage() {
+    if (LiftedPieces.empty()) return;
+    if (ShowShadows) {
+        ShadowDepth = std::clamp(SlotHeight / 10, 2, 10);
+        LiftRect.right += ShadowDepth;
+        LiftRect.bottom += ShadowDepth;
+    }
+    LiftOrigin = LiftRect.TopLeft();
+    LiftImage.SetSize(LiftRect.Width(), LiftRect.Height());
+    LiftMask.SetSize(LiftRect.Width(), LiftRect.Height());
+    // A piece still flagged from an earlier lift would not be drawn.
+    SetLifted(LiftedPieces, false);
+    MoveListBy(LiftedPieces, -LiftOrigin.x, -LiftOrigin.y);
+    DrawPieceList(LiftedPieces, LiftImage);
+    AndPieceMasks(LiftedPieces, LiftMask);
+    if (ShowShadows) {
+        // Solid black, offset down and right, under the pieces.
+        MoveListBy(LiftedPieces, ShadowDepth, ShadowDepth);
+        AndPieceMasks(LiftedPieces, LiftMask);
+        MoveListBy(LiftedPieces, -ShadowDepth, -ShadowDepth);
+    }
+    MoveListBy(LiftedPieces, LiftOrigin.x, LiftOrigin.y);
+    SetLifted(LiftedPieces, true);
+    RedrawRegion(LiftRect);
+    InvalidateBoardRect(LiftRect);
+    Dirty.Clear();
+    Dirty.Add(LiftRect, LiftImage, LiftMask, TRect::FromSize(0, 0, LiftRect.Width(), LiftRect.Height()));
+    Dirty.Flush(Shell());
+    GrabPending = true;
+}
+
+void TMove::ShowLiftAt(int x, int y) {
+    Dirty.Restore();
+    LiftRect = LiftRect.MovedTo(x, y);
+    Dirty.Add(LiftRect, LiftImage, LiftMask, TRect::FromSize(0, 0, LiftRect.Width(), LiftRect.Height()));
+    Dirty.Flush(Shell());
+}
+
+void TMove::RescalePositions() {
+    // Positions come from RefX/RefY, which a zero-sized board cannot give:
+    // such a board keeps the pieces where they are.
+    if (BoardIsEmpty() || PictureWidth <= 0 || PictureHeight <= 0) return;
+    const TRect board = BoardBounds();
+    const TFormPiece* leader = nullptr;
+    for (TFormPiece* p : DrawList) {
+        if (!leader || p->Stamp != leader->Stamp) {
+            leader = p;
+            PositionFromRef(*p);
+            TRect r = p->BoardRect();
+            if (KeepOnBoard(r, board)) SetPosition(*p, r.left, r.top);
+        } else {
+            const TPoint q = PlaceRelative(*leader, *p);
+            p->PosX = q.x;
+            p->PosY = q.y;
+        }
+    }
+}
+
+bool TMove::KeepOnBoard(TRect& r, const TRect& b) const {
+    const int hw = SlotWidth / 2;
+    const int hh = SlotHeight / 2;
+    int dx = 0, dy = 0;
+    if (r.right < b.left + hw) dx = b.left + hw - r.right;
+    if (r.bottom < b.top + hh) dy = b.top + hh - r.bottom;
+    if (r.left > b.right - hw) dx = b.right - hw - r.left;
+    if (r.top > b.bottom - hh) dy = b.bottom - hh - r.top;
+    int gx = 0, gy = 0;
+    if (r.left < b.left - hw) gx = b.left - hw - r.left;
+    if (r.right > b.right + hw) gx = b.right + hw - r.right;
+    if (r.top < b.top - hh) gy = b.top - hh - r.top;
+    if (r.bottom > b.bottom + hh) gy = b.bottom + hh - r.bottom;
+    if (gx != 0 && gy != 0) {
+        // Out by more than half a slot on both axes: only the axis of the
+        // smaller overhang is pulled back, and only to the margin.
+        if (std::abs(gx) > std::abs(gy))
+            dy = gy;
+        else
+            dx = gx;
+    }
+    if (dx == 0 && dy == 0) return false;
+    r = r.Offset(dx, dy);
+    return true;
+}
+
+TPoint TMove::PlaceRelative(const TFormPiece& r, const TFormPiece& p) {
+    const int dx = p.HomeX - r.HomeX;
+    const int dy = p.HomeY - r.HomeY;
+    int x = r.PosX, y = r.PosY;
+    switch (r.Rotation & 3) {
+        case 0: x += dx; y += dy; break;
+        case 1: x += r.Width - dy - p.Width; y += dx; break;
+        case 2: x += r.Width - dx - p.Width; y += r.Height - dy - p.Height; break;
+        default: x += dy; y += r.Height - dx - p.Height; break;
+    }
+    // Board coordinates are 16-bit.
+    return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+}
+
+void TMove::PlacePiece(TFormPiece& p, int x, int y) {
+    if (BoardIsEmpty()) {
+        p.PosX = x;
+        p.PosY = y;
+    } else {
+        SetPosition(p, x, y);
+    }
+}
+
+}  // namespace pzm
