@@ -1,0 +1,36 @@
+#pragma once
+// The one place where core types become Qt types.
+
+#include <cstdint>
+#include <string>
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include "platform/Geometry.h"
+#include "platform/Raster.h"
+
+namespace pzm {
+
+struct GiftFont;
+
+QColor ToQColor(TColor32 c);  // 0x00RRGGBB
+QRect ToQRect(const TRect& r);  // right and bottom excluded on both sides
+// An 8-bit copy with the picture's palette as the colour table.
+QImage ToQImage(const TIndexedBitmap& b);
+// Format_RGB32 over the bitmap's own pixels, no copy: only ever read it, and
+// keep the bitmap alive (and unresized) while the image is in use.
+QImage WrapBoard(const TColorBitmap& b);
+// A gift colour value: 0x00BBGGRR (high byte ignored), or -1..-21, a colour
+// of the user's scheme taken from the application's palette.
+QColor ResolveGiftColor(std::int32_t value);
+// Face, pixel height (negative: character height) and style; colour apart.
+QFont ToQFont(const GiftFont& f);
+QColor GiftFontColor(const GiftFont& f);
+// UTF-8 text with "\n" line breaks (CR LF also accepted) as a QString.
+QString FromUtf8Lines(const std::string& text);
+
+}  // namespace pzm

@@ -1,0 +1,58 @@
+#pragma once
+// The piece size dialog: a scroll bar for the scale in per cent and a preview
+// of a sample piece at that scale.
+
+#include <QDialog>
+
+#include "platform/Raster.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+
+namespace pzm {
+
+class TPieces;
+class TPreviewBox;
+
+class TPieceSizeDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPieceSizeDlg(QWidget* parent = nullptr);
+
+    // The puzzle the preview is drawn from (not owned; may be null).
+    void SetPuzzle(const TPieces* pieces);
+    int Scale() const;   // the scroll bar's position, per cent
+    void SetScale(int scale);  // sets the scroll bar (through the spring-back)
+
+    // The position last accepted by any piece size dialog; 100 at start.
+    static int LastAcceptedScale();
+    static void ResetLastAcceptedScale(int scale = 100);
+
+    QFrame* Panel1;
+    TPreviewBox* PaintBox1;
+    QLabel* Label1;
+    QFrame* Panel2;
+    QLabel* LabelScale;
+    QScrollBar* ScrollBarScale;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+    QPushButton* HelpBtn;
+
+public slots:
+    void ScrollBarScaleChange();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    friend class TPreviewBox;
+    bool CellsInRange(int scale) const;
+    void DrawPreview();
+
+    const TPieces* FPieces = nullptr;
+    TColorBitmap FCanvas;  // the preview as last drawn, PaintBox1's size
+};
+
+}  // namespace pzm

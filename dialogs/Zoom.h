@@ -1,0 +1,29 @@
+#pragma once
+// The zoom window: the picture unscaled and centred on a black full screen.
+
+#include <QDialog>
+#include <QImage>
+
+namespace pzm {
+
+class TZoomForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TZoomForm(QWidget* parent = nullptr);
+
+    void SetPicture(const QImage& picture);
+    // Covers the whole screen, then runs modally.
+    int exec() override;
+    // Where the picture's top-left goes in an area of the given size.
+    static QPoint PictureOrigin(QSize area, QSize picture);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QImage FPicture;
+};
+
+}  // namespace pzm
