@@ -1,0 +1,190 @@
+#pragma once
+// A small hand-made puzzle on a TMove: rectangular (optionally notched)
+// pieces whose sheets are filled directly, a recording shell and a clock the
+// test drives.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/Move.h"
+#include "platform/Shell.h"
+
+namespace pzm::test {
+
+class TRecordingShell : public TShell {
+public:
+    void SetStatusText(const std::string& text) override { Status.push_back(text); }
+    void BeginBusy() override { ++BusyDepth; ++BusyCount; }
+    void EndBusy() override { --BusyDepth; }
+    void InvalidateBoardRect(const TRect& r) override { Invalidated.push_back(r); }
+    void FlushBoardRect(const TRect& r) override { Flushed.push_back(r); }
+    void ProcessPendingEvents() override { ++PendingEvents; }
+    TAnswer Ask(const std::string&, TAskButtons) override { return TAnswer::No; }
+    void EnableCommand(TCommand, bool) override {}
+    void PlaySound(TSound s) override { Sounds.push_back(s); }
+    void OpenPopup(TPopup which, TPoint p) override {
+        Popups.push_back(which);
+        if (OnPopup) OnPopup(which, p);
+    }
+    void SetCursor(TCursorKind kind) override { Cursors.push_back(kind); }
+    void ShowBand(const TRect& r) override { Band = r; ++BandShows; }
+    void HideBand() override { Band.reset(); ++BandHides; }
+
+    std::vector<std::string> Status;
+    int BusyDepth = 0, BusyCount = 0, PendingEvents = 0;
+    std::vector<TRect> Invalidated, Flushed;
+    std::vector<TSound> Sounds;
+    std::vector<TPopup> Popups;
+    std::function<void(TPopup, TPoint)> OnPopup;
+    std::vector<TCursorKind> Cursors;
+    std::optional<TRect> Band;
+    int BandShows = 0, BandHides = 0;
+};
+
+// Time moves only when the test says so, or by Step at every reading.
+class TFakeClock : public THRTimer {
+public:
+    std::int64_t Now() const override {
+        const std::int64_t t = T;
+        T += Step;
+        return t;
+    }
+    mutable std::int64_t T = 1000;
+    std::int64_t Step = 0;
+};
+
+class TTestBoard : public TMove {
+public:
+    TTestBoard(TShell& shell, THRTimer& timer) : TMove(shell, timer) {}
+    void FetchNeighbour() override { Cheats.push_back("fetch"); }
+    void ShowNeighbour() override { Cheats.push_back("show"); }
+    void RightWayUp() override { Cheats.push_back("rightwayup"); }
+    std::vector<std::string> Cheats;
+};
+
+struct TPuzzleSpec {
+    int Columns = 3, Rows = 2;
+    int PieceWidth = 40, PieceHeight = 30;
+    int BoardWidth = 400, BoardHeight = 300;
+    bool Notched = false;  // a transparent notch in each piece's top-right corner
+};
+
+// Piece colour at (lx, ly) of its unrotated box: distinct per piece and pixel.
+inline TColor32 PiecePixel(int index, int lx, int ly) {
+    return Rgb32(40 + index * 13 % 200, (lx * 5 + 3) & 0xFF, (ly * 7 + 1) & 0xFF);
+}
+
+class BoardTest : public ::testing::Test {
+protected:
+    TRecordingShell Shell;
+    TFakeClock Clock;
+    TTestBoard Board{Shell, Clock};
+    TPuzzleSpec Spec;
+
+    // Builds the puzzle with every piece at its place in the picture shifted
+    // by (ox, oy), loose, stamps in Index order, and draws the board.
+    void Build(const TPuzzleSpec& spec, int ox = 10, int oy = 10) {
+        Spec = spec;
+        TMove& b = Board;
+        b.Columns = spec.Columns;
+        b.Rows = spec.Rows;
+        b.PieceCount = spec.Columns * spec.Rows;
+        b.CreatePieces();
+        const int w = spec.PieceWidth, h = spec.PieceHeight;
+        b.SlotHeight = std::max(w, h);
+        b.SlotWidth = (b.SlotHeight + 7) / 8 * 8;
+        b.PictureWidth = b.PuzzleWidth = spec.Columns * w;
+        b.PictureHeight = b.PuzzleHeight = spec.Rows * h;
+        b.SheetWidth = spec.Columns * b.SlotWidth;
+        b.SheetHeight = spec.Rows * b.SlotHeight;
+        b.MaskSheet.SetSize(b.SheetWidth, b.SheetHeight);
+        b.OutlineSheet.SetSize(b.SheetWidth, b.SheetHeight);
+        b.ImageSheet.SetSize(b.SheetWidth, b.SheetHeight);
+        b.BoardWidth = spec.BoardWidth;
+        b.BoardHeight = spec.BoardHeight;
+        b.BoardColor = Rgb32(0x20, 0x40, 0x60);
+        for (TFormPiece* p : b.PieceItems) {
+            const int col = p->Index % spec.Columns, row = p->Index / spec.Columns;
+            p->HomeX = col * w;
+            p->HomeY = row * h;
+            p->Width = w;
+            p->Height = h;
+            p->SheetX = col * b.SlotWidth;
+            p->SheetY = row * b.SlotHeight;
+            p->Stamp = p->Index;
+            p->Shape = b.ShapeOf(p->Index);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (spec.Notched && x >= w - w / 4 && y < h / 4) continue;
+                    b.MaskSheet.SetBit(p->SheetX + x, p->SheetY + y, false);
+                    b.ImageSheet.SetPixel(p->SheetX + x, p->SheetY + y, PiecePixel(p->Index, x, y));
+                    const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+                    if (edge) b.OutlineSheet.SetBit(p->SheetX + x, p->SheetY + y, false);
+                }
+            b.SetPosition(*p, ox + p->HomeX, oy + p->HomeY);
+        }
+        b.NextStamp = b.PieceCount;
+        b.Mode = 2;
+        b.Ready = true;
+        b.ResizeBoard(spec.BoardWidth, spec.BoardHeight);
+    }
+
+    TFormPiece& P(int k) { return *Board.PieceItems[k]; }
+
+    void Put(int k, int x, int y) { Board.SetPosition(P(k), x, y); }
+    // Redraws the board after pieces were placed by hand.
+    void Redraw() { Board.ResizeBoard(Board.BoardWidth, Board.BoardHeight); }
+
+    // The board as a full redraw of the pieces that are not lifted.
+    TColorBitmap Reference() {
+        TColorBitmap ref(Board.BoardWidth, Board.BoardHeight);
+        Board.FillRectColor(ref, ref.Bounds(), Board.BoardColor);
+        Board.DrawPieceList(Board.DrawList, ref);
+        return ref;
+    }
+
+    // The reference with the lift image composited at LiftRect.
+    TColorBitmap Composite() {
+        TColorBitmap ref = Reference();
+        const TRect& r = Board.LiftRect;
+        for (int y = std::max(r.top, 0); y < std::min(r.bottom, ref.Height()); ++y)
+            for (int x = std::max(r.left, 0); x < std::min(r.right, ref.Width()); ++x) {
+                const int lx = x - r.left, ly = y - r.top;
+                const TColor32 under = Board.LiftMask.Bit(lx, ly) ? ref.Pixel(x, y) : kBlack32;
+                ref.SetPixel(x, y, under | Board.LiftImage.Pixel(lx, ly));
+            }
+        return ref;
+    }
+
+    // The window's path of a left-button hand move, key state included.
+    void LeftDown(int x, int y, TShiftState keys = 0) {
+        Board.MouseMove(keys, x, y);
+        Board.MouseDown(TMouseButton::Left, keys | ssLeft, x, y);
+    }
+    void MoveHeld(int x, int y, TShiftState keys = 0) { Board.MouseMove(keys | ssLeft, x, y); }
+    void LeftUp(int x, int y, TShiftState keys = 0) { Board.MouseUp(TMouseButton::Left, keys, x, y); }
+    void RightClick(int x, int y, TShiftState keys = 0) {
+        Board.MouseMove(keys, x, y);
+        Board.MouseDown(TMouseButton::Right, keys | ssRight, x, y);
+        Board.MouseUp(TMouseButton::Right, keys, x, y);
+    }
+    // Presses at from, moves in `steps` equal moves to to, releases there.
+    void DragMouse(TPoint from, TPoint to, int steps = 4, TShiftState keys = 0) {
+        LeftDown(from.x, from.y, keys);
+        for (int i = 1; i <= steps; ++i)
+            MoveHeld(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, keys);
+        LeftUp(to.x, to.y, keys);
+    }
+    // Drags piece k by its centre so that its top-left lands at (x, y).
+    void DragPieceTo(int k, int x, int y) {
+        const TFormPiece& p = P(k);
+        const TPoint grab{p.PosX + p.Width / 2, p.PosY + p.Height / 2};
+        DragMouse(grab, {grab.x + x - p.PosX, grab.y + y - p.PosY});
+    }
+};
+
+}  // namespace pzm::test
