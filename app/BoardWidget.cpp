@@ -1,0 +1,91 @@
+#include "app/BoardWidget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+#include "app/MainForm.h"
+#include "dialogs/QtTypes.h"
+#include "play/Jigsaw.h"
+
+namespace pzm {
+
+unsigned ShiftStateOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons, bool doubleClick) {
+    unsigned s = 0;
+    if (keys & Qt::ShiftModifier) s |= ssShift;
+    if (keys & Qt::AltModifier) s |= ssAlt;
+    if (keys & Qt::ControlModifier) s |= ssCtrl;
+    if (buttons & Qt::LeftButton) s |= ssLeft;
+    if (buttons & Qt::RightButton) s |= ssRight;
+    if (buttons & Qt::MiddleButton) s |= ssMiddle;
+    if (doubleClick) s |= ssDouble;
+    return s;
+}
+
+TBoardWidget::TBoardWidget(TMainForm& form, QWidget* parent) : QWidget(parent), FForm(form) {
+    setObjectName(QStringLiteral("PaintBox1"));
+    // The board buffer covers every pixel: no erase before a paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+void TBoardWidget::SetBand(const QRect& r) {
+    if (r == FBand) return;
+    // The outline is one pixel wide: repaint the old and the new frame only.
+    auto frame = [](const QRect& b) {
+        if (b.isEmpty()) return QRegion();
+        return QRegion(b.adjusted(-1, -1, 1, 1)) - QRegion(b.adjusted(2, 2, -2, -2));
+    };
+    const QRegion dirty = frame(FBand) + frame(r);
+    FBand = r;
+    repaint(dirty);
+}
+
+void TBoardWidget::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    if (!FForm.PaintBox1Paint()) {
+        p.fillRect(e->rect(), FForm.Color());
+        return;
+    }
+    const TColorBitmap& board = FForm.Jigsaw().BoardImage;
+    const QImage image = WrapBoard(board);
+    const QRect bounds(0, 0, board.Width(), board.Height());
+    for (const QRect& r : e->region()) {
+        const QRect inside = r & bounds;
+        if (!inside.isEmpty()) p.drawImage(inside.topLeft(), image, inside);
+        // A board smaller than the widget (between a resize and its redraw).
+        const QRegion outside = QRegion(r) - QRegion(bounds);
+        for (const QRect& o : outside) p.fillRect(o, FForm.Color());
+    }
+    if (!FBand.isEmpty()) {
+        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.drawRect(FBand.adjusted(0, 0, -1, -1));
+    }
+}
+
+void TBoardWidget::resizeEvent(QResizeEvent*) { FForm.PaintBox1Resize(); }
+
+void TBoardWidget::mousePressEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    FForm.PaintBox1MouseDown(e->button(), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+}
+
+void TBoardWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    // The second press of a double click.
+    const QPoint p = e->position().toPoint();
+    FForm.PaintBox1MouseDown(e->button(), ShiftStateOf(e->modifiers(), e->buttons(), true), p.x(), p.y());
+}
+
+void TBoardWidget::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    FForm.PaintBox1MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+}
+
+void TBoardWidget::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    FForm.PaintBox1MouseUp(e->button(), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+}
+
+}  // namespace pzm

@@ -1,0 +1,774 @@
+#include "app/MainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <exception>
+
+#include "app/Application.h"
+#include "app/BoardWidget.h"
+#include "app/ButtonPictures.h"
+#include "app/Program.h"
+#include "app/QtShell.h"
+#include "dialogs/About.h"
+#include "dialogs/Aboutjig.h"
+#include "dialogs/Congrats.h"
+#include "dialogs/Mouseact.h"
+#include "dialogs/Order.h"
+#include "dialogs/Overlay.h"
+#include "dialogs/QtTypes.h"
+#include "dialogs/Quickhlp.h"
+#include "dialogs/Scale.h"
+#include "dialogs/Solve.h"
+#include "dialogs/Splash.h"
+#include "dialogs/Zoom.h"
+#include "gift/ColorValue.h"
+#include "gift/GiftDate.h"
+#include "gift/GiftFile.h"
+#include "play/Jigsaw.h"
+
+namespace pzm {
+
+namespace {
+
+constexpr int kOuterWidth = 577;
+constexpr int kOuterHeight = 501;
+
+// "short|long": the tool tip before the bar, the status-line text after it.
+void SetHint(QWidget* w, const QString& hint) {
+    const int bar = hint.indexOf(QLatin1Char('|'));
+    w->setToolTip(bar < 0 ? hint : hint.left(bar));
+    w->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+QFont PixelFont(const QString& family, int pixels, bool bold) {
+    QFont f(family);
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+// The user's time separator: the first character between the hour and the
+// minute fields of the short time format, ":" when there is none.
+std::string TimeSeparator() {
+    const QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
+    const qsizetype h = format.indexOf(QRegularExpression(QStringLiteral("[hH]")));
+    if (h < 0) return ":";
+    for (qsizetype i = h; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('h') || c == QLatin1Char('H')) continue;
+        if (c == QLatin1Char('m') || c.isSpace()) break;
+        return QString(c).toStdString();
+    }
+    return ":";
+}
+
+// The windows whose layouts name bold fonts but that show regular type.
+void DropBold(QWidget* w) {
+    QFont f = w->font();
+    f.setBold(false);
+    w->setFont(f);
+}
+
+}  // namespace
+
+template <class F>
+void TMainForm::Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ShowError(QString::fromStdString(e.what()));
+    }
+}
+
+TMainForm::TMainForm(std::string giftPath, QWidget* parent) : QMainWindow(parent), FGiftPath(std::move(giftPath)) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Pazzelmoor Gift"));
+    setWindowIcon(MakeButtonIcon(TButtonPicture::Program));
+    setFont(PixelFont(QStringLiteral("Arial"), 15, true));
+    FColor = palette().color(QPalette::Window);
+
+    CreateControls();
+    CreateMenus();
+    resize(kOuterWidth, kOuterHeight);
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - QPoint(kOuterWidth / 2, kOuterHeight / 2));
+
+    // The application's hint event and the key preview.
+    qApp->installEventFilter(this);
+
+    FShell = std::make_unique<TQtShell>(*this);
+    FJigsaw = std::make_unique<TJigsaw>(*FShell);
+    FJigsaw->ShowOutlines = Outlines->isChecked();
+    FJigsaw->ShowShadows = Shadows->isChecked();
+    FJigsaw->RotationEnabled = RotatingPieces->isChecked();
+    FJigsaw->CheatingAllowed = AllowCheating->isChecked();
+    FJigsaw->SoundOn = Sound->isChecked();
+    FJigsaw->BoardWidth = kOuterWidth;
+    FJigsaw->BoardHeight = kOuterHeight;
+    FShell->EnableCommand(TCommand::RotateRightLeft, FJigsaw->RotationEnabled);
+    SpeedSound->setChecked(FJigsaw->SoundOn);
+    FJigsaw->SetCheating(false, false);
+}
+
+TMainForm::~TMainForm() {
+    qApp->removeEventFilter(this);
+    if (!FMusicFile.empty()) std::remove(FMusicFile.c_str());
+    // The game object goes before the shell it talks to.
+    FJigsaw.reset();
+}
+
+void TMainForm::CreateControls() {
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
+
+    SpeedBar = new QFrame(central);
+    SpeedBar->setObjectName(QStringLiteral("SpeedBar"));
+    SpeedBar->setFixedHeight(41);
+    SpeedBar->setFrameShape(QFrame::Panel);
+    SpeedBar->setFrameShadow(QFrame::Raised);
+    SpeedBar->setAutoFillBackground(true);
+    column->addWidget(SpeedBar);
+
+    auto button = [this](const char* name, int left, TButtonPicture picture, const char* hint, bool toggle) {
+        auto* b = new QToolButton(SpeedBar);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(left, 5, 31, 31);
+        b->setIcon(MakeButtonIcon(picture));
+        b->setIconSize(QSize(24, 24));
+        b->setAutoRaise(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setCheckable(toggle);
+        SetHint(b, QString::fromLatin1(hint));
+        return b;
+    };
+    SpeedPicture = button("SpeedPicture", 8, TButtonPicture::Picture, "Picture|Toggle the picture overlay", false);
+    SpeedSize = button("SpeedSize", 38, TButtonPicture::Size, "Piece size|Change the size of pieces", false);
+    SpeedEdge = button("SpeedEdge", 68, TButtonPicture::Edge, "Arrange at edge|Arrange pieces around edge", false);
+    SpeedGrid = button("SpeedGrid", 98, TButtonPicture::Grid, "Arrange in grid|Arrange pieces in a grid", false);
+    SpeedSound = button("SpeedSound", 138, TButtonPicture::Sound, "Sound|Turn sound effects on/off", true);
+    SpeedMusic = button("SpeedMusic", 168, TButtonPicture::Music, "Music|Turn background music on/off", true);
+    SpeedHelp = button("SpeedHelp", 208, TButtonPicture::Help, "Quick Help|Display mouse and keyboard controls", false);
+    SpeedSize->setEnabled(false);
+    SpeedEdge->setEnabled(false);
+    SpeedGrid->setEnabled(false);
+    SpeedSound->setChecked(true);
+    SpeedMusic->setChecked(true);
+    connect(SpeedPicture, &QToolButton::clicked, this, [this] { Guarded([this] { PictureClick(); }); });
+    connect(SpeedSize, &QToolButton::clicked, this, [this] { Guarded([this] { PieceSizeClick(); }); });
+    connect(SpeedEdge, &QToolButton::clicked, this, [this] { Guarded([this] { ArrangeAtEdgeClick(); }); });
+    connect(SpeedGrid, &QToolButton::clicked, this, [this] { Guarded([this] { ArrangeInGridClick(); }); });
+    connect(SpeedSound, &QToolButton::clicked, this, [this] { Guarded([this] { SoundClick(); }); });
+    connect(SpeedMusic, &QToolButton::clicked, this, [this] { Guarded([this] { MusicClick(); }); });
+    connect(SpeedHelp, &QToolButton::clicked, this, [this] { Guarded([this] { HelpQuickItemClick(); }); });
+
+    PaintBox1 = new TBoardWidget(*this, central);
+    PaintBox1->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 13, true));
+    PaintBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    column->addWidget(PaintBox1, 1);
+
+    StatusLine = new QFrame(central);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setFixedHeight(28);
+    StatusLine->setFrameShape(QFrame::Panel);
+    StatusLine->setFrameShadow(QFrame::Raised);
+    StatusLine->setLineWidth(2);
+    StatusLine->setAutoFillBackground(true);
+    StatusLine->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 15, false));
+    auto* row = new QHBoxLayout(StatusLine);
+    row->setContentsMargins(4, 2, 2, 2);
+    row->setSpacing(2);
+    StatusText = new QLabel(StatusLine);
+    StatusText->setObjectName(QStringLiteral("StatusText"));
+    StatusText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    StatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(StatusText, 1);
+    auto panel = [this, row](const char* name, int width, const char* hint) {
+        auto* l = new QLabel(StatusLine);
+        l->setObjectName(QLatin1String(name));
+        l->setFixedWidth(width);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setAlignment(Qt::AlignCenter);
+        SetHint(l, QString::fromLatin1(hint));
+        l->hide();
+        row->addWidget(l);
+        return l;
+    };
+    SolvedStatus = panel("SolvedStatus", 128, "|Number of pieces solved out of total");
+    TimerStatus = panel("TimerStatus", 46, "|Time in hours and minutes since jigsaw started");
+    column->addWidget(StatusLine);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+void TMainForm::CreateMenus() {
+    auto item = [this](QMenu* menu, const char* name, const char* caption, const char* hint, void (TMainForm::*handler)(),
+                       bool checkable = false, bool checked = false) {
+        auto* a = new QAction(QString::fromLatin1(caption), this);
+        a->setObjectName(QLatin1String(name));
+        if (hint) a->setStatusTip(QString::fromLatin1(hint));
+        a->setCheckable(checkable);
+        a->setChecked(checked);
+        if (handler) connect(a, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        menu->addAction(a);
+        return a;
+    };
+    // A checkable item whose check mark the handler flips itself.
+    auto toggle = [&](QMenu* menu, const char* name, const char* caption, const char* hint, void (TMainForm::*handler)(),
+                      bool checked) {
+        QAction* a = item(menu, name, caption, hint, nullptr, true, checked);
+        // The triggered signal comes after Qt flipped the mark: put it back and let the handler decide.
+        connect(a, &QAction::triggered, this, [this, a, handler](bool now) {
+            a->setChecked(!now);
+            Guarded([this, handler] { (this->*handler)(); });
+        });
+        return a;
+    };
+    auto menu = [this](QMenu* parent, const char* name, const char* caption) {
+        QMenu* m = parent ? parent->addMenu(QString::fromLatin1(caption)) : menuBar()->addMenu(QString::fromLatin1(caption));
+        m->setObjectName(QLatin1String(name));
+        m->menuAction()->setObjectName(QLatin1String(name));
+        return m;
+    };
+
+    FileMenu = menu(nullptr, "FileMenu", "&File");
+    FileExitItem = item(FileMenu, "FileExitItem", "E&xit", "Exit this application", &TMainForm::FileExitItemClick);
+
+    ViewMenu = menu(nullptr, "ViewMenu", "&View");
+    Toolbar = toggle(ViewMenu, "Toolbar", "&Toolbar", "Show the toolbar", &TMainForm::ToolbarClick, true);
+    Statusbar = toggle(ViewMenu, "Statusbar", "&Status bar", "Show the status bar", &TMainForm::StatusbarClick, true);
+    ViewMenu->addSeparator();
+    Zoompicture = item(ViewMenu, "Zoompicture", "&Zoom picture", "Show picture full screen", &TMainForm::ZoompictureClick);
+    Zoompicture->setShortcut(Qt::Key_F2);
+    Zoompicture->setEnabled(false);
+
+    ToolMenu = menu(nullptr, "ToolMenu", "&Tools");
+    ArrangeAtEdge = item(ToolMenu, "ArrangeAtEdge", "Arrange at &Edge", "Arrange pieces around edge of window",
+                         &TMainForm::ArrangeAtEdgeClick);
+    ArrangeInGrid = item(ToolMenu, "ArrangeInGrid", "Arrange in &Grid", "Arrange pieces in a grid pattern",
+                         &TMainForm::ArrangeInGridClick);
+    Disarrange = item(ToolMenu, "Disarrange", "&Disarrange", "Randomly place any loose pieces", &TMainForm::DisarrangeClick);
+    PieceSize = item(ToolMenu, "PieceSize", "&Piece Size...", "Change the jigsaw piece size", &TMainForm::PieceSizeClick);
+    for (QAction* a : {ArrangeAtEdge, ArrangeInGrid, Disarrange, PieceSize}) a->setEnabled(false);
+
+    OptionsMenu = menu(nullptr, "OptionsMenu", "&Options");
+    PictureItem = toggle(OptionsMenu, "Picture", "&Picture", "Show the picture window", &TMainForm::PictureClick, false);
+    Sound = toggle(OptionsMenu, "Sound", "&Sound", "Turn sound effects on", &TMainForm::SoundClick, true);
+    Music = toggle(OptionsMenu, "Music", "&Music", "Turn background music on", &TMainForm::MusicClick, true);
+    OptionsMenu->addSeparator();
+    Outlines = toggle(OptionsMenu, "Outlines", "&Outlines", "Show the piece outlines", &TMainForm::OutlinesClick, true);
+    Shadows = toggle(OptionsMenu, "Shadows", "Sha&dows", "Show 3D shadows when moving pieces", &TMainForm::ShadowsClick,
+                     true);
+    OptionsMenu->addSeparator();
+    // Read by the arrange commands; Qt's own toggling is all they need.
+    SortByShape = item(OptionsMenu, "SortByShape", "Sort by S&hape", "Put edge pieces first when arranging", nullptr, true,
+                       true);
+    SortByColor = item(OptionsMenu, "SortByColor", "Sort by &Color", "Put similar colors together when arranging",
+                       nullptr, true, true);
+    OptionsMenu->addSeparator();
+    ShowTimer = toggle(OptionsMenu, "ShowTimer", "&Timer display", "Show the timer while playing",
+                       &TMainForm::ShowTimerClick, true);
+    ShowNum = toggle(OptionsMenu, "ShowNum", "&Number display", "Show number of pieces solved while playing",
+                     &TMainForm::ShowNumClick, true);
+    OptionsMenu->addSeparator();
+    RotatingPieces = toggle(OptionsMenu, "RotatingPieces", "&Rotating Pieces", "When enabled, pieces can be turned around",
+                            &TMainForm::RotatingPiecesClick, false);
+    OptionsMenu->addSeparator();
+    Advanced = menu(OptionsMenu, "Advanced", "Advanced");
+    BackgroundColor = item(Advanced, "BackgroundColor", "&Background Color...", "Change the window background color",
+                           &TMainForm::BackgroundColorClick);
+    RightMouseButton = item(Advanced, "RightMouseButton", "Right Mouse Button...",
+                            "Change the action of the right mouse button", &TMainForm::RightMouseButtonClick);
+
+    CheatMenu = menu(nullptr, "CheatMenu", "&Cheat");
+    AllowCheating = toggle(CheatMenu, "AllowCheating", "Allow &Cheating", "Allow various cheat functions",
+                           &TMainForm::AllowCheatingClick, true);
+    CheatMenu->addSeparator();
+    Hint1 = item(CheatMenu, "Hint1", "&Hint!", "Flash next two pieces to solve", &TMainForm::HintClick);
+    RightWayUp1 = item(CheatMenu, "RightWayUp1", "&Right Way Up!", "Turn all pieces the right way up",
+                       &TMainForm::RightWayUpClick);
+    Solve2 = item(CheatMenu, "Solve2", "&Auto-Solve!", "Start solving the puzzle automatically", &TMainForm::SolveClick);
+    for (QAction* a : {Hint1, RightWayUp1, Solve2}) a->setEnabled(false);
+
+    HelpMenu = menu(nullptr, "HelpMenu", "&Help");
+    HelpQuickItem = item(HelpMenu, "HelpQuickItem", "&Quick Help!", "Display mouse and keyboard controls",
+                         &TMainForm::HelpQuickItemClick);
+    HelpMenu->addSeparator();
+    HelpOrderItem = item(HelpMenu, "HelpOrderItem", "&Order full-version...",
+                         "Order the latest full-version by mail or at our secure online mall",
+                         &TMainForm::HelpOrderItemClick);
+    HelpAboutJigItem = item(HelpMenu, "HelpAboutJigItem", "About this &Jigsaw...", "Show information about this jigsaw",
+                            &TMainForm::HelpAboutJigItemClick);
+    HelpAboutJigItem->setVisible(false);
+    HelpAboutItem = item(HelpMenu, "HelpAboutItem", "&About...", "Show program information", &TMainForm::HelpAboutItemClick);
+
+    PopupPlay = new QMenu(this);
+    PopupPlay->setObjectName(QStringLiteral("PopupPlay"));
+    ArrangeAtEdge2 = item(PopupPlay, "ArrangeAtEdge2", "Arrange at &Edge", "Arrange pieces around edge of window",
+                          &TMainForm::ArrangeAtEdgeClick);
+    ArrangeInGrid2 = item(PopupPlay, "ArrangeInGrid2", "Arrange in &Grid", "Arrange pieces in a grid pattern",
+                          &TMainForm::ArrangeInGridClick);
+    PieceSize1 = item(PopupPlay, "PieceSize1", "&Piece Size...", "Change the jigsaw piece size", &TMainForm::PieceSizeClick);
+    PopupPlay->addSeparator();
+    Hint2 = item(PopupPlay, "Hint2", "&Hint!", nullptr, &TMainForm::HintClick);
+    Solve1 = item(PopupPlay, "Solve1", "&Auto-Solve!", "Start solving the puzzle automatically", &TMainForm::SolveClick);
+    Hint2->setEnabled(false);
+    Solve1->setEnabled(false);
+
+    PopupPiece = new QMenu(this);
+    PopupPiece->setObjectName(QStringLiteral("PopupPiece"));
+    RotateRight = item(PopupPiece, "RotateRight", "Rotate &Right", "Turn piece clockwise", nullptr);
+    RotateLeft = item(PopupPiece, "RotateLeft", "Rotate &Left", "Turn piece counterclockwise", nullptr);
+    Unlock = item(PopupPiece, "Unlock", "&Unlock", "Disconnect piece from its neighbors", nullptr);
+    SendToBack = item(PopupPiece, "SendToBack", "Send To &Back", "Put piece behind all others", nullptr);
+    PopupPiece->addSeparator();
+    ShowNeighbor = item(PopupPiece, "ShowNeighbor", "&Show Neighbor!", "Cheat by flashing connecting piece", nullptr);
+    FetchNeighbor = item(PopupPiece, "FetchNeighbor", "&Fetch Neighbor!", "Cheat by fetching connecting piece", nullptr);
+    RightWayUp2 = item(PopupPiece, "RightWayUp2", "&Right Way Up!", "Cheat by orienting piece correctly", nullptr);
+    for (QAction* a : {RotateRight, RotateLeft, ShowNeighbor, FetchNeighbor, RightWayUp2}) a->setEnabled(false);
+    auto onPiece = [this](QAction* a, auto&& f) {
+        connect(a, &QAction::triggered, this, [this, f] {
+            Guarded([this, &f] {
+                if (FJigsaw->Mode == 2 && FJigsaw->ClickedPiece) f(*FJigsaw);
+            });
+        });
+    };
+    onPiece(RotateRight, [](TJigsaw& j) { j.RotateGroup(*j.ClickedPiece, 1, true); });
+    onPiece(RotateLeft, [](TJigsaw& j) { j.RotateGroup(*j.ClickedPiece, 3, true); });
+    onPiece(Unlock, [](TJigsaw& j) { j.UnlockPiece(*j.ClickedPiece); });
+    onPiece(SendToBack, [](TJigsaw& j) { j.SendPieceToBack(); });
+    onPiece(ShowNeighbor, [](TJigsaw& j) { j.ShowNeighbour(); });
+    onPiece(FetchNeighbor, [](TJigsaw& j) { j.FetchNeighbour(); });
+    onPiece(RightWayUp2, [](TJigsaw& j) { j.RightWayUp(); });
+}
+
+void TMainForm::SetWindows(TWindows* windows) {
+    FWindows = windows;
+    WireSplash();
+    connect(FWindows->OverlayForm.get(), &TOverlayForm::closedByUser, this, [this] { PictureItem->setChecked(false); });
+}
+
+void TMainForm::WireSplash() {
+    connect(FWindows->SplashForm.get(), &TSplashForm::orderClicked, this, [this] { HelpOrderItemClick(); });
+}
+
+// --- start -------------------------------------------------------------------------
+
+void TMainForm::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (FShown) return;
+    FShown = true;
+    // The outer size counts the frame, once the window system has told it.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (!frame.isEmpty() && frame != QSize(0, 0)) {
+        resize(kOuterWidth - frame.width(), kOuterHeight - frame.height());
+        if (const QScreen* s = screen()) move(s->availableGeometry().center() - QPoint(kOuterWidth / 2, kOuterHeight / 2));
+    }
+    FormShow();
+}
+
+void TMainForm::FormShow() {
+    TWindows& w = *FWindows;
+    w.PieceSizeDlg->HelpBtn->hide();
+    for (QWidget* d : std::initializer_list<QWidget*>{w.CongratsDlg.get(), w.MouseDlg.get(), w.PieceSizeDlg.get(),
+                                                      w.SolveDlg.get()})
+        DropBold(d);
+    try {
+        LoadGift();
+    } catch (const std::exception& e) {
+        // A damaged gift ends the program with its message.
+        w.SplashForm->close();
+        FFatalError = QString::fromStdString(e.what());
+        std::fprintf(stderr, "%s\n", e.what());
+        std::fflush(stderr);
+        ShowErrorBox(nullptr, FFatalError);
+        return;
+    }
+    Timer1->start(100);
+}
+
+void TMainForm::SetBanner(const std::string& version) {
+    FWindows->SplashForm->SetBanner(
+        QStringLiteral("This free jigsaw gift was created by Pazzelmoor %1.  Click on our web site below and download the "
+                       "free demo to see what else the latest version can do!  Or order the full-version now!")
+            .arg(QString::fromStdString(version)));
+}
+
+void TMainForm::LoadGift() {
+    TWindows& w = *FWindows;
+    FJigsaw->LoadGift(FGiftPath.empty() ? OwnExecutablePath() : FGiftPath);
+    const GiftTrailer& t = FJigsaw->Trailer;
+    SetBanner(t.CreatorVersion);
+    w.SplashForm->SetMessage(FromUtf8Lines(t.OpeningMessage), ResolveGiftColor(ColorTextOrWhite(t.OpeningBackColor)),
+                             ToQFont(t.OpeningFont), GiftFontColor(t.OpeningFont));
+    w.AboutJigDlg->SetGift(QString::fromStdString(t.Title), QString::fromStdString(t.Creator),
+                           FromUtf8Lines(t.Description));
+    w.OrderDlg->SetObtainedFrom(QString::fromStdString(t.Creator));
+    FMusicFile = ExtractMusic(FJigsaw->GiftFileName, t);
+    if (FMusicFile.empty()) {
+        Music->setChecked(false);
+        SpeedMusic->setChecked(false);
+    }
+    SetColor(ResolveGiftColor(t.BoardColor));
+    w.PieceSizeDlg->SetScale(FJigsaw->PieceScale);
+}
+
+void TMainForm::SetColor(const QColor& c) {
+    FColor = c;
+    FJigsaw->BoardColor = Rgb32(c.red(), c.green(), c.blue());
+}
+
+void TMainForm::Timer1Timer() {
+    Guarded([this] {
+        if (FJigsaw->Ready) {
+            if (ShowNum->isChecked()) SolvedStatus->setText(QString::fromStdString(FJigsaw->SolvedPanelText()));
+            if (ShowTimer->isChecked())
+                TimerStatus->setText(QString::fromStdString(FJigsaw->TimerPanelText(TimeSeparator())));
+            if (FJigsaw->ClockTick()) {
+                FShell->PlaySound(TSound::Finish);
+                FWindows->CongratsDlg->JigStatus->setText(QString::fromStdString(FJigsaw->CongratsText()));
+                FWindows->CongratsDlg->exec();
+                FWindows->ZoomForm->exec();
+            }
+        }
+    });
+    if (!FFirstTick) return;
+    FFirstTick = false;
+    Timer1->setInterval(1000);
+
+    TWindows& w = *FWindows;
+    QString error;
+    {
+        TQtBusyCursor busy;
+        w.SplashForm->SetButtonsEnabled(false);
+        try {
+            FJigsaw->BuildPuzzle();
+            FJigsaw->StartPlay(PaintBox1->width(), PaintBox1->height());
+            const QImage picture = ToQImage(FJigsaw->OverlayPicture);
+            w.OverlayForm->SetPicture(picture);
+            w.OverlayForm->FitClientHeight();
+            w.ZoomForm->SetPicture(picture);
+            w.PieceSizeDlg->SetPuzzle(FJigsaw.get());
+            FJigsaw->SetMode(2);
+            FJigsaw->Ready = true;
+            FJigsaw->ResizeBoard(PaintBox1->width(), PaintBox1->height());
+            PaintBox1->repaint();
+            if (PictureItem->isChecked()) {
+                w.OverlayForm->show();
+                w.OverlayForm->repaint();
+            }
+        } catch (const std::exception& e) {
+            error = QString::fromStdString(e.what());
+        }
+        w.SplashForm->close();
+        w.SplashForm->SetButtonsEnabled(true);
+    }
+    if (!error.isEmpty()) {
+        ShowError(error);
+        return;
+    }
+    emit BoardPlayable();
+    w.SplashForm->SetStayOnTop(false);
+    w.SplashForm->exec();
+    StartMusic();
+}
+
+// --- close -------------------------------------------------------------------------
+
+void TMainForm::ShowClosingMessage() {
+    const GiftTrailer& t = FJigsaw->Trailer;
+    SetBanner(t.CreatorVersion);
+    FWindows->SplashForm->SetMessage(FromUtf8Lines(t.ClosingMessage), ResolveGiftColor(ColorTextOrWhite(t.ClosingBackColor)),
+                                     ToQFont(t.ClosingFont), GiftFontColor(t.ClosingFont));
+}
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+    if (FClosing || !FFatalError.isEmpty()) {
+        e->accept();
+        return;
+    }
+    FClosing = true;
+    TWindows& w = *FWindows;
+    w.RecreateSplash();
+    WireSplash();
+    w.SplashForm->MakeCloseButton();
+    ShowClosingMessage();
+    if (!FJigsaw->Ready) SetBanner(std::string());
+    w.SplashForm->exec();
+    w.SplashForm.reset();
+    Timer1->stop();
+    FJigsaw->AutoSolveRunning = false;
+    FJigsaw->Ready = false;
+    e->accept();
+    // The picture window and the other windows go with the main window.
+    QCoreApplication::quit();
+}
+
+// --- board -------------------------------------------------------------------------
+
+namespace {
+
+bool CoreButton(Qt::MouseButton b, TMouseButton& out) {
+    switch (b) {
+    case Qt::LeftButton:
+        out = TMouseButton::Left;
+        return true;
+    case Qt::RightButton:
+        out = TMouseButton::Right;
+        return true;
+    case Qt::MiddleButton:
+        out = TMouseButton::Middle;
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void TMainForm::PaintBox1MouseDown(Qt::MouseButton button, int shift, int x, int y) {
+    TMouseButton b;
+    if (CoreButton(button, b)) Guarded([&] { FJigsaw->MouseDown(b, static_cast<TShiftState>(shift), x, y); });
+}
+
+void TMainForm::PaintBox1MouseMove(int shift, int x, int y) {
+    Guarded([&] { FJigsaw->MouseMove(static_cast<TShiftState>(shift), x, y); });
+}
+
+void TMainForm::PaintBox1MouseUp(Qt::MouseButton button, int shift, int x, int y) {
+    TMouseButton b;
+    if (CoreButton(button, b)) Guarded([&] { FJigsaw->MouseUp(b, static_cast<TShiftState>(shift), x, y); });
+}
+
+void TMainForm::PaintBox1Resize() {
+    if (!FJigsaw || !FJigsaw->Ready) return;
+    Guarded([this] { FJigsaw->ResizeBoard(PaintBox1->width(), PaintBox1->height()); });
+    PaintBox1->update();
+}
+
+bool TMainForm::PaintBox1Paint() {
+    if (!FJigsaw || !FJigsaw->Ready) return false;
+    FJigsaw->PaintBoard(Outlines->isChecked());
+    return !FJigsaw->BoardImage.Empty();
+}
+
+void TMainForm::FormKey(int shift) {
+    Guarded([&] { FJigsaw->KeyChange(static_cast<TShiftState>(shift)); });
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::StatusTip:
+        // The application's hint event: every long hint goes to the status line.
+        StatusText->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        // Key preview: the first delivery of a key to a widget of this window.
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this && (w == QApplication::focusWidget() || (!QApplication::focusWidget() && w == this))) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            FormKey(static_cast<int>(ShiftStateOf(k->modifiers(), QApplication::mouseButtons())));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+// --- commands ----------------------------------------------------------------------
+
+void TMainForm::ShowError(const QString& message) { ShowErrorBox(this, message); }
+
+void TMainForm::FileExitItemClick() { close(); }
+
+void TMainForm::ToolbarClick() {
+    Toolbar->setChecked(!Toolbar->isChecked());
+    SpeedBar->setVisible(!SpeedBar->isVisible());
+    centralWidget()->layout()->activate();
+    PaintBox1Resize();
+}
+
+void TMainForm::StatusbarClick() {
+    Statusbar->setChecked(!Statusbar->isChecked());
+    StatusLine->setVisible(!StatusLine->isVisible());
+    centralWidget()->layout()->activate();
+    PaintBox1Resize();
+}
+
+void TMainForm::ZoompictureClick() {
+    if (FJigsaw->Mode == 2) FWindows->ZoomForm->exec();
+}
+
+void TMainForm::ArrangeAtEdgeClick() {
+    if (FJigsaw->Mode != 2) return;
+    FJigsaw->ArrangeAtEdge(SortByShape->isChecked(), SortByColor->isChecked());
+    PaintBox1->update();
+}
+
+void TMainForm::ArrangeInGridClick() {
+    if (FJigsaw->Mode != 2) return;
+    FJigsaw->ArrangeInGrid(SortByShape->isChecked(), SortByColor->isChecked());
+    PaintBox1->update();
+}
+
+void TMainForm::DisarrangeClick() {
+    if (FJigsaw->Mode != 2) return;
+    FJigsaw->Disarrange();
+    PaintBox1->update();
+}
+
+void TMainForm::PieceSizeClick() {
+    if (FJigsaw->Mode != 2) return;
+    TPieceSizeDlg& dlg = *FWindows->PieceSizeDlg;
+    const int result = dlg.exec();
+    QCoreApplication::processEvents();
+    if (result != QDialog::Accepted) return;
+    FJigsaw->ChangePieceSize(dlg.Scale());
+    FJigsaw->ResizeBoard(PaintBox1->width(), PaintBox1->height());
+    PaintBox1->update();
+}
+
+void TMainForm::PictureClick() {
+    PictureItem->setChecked(!PictureItem->isChecked());
+    if (FJigsaw->Mode != 2) return;
+    FWindows->OverlayForm->setVisible(PictureItem->isChecked());
+}
+
+void TMainForm::SoundClick() {
+    Sound->setChecked(!Sound->isChecked());
+    SpeedSound->setChecked(Sound->isChecked());
+    FJigsaw->SoundOn = Sound->isChecked();
+    if (FJigsaw->SoundOn) FShell->PlaySound(TSound::Join);
+}
+
+void TMainForm::StartMusic() {
+    if (!Music->isChecked()) return;
+    if (!FMusicFile.empty() && QFileInfo::exists(QString::fromStdString(FMusicFile))) return;
+    Music->setChecked(false);
+    SpeedMusic->setChecked(false);
+    QMessageBox::information(this, windowTitle(), QStringLiteral("No music was included in this jigsaw gift file."));
+}
+
+void TMainForm::MusicClick() {
+    Music->setChecked(!Music->isChecked());
+    SpeedMusic->setChecked(Music->isChecked());
+    if (Music->isChecked()) StartMusic();
+}
+
+void TMainForm::OutlinesClick() {
+    Outlines->setChecked(!Outlines->isChecked());
+    // PaintBoard notices the change.
+    update();
+    PaintBox1->update();
+}
+
+void TMainForm::ShadowsClick() {
+    Shadows->setChecked(!Shadows->isChecked());
+    FJigsaw->ShowShadows = Shadows->isChecked();
+}
+
+void TMainForm::ShowTimerClick() {
+    ShowTimer->setChecked(!ShowTimer->isChecked());
+    if (FJigsaw->Mode == 2) TimerStatus->setVisible(ShowTimer->isChecked());
+}
+
+void TMainForm::ShowNumClick() {
+    ShowNum->setChecked(!ShowNum->isChecked());
+    if (FJigsaw->Mode == 2) SolvedStatus->setVisible(ShowNum->isChecked());
+}
+
+void TMainForm::RotatingPiecesClick() {
+    const bool on = !RotatingPieces->isChecked();
+    FJigsaw->RotationEnabled = on;
+    RotatingPieces->setChecked(on);
+    FShell->EnableCommand(TCommand::RotateRightLeft, on);
+}
+
+void TMainForm::BackgroundColorClick() {
+    const QColor c = QColorDialog::getColor(FColor, this);
+    if (!c.isValid()) return;
+    SetColor(c);
+    if (FJigsaw->Ready) FJigsaw->ResizeBoard(PaintBox1->width(), PaintBox1->height());
+    PaintBox1->update();
+}
+
+void TMainForm::RightMouseButtonClick() {
+    TMouseDlg& dlg = *FWindows->MouseDlg;
+    dlg.SetItemIndex(FAlternativeMouse ? 1 : 0);
+    if (dlg.exec() == QDialog::Accepted) {
+        FAlternativeMouse = dlg.ItemIndex() == 1;
+        FJigsaw->AlternativeMouse = FAlternativeMouse;
+    }
+    if (!RotatingPieces->isChecked() && FAlternativeMouse)
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("Alternative mouse action is enabled.  Don't forget to enable "
+                                                "\"Options/Rotating Pieces\" for piece rotation!"));
+}
+
+void TMainForm::AllowCheatingClick() {
+    AllowCheating->setChecked(!AllowCheating->isChecked());
+    FJigsaw->SetCheating(AllowCheating->isChecked(), true);
+}
+
+void TMainForm::HintClick() {}
+
+void TMainForm::RightWayUpClick() {}
+
+void TMainForm::SolveClick() {}
+
+void TMainForm::HelpQuickItemClick() { FWindows->QuickHelpDlg->exec(); }
+
+void TMainForm::HelpOrderItemClick() { FWindows->OrderDlg->exec(); }
+
+void TMainForm::HelpAboutJigItemClick() {
+    TAboutJigDlg& dlg = *FWindows->AboutJigDlg;
+    const std::optional<TDateTimeParts> d = DecodeCreationDate(FJigsaw->CreationDate);
+    const QString date = d ? QLocale::system().toString(QDate(d->Year, d->Month, d->Day), QLocale::ShortFormat) : QString();
+    dlg.PuzzleStats->setText(QString::fromStdString(FJigsaw->PuzzleStatsText()));
+    dlg.CreationStats->setText(QString::fromStdString(FJigsaw->CreationStatsText(date.toStdString())));
+    dlg.JigStatus->setText(QString::fromStdString(FJigsaw->SolvedStatusText()));
+    dlg.exec();
+}
+
+void TMainForm::HelpAboutItemClick() { FWindows->AboutBox->exec(); }
+
+void TMainForm::PopupPieceOpening() {
+    const TPiecePopupState s = FJigsaw->PiecePopupOpening();
+    RotateRight->setEnabled(s.RotateRight);
+    RotateLeft->setEnabled(s.RotateLeft);
+    Unlock->setEnabled(s.Unlock);
+    SendToBack->setEnabled(s.SendToBack);
+    ShowNeighbor->setEnabled(s.ShowNeighbor);
+    FetchNeighbor->setEnabled(s.FetchNeighbor);
+    RightWayUp2->setEnabled(s.RightWayUp);
+}
+
+}  // namespace pzm

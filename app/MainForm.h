@@ -1,0 +1,199 @@
+#pragma once
+// TMainForm: the main window with the board, the tool bar, the status line,
+// the menus and the two pop-up menus. Its handlers flip a check mark or open
+// a dialog and hand the work to the game object.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+#include <string>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolButton;
+
+namespace pzm {
+
+class TBoardWidget;
+class TJigsaw;
+class TQtShell;
+struct TWindows;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // giftPath: the package to read; empty for the program's own file.
+    explicit TMainForm(std::string giftPath = {}, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The other eleven windows, created after this one (see TProgram).
+    void SetWindows(TWindows* windows);
+
+    TJigsaw& Jigsaw() const { return *FJigsaw; }
+    TQtShell& Shell() const { return *FShell; }
+    bool Ready() const { return FReady; }
+    bool AlternativeMouse() const { return FAlternativeMouse; }
+    const std::string& MusicFile() const { return FMusicFile; }
+    // The board background: the gift's board colour, or the user's choice.
+    QColor Color() const { return FColor; }
+    // The message of the error that ended the start (a damaged gift), empty otherwise.
+    const QString& FatalError() const { return FFatalError; }
+
+    // --- controls --------------------------------------------------------------
+    QFrame* SpeedBar = nullptr;
+    QToolButton* SpeedPicture = nullptr;
+    QToolButton* SpeedSize = nullptr;
+    QToolButton* SpeedEdge = nullptr;
+    QToolButton* SpeedGrid = nullptr;
+    QToolButton* SpeedSound = nullptr;
+    QToolButton* SpeedMusic = nullptr;
+    QToolButton* SpeedHelp = nullptr;
+    TBoardWidget* PaintBox1 = nullptr;
+    QFrame* StatusLine = nullptr;
+    QLabel* StatusText = nullptr;  // the status line's left-aligned text
+    QLabel* SolvedStatus = nullptr;
+    QLabel* TimerStatus = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // --- main menu -------------------------------------------------------------
+    QMenu* FileMenu = nullptr;
+    QMenu* ViewMenu = nullptr;
+    QMenu* ToolMenu = nullptr;
+    QMenu* OptionsMenu = nullptr;
+    QMenu* CheatMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QMenu* Advanced = nullptr;
+    QAction* FileExitItem = nullptr;
+    QAction* Toolbar = nullptr;
+    QAction* Statusbar = nullptr;
+    QAction* Zoompicture = nullptr;
+    QAction* ArrangeAtEdge = nullptr;
+    QAction* ArrangeInGrid = nullptr;
+    QAction* Disarrange = nullptr;
+    QAction* PieceSize = nullptr;
+    QAction* PictureItem = nullptr;  // "&Picture"
+    QAction* Sound = nullptr;
+    QAction* Music = nullptr;
+    QAction* Outlines = nullptr;
+    QAction* Shadows = nullptr;
+    QAction* SortByShape = nullptr;
+    QAction* SortByColor = nullptr;
+    QAction* ShowTimer = nullptr;
+    QAction* ShowNum = nullptr;
+    QAction* RotatingPieces = nullptr;  // "&Rotating Pieces"
+    QAction* BackgroundColor = nullptr;
+    QAction* RightMouseButton = nullptr;
+    QAction* AllowCheating = nullptr;
+    QAction* Hint1 = nullptr;
+    QAction* RightWayUp1 = nullptr;
+    QAction* Solve2 = nullptr;
+    QAction* HelpQuickItem = nullptr;
+    QAction* HelpOrderItem = nullptr;
+    QAction* HelpAboutJigItem = nullptr;
+    QAction* HelpAboutItem = nullptr;
+
+    // --- pop-up menus ------------------------------------------------------------
+    QMenu* PopupPlay = nullptr;
+    QAction* ArrangeAtEdge2 = nullptr;
+    QAction* ArrangeInGrid2 = nullptr;
+    QAction* PieceSize1 = nullptr;
+    QAction* Hint2 = nullptr;
+    QAction* Solve1 = nullptr;
+    QMenu* PopupPiece = nullptr;
+    QAction* RotateRight = nullptr;
+    QAction* RotateLeft = nullptr;
+    QAction* Unlock = nullptr;
+    QAction* SendToBack = nullptr;
+    QAction* ShowNeighbor = nullptr;
+    QAction* FetchNeighbor = nullptr;
+    QAction* RightWayUp2 = nullptr;
+
+    // --- board events (from PaintBox1); shift state as the core counts it ----
+    void PaintBox1MouseDown(Qt::MouseButton button, int shift, int x, int y);
+    void PaintBox1MouseMove(int shift, int x, int y);
+    void PaintBox1MouseUp(Qt::MouseButton button, int shift, int x, int y);
+    void PaintBox1Resize();
+    // Paints the asked part of the board; false when there is nothing to paint.
+    bool PaintBox1Paint();
+    // Key preview: every key going to this window, before its controls.
+    void FormKey(int shift);
+
+    // --- start and close ----------------------------------------------------------
+    void FormShow();
+    void Timer1Timer();
+    void ShowClosingMessage();
+
+    // --- commands -------------------------------------------------------------------
+    void FileExitItemClick();
+    void ToolbarClick();
+    void StatusbarClick();
+    void ZoompictureClick();
+    void ArrangeAtEdgeClick();
+    void ArrangeInGridClick();
+    void DisarrangeClick();
+    void PieceSizeClick();
+    void PictureClick();
+    void SoundClick();
+    void MusicClick();
+    void OutlinesClick();
+    void ShadowsClick();
+    void ShowTimerClick();
+    void ShowNumClick();
+    void RotatingPiecesClick();
+    void BackgroundColorClick();
+    void RightMouseButtonClick();
+    void AllowCheatingClick();
+    void HintClick();
+    void RightWayUpClick();
+    void SolveClick();
+    void HelpQuickItemClick();
+    void HelpOrderItemClick();
+    void HelpAboutJigItemClick();
+    void HelpAboutItemClick();
+    void PopupPieceOpening();
+
+    // Sets the board colour (also the core's copy).
+    void SetColor(const QColor& c);
+    // An error box with the message; the program goes on.
+    void ShowError(const QString& message);
+
+signals:
+    // The board became playable for the first time (test and timing hooks).
+    void BoardPlayable();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void CreateControls();
+    void CreateMenus();
+    void LoadGift();
+    void WireSplash();
+    void SetBanner(const std::string& version);
+    void StartMusic();
+    // Runs a command, showing an error that leaves it in an error box.
+    template <class F>
+    void Guarded(F&& f);
+
+    std::string FGiftPath;
+    std::unique_ptr<TQtShell> FShell;
+    std::unique_ptr<TJigsaw> FJigsaw;
+    TWindows* FWindows = nullptr;
+    bool FReady = false;
+    bool FFirstTick = true;
+    bool FShown = false;
+    bool FClosing = false;
+    int FLastShift = 0;
+    bool FAlternativeMouse = false;
+    std::string FMusicFile;
+    QColor FColor;
+    QString FFatalError;
+};
+
+}  // namespace pzm

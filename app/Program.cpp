@@ -1,0 +1,65 @@
+#include "app/Program.h"
+
+#include "app/MainForm.h"
+#include "dialogs/About.h"
+#include "dialogs/Aboutjig.h"
+#include "dialogs/Congrats.h"
+#include "dialogs/Mouseact.h"
+#include "dialogs/Order.h"
+#include "dialogs/Overlay.h"
+#include "dialogs/Quickhlp.h"
+#include "dialogs/Scale.h"
+#include "dialogs/Solve.h"
+#include "dialogs/Splash.h"
+#include "dialogs/Zoom.h"
+
+namespace pzm {
+
+TWindows::TWindows() = default;
+
+TWindows::~TWindows() {
+    AboutJigDlg.reset();
+    QuickHelpDlg.reset();
+    SplashForm.reset();
+    AboutBox.reset();
+    OrderDlg.reset();
+    CongratsDlg.reset();
+    PieceSizeDlg.reset();
+    SolveDlg.reset();
+    OverlayForm.reset();
+    MouseDlg.reset();
+    ZoomForm.reset();
+    MainForm.reset();
+}
+
+void TWindows::RecreateSplash() {
+    SplashForm = std::make_unique<TSplashForm>();
+    SplashForm->hide();
+}
+
+TProgram::TProgram(std::string giftPath) {
+    FWindows.MainForm = std::make_unique<TMainForm>(std::move(giftPath));
+    FWindows.ZoomForm = std::make_unique<TZoomForm>();
+    FWindows.MouseDlg = std::make_unique<TMouseDlg>();
+    FWindows.OverlayForm = std::make_unique<TOverlayForm>();
+    FWindows.SolveDlg = std::make_unique<TSolveDlg>();
+    FWindows.PieceSizeDlg = std::make_unique<TPieceSizeDlg>();
+    FWindows.CongratsDlg = std::make_unique<TCongratsDlg>();
+    FWindows.OrderDlg = std::make_unique<TOrderDlg>();
+    FWindows.AboutBox = std::make_unique<TAboutBox>();
+    // On the screen, on top, for the whole start-up.
+    FWindows.SplashForm = std::make_unique<TSplashForm>();
+    FWindows.SplashForm->show();
+    FWindows.QuickHelpDlg = std::make_unique<TQuickHelpDlg>();
+    FWindows.AboutJigDlg = std::make_unique<TAboutJigDlg>();
+    FWindows.MainForm->SetWindows(&FWindows);
+}
+
+TProgram::~TProgram() = default;
+
+bool TProgram::Start() {
+    FWindows.MainForm->show();
+    return FWindows.MainForm->FatalError().isEmpty();
+}
+
+}  // namespace pzm

@@ -1,0 +1,63 @@
+#pragma once
+// The program's twelve windows, created once in their fixed order and freed
+// in the reverse order (the main window, which owns the game object, last).
+
+#include <memory>
+#include <string>
+
+namespace pzm {
+
+class TAboutBox;
+class TAboutJigDlg;
+class TCongratsDlg;
+class TMainForm;
+class TMouseDlg;
+class TOrderDlg;
+class TOverlayForm;
+class TPieceSizeDlg;
+class TQuickHelpDlg;
+class TSolveDlg;
+class TSplashForm;
+class TZoomForm;
+
+struct TWindows {
+    TWindows();
+    ~TWindows();
+
+    std::unique_ptr<TMainForm> MainForm;
+    std::unique_ptr<TZoomForm> ZoomForm;
+    std::unique_ptr<TMouseDlg> MouseDlg;
+    std::unique_ptr<TOverlayForm> OverlayForm;
+    std::unique_ptr<TSolveDlg> SolveDlg;
+    std::unique_ptr<TPieceSizeDlg> PieceSizeDlg;
+    std::unique_ptr<TCongratsDlg> CongratsDlg;
+    std::unique_ptr<TOrderDlg> OrderDlg;
+    std::unique_ptr<TAboutBox> AboutBox;
+    std::unique_ptr<TSplashForm> SplashForm;  // re-created for the closing message
+    std::unique_ptr<TQuickHelpDlg> QuickHelpDlg;
+    std::unique_ptr<TAboutJigDlg> AboutJigDlg;
+
+    // A new splash window with its captions set, hidden.
+    void RecreateSplash();
+};
+
+class TProgram {
+public:
+    // giftPath: the package; empty for the program's own file.
+    explicit TProgram(std::string giftPath = {});
+    ~TProgram();
+    TProgram(const TProgram&) = delete;
+    TProgram& operator=(const TProgram&) = delete;
+
+    // Shows the main window, which loads the gift. False when that failed:
+    // the message has been reported and the program must end.
+    bool Start();
+
+    TWindows& Windows() { return FWindows; }
+    TMainForm& MainForm() { return *FWindows.MainForm; }
+
+private:
+    TWindows FWindows;
+};
+
+}  // namespace pzm

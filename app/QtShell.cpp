@@ -1,0 +1,133 @@
+#include "app/QtShell.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolButton>
+
+#include "app/BoardWidget.h"
+#include "app/MainForm.h"
+
+namespace pzm {
+
+namespace {
+
+QRect ToQt(const TRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+}  // namespace
+
+TQtBusyCursor::TQtBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+TQtBusyCursor::~TQtBusyCursor() { QApplication::restoreOverrideCursor(); }
+
+void TQtShell::SetStatusText(const std::string& text) {
+    FForm.StatusText->setText(QString::fromStdString(text));
+    FForm.StatusText->repaint();
+}
+
+void TQtShell::BeginBusy() {
+    ++FBusyDepth;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TQtShell::EndBusy() {
+    if (FBusyDepth == 0) return;
+    --FBusyDepth;
+    QApplication::restoreOverrideCursor();
+}
+
+void TQtShell::InvalidateBoardRect(const TRect& r) {
+    if (!r.IsEmpty()) FForm.PaintBox1->update(ToQt(r));
+}
+
+void TQtShell::FlushBoardRect(const TRect& r) {
+    if (!r.IsEmpty()) FForm.PaintBox1->repaint(ToQt(r));
+}
+
+void TQtShell::ProcessPendingEvents() { QCoreApplication::processEvents(); }
+
+TAnswer TQtShell::Ask(const std::string& question, TAskButtons buttons) {
+    QMessageBox::StandardButtons set = QMessageBox::Yes | QMessageBox::No;
+    if (buttons == TAskButtons::YesNoCancel) set |= QMessageBox::Cancel;
+    QMessageBox box(QMessageBox::Question, FForm.windowTitle(), QString::fromStdString(question), set, &FForm);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return TAnswer::Yes;
+    case QMessageBox::No:
+        return TAnswer::No;
+    default:
+        // Escape or the close box: Cancel where offered, else No.
+        return buttons == TAskButtons::YesNoCancel ? TAnswer::Cancel : TAnswer::No;
+    }
+}
+
+void TQtShell::EnableCommand(TCommand cmd, bool enabled) {
+    TMainForm& f = FForm;
+    switch (cmd) {
+    case TCommand::PieceSize:
+        f.PieceSize->setEnabled(enabled);
+        f.SpeedSize->setEnabled(enabled);
+        break;
+    case TCommand::ArrangeAtEdge:
+        f.ArrangeAtEdge->setEnabled(enabled);
+        f.SpeedEdge->setEnabled(enabled);
+        break;
+    case TCommand::ArrangeInGrid:
+        f.ArrangeInGrid->setEnabled(enabled);
+        f.SpeedGrid->setEnabled(enabled);
+        break;
+    case TCommand::Disarrange:
+        f.Disarrange->setEnabled(enabled);
+        break;
+    case TCommand::ZoomPicture:
+        f.Zoompicture->setEnabled(enabled);
+        break;
+    case TCommand::AboutThisJigsaw:
+        f.HelpAboutJigItem->setVisible(enabled);
+        break;
+    case TCommand::Hint:
+        f.Hint1->setEnabled(enabled);
+        f.Hint2->setEnabled(enabled);
+        break;
+    case TCommand::RightWayUp:
+        f.RightWayUp1->setEnabled(enabled);
+        f.RightWayUp2->setEnabled(enabled);
+        break;
+    case TCommand::AutoSolve:
+        f.Solve2->setEnabled(enabled);
+        f.Solve1->setEnabled(enabled);
+        break;
+    case TCommand::RotateRightLeft:
+        f.RotateRight->setEnabled(enabled);
+        f.RotateLeft->setEnabled(enabled);
+        break;
+    case TCommand::SolvedPanel:
+        f.SolvedStatus->setVisible(enabled && f.ShowNum->isChecked());
+        break;
+    case TCommand::TimerPanel:
+        f.TimerStatus->setVisible(enabled && f.ShowTimer->isChecked());
+        break;
+    }
+}
+
+void TQtShell::PlaySound(TSound) {}
+
+void TQtShell::OpenPopup(TPopup which, TPoint boardPoint) {
+    QMenu* menu = which == TPopup::Piece ? FForm.PopupPiece : FForm.PopupPlay;
+    if (which == TPopup::Piece) FForm.PopupPieceOpening();
+    menu->exec(FForm.PaintBox1->mapToGlobal(QPoint(boardPoint.x, boardPoint.y)));
+}
+
+void TQtShell::SetCursor(TCursorKind kind) {
+    if (kind == TCursorKind::Drag)
+        FForm.PaintBox1->setCursor(Qt::ClosedHandCursor);
+    else
+        FForm.PaintBox1->unsetCursor();
+}
+
+void TQtShell::ShowBand(const TRect& r) { FForm.PaintBox1->SetBand(ToQt(r)); }
+
+void TQtShell::HideBand() { FForm.PaintBox1->SetBand(QRect()); }
+
+}  // namespace pzm

@@ -1,0 +1,46 @@
+#pragma once
+// The Qt side of TShell: the core's one way to the main window.
+
+#include <QRect>
+
+#include "platform/Shell.h"
+
+namespace pzm {
+
+class TMainForm;
+
+class TQtShell : public TShell {
+public:
+    explicit TQtShell(TMainForm& form) : FForm(form) {}
+
+    void SetStatusText(const std::string& text) override;
+    void BeginBusy() override;
+    void EndBusy() override;
+    void InvalidateBoardRect(const TRect& r) override;
+    void FlushBoardRect(const TRect& r) override;
+    void ProcessPendingEvents() override;
+    TAnswer Ask(const std::string& question, TAskButtons buttons) override;
+    void EnableCommand(TCommand cmd, bool enabled) override;
+    void PlaySound(TSound sound) override;
+    void OpenPopup(TPopup which, TPoint boardPoint) override;
+    void SetCursor(TCursorKind kind) override;
+    void ShowBand(const TRect& r) override;
+    void HideBand() override;
+
+    int BusyDepth() const { return FBusyDepth; }
+
+private:
+    TMainForm& FForm;
+    int FBusyDepth = 0;
+};
+
+// The busy cursor for the whole application while it lives, on every path out.
+class TQtBusyCursor {
+public:
+    TQtBusyCursor();
+    ~TQtBusyCursor();
+    TQtBusyCursor(const TQtBusyCursor&) = delete;
+    TQtBusyCursor& operator=(const TQtBusyCursor&) = delete;
+};
+
+}  // namespace pzm

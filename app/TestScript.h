@@ -1,0 +1,49 @@
+#pragma once
+// A test hook: with PZM_TEST_SCRIPT naming a file, the player runs the
+// commands in it, one a line, through real input events, and reports on
+// standard output. Commands wait until they can run:
+//   wait-playable        the board has become playable
+//   dismiss              Enter on the active modal window (a message box, a splash)
+//   join                 drags a piece onto its right-hand or lower neighbour; "joined A B"
+//   screenshot PATH      grabs the main window into a PNG file
+//   close                closes the main window
+//   time-playable        prints "playable MS": milliseconds since the Unix epoch when the board became playable
+//   time-decode          prints "decode MS": the picture's decode time
+//   exit N               ends the program at once with status N
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+class QTimer;
+
+namespace pzm {
+
+class TProgram;
+
+class TTestScript : public QObject {
+    Q_OBJECT
+
+public:
+    TTestScript(TProgram& program, QStringList commands);
+
+    // The script named by PZM_TEST_SCRIPT, or none.
+    static std::unique_ptr<TTestScript> FromEnvironment(TProgram& program);
+
+    // Drags a piece onto a neighbour through mouse events on the board; the
+    // two pieces' indices, or false when no pair could be dragged.
+    static bool DragPieceOntoNeighbour(TProgram& program, int& moved, int& target);
+
+private:
+    // Runs the next command when it can; false while it waits.
+    bool Step(const QString& command);
+    void Tick();
+
+    TProgram& FProgram;
+    QStringList FCommands;
+    QTimer* FTimer = nullptr;
+    qint64 FPlayableAt = -1;  // epoch milliseconds
+};
+
+}  // namespace pzm

@@ -1,0 +1,123 @@
+#include "play/Jigsaw.h"
+
+#include <cstdio>
+#include <string>
+
+#include "gift/GiftFile.h"
+#include "picture/DecodePicture.h"
+#include "platform/Shell.h"
+
+namespace pzm {
+
+namespace {
+
+template <class... A>
+std::string Format(const char* format, A... args) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    return buffer;
+}
+
+}  // namespace
+
+TJigsaw::TJigsaw(TShell& shell) : TMove(shell, Clock) {}
+
+TJigsaw::~TJigsaw() = default;
+
+void TJigsaw::LoadGift(const std::string& path) {
+    GiftFileName = path;
+    Trailer = ReadGiftTrailer(path);
+    PieceCountWanted = Trailer.PieceCountWanted;
+    Irregularity = Trailer.Irregularity;
+    CutSeed = Trailer.CutSeed;
+    PieceScale = 100;
+    CreatorVersion = Trailer.CreatorVersion;
+    CreationDate = Trailer.CreationDate;
+    PictureBits = 24;
+    Solved = false;
+    SolvedCount = 0;
+    ElapsedSeconds = 0;
+    CheatCount = 0;
+    AutoSolveUsed = false;
+}
+
+void TJigsaw::BuildPuzzle() {
+    const std::vector<std::uint8_t> jpeg = ReadPictureBytes(GiftFileName, Trailer);
+    DecodePicture(jpeg, Picture, Progress());
+    OverlayPicture = Picture;
+    PieceCount = ChooseGrid(PieceCountWanted, Picture.Width(), Picture.Height());
+    Random.RandomSeed = static_cast<std::uint32_t>(CutSeed);
+    GenerateCut();
+    CreatePieces();
+    ExtractPieces();
+    DrawPieceImages();
+    SortColors();
+}
+
+void TJigsaw::SetMode(int mode) {
+    Mode = mode;
+    if (mode == 2) {
+        for (TCommand c : {TCommand::PieceSize, TCommand::ArrangeAtEdge, TCommand::ArrangeInGrid, TCommand::Disarrange,
+                           TCommand::ZoomPicture, TCommand::AboutThisJigsaw, TCommand::SolvedPanel,
+                           TCommand::TimerPanel})
+            FShell.EnableCommand(c, true);
+        SetCheating(CheatingAllowed, false);
+        FShell.ProcessPendingEvents();
+    }
+}
+
+void TJigsaw::SetCheating(bool allowed, bool store) {
+    if (store) CheatingAllowed = allowed;
+    if (Mode == 2)
+        for (TCommand c : {TCommand::Hint, TCommand::RightWayUp, TCommand::AutoSolve}) FShell.EnableCommand(c, allowed);
+}
+
+bool TJigsaw::ClockTick() {
+    if (Mode != 2) return false;
+    if (!Solved) ++ElapsedSeconds;
+    if (!SolveCheckPending) return false;
+    SolveCheckPending = false;
+    Solved = true;
+    if (!PieceItems.empty()) {
+        const std::int32_t first = PieceItems[0]->Stamp;
+        for (const TFormPiece* p : PieceItems)
+            if (p->Stamp != first) Solved = false;
+    }
+    return Solved;
+}
+
+std::string TJigsaw::SolvedPanelText() const { return Format("Solved %d of %d", SolvedCount, PieceCount); }
+
+std::string TJigsaw::TimerPanelText(const std::string& separator) const {
+    const int h = ElapsedSeconds / 3600;
+    const int m = (ElapsedSeconds % 3600) / 60;
+    return Format("%.2d%s%.2d", h, separator.empty() ? ":" : separator.c_str(), m);
+}
+
+std::string TJigsaw::CheatSuffix() const {
+    if (AutoSolveUsed) return ".  You used Auto-solve!";
+    if (CheatCount == 0) return " without cheating!";
+    if (CheatCount == 1) return " by cheating once!";
+    return " by cheating " + Format("%d times!", CheatCount);
+}
+
+std::string TJigsaw::CongratsText() const {
+    return Format("You solved all %d pieces in %d minutes and %d seconds", PieceCount, ElapsedSeconds / 60,
+                  ElapsedSeconds % 60) +
+           CheatSuffix();
+}
+
+std::string TJigsaw::PuzzleStatsText() const {
+    return Format("%d pieces %dx%d, (%dx%dx%dbit)", PieceCount, Columns, Rows, PictureWidth, PictureHeight,
+                  PictureBits);
+}
+
+std::string TJigsaw::CreationStatsText(const std::string& date) const {
+    return "Created " + date + " by version " + CreatorVersion;
+}
+
+std::string TJigsaw::SolvedStatusText() const {
+    return Format("You have solved %d out of %d pieces", SolvedCount, PieceCount) + CheatSuffix();
+}
+
+}  // namespace pzm
