@@ -96,4 +96,7 @@ private:
     TColorBitmap FTrueColor;
 };
 
+// The library's message text for a message code of jerror.h.
+std::string JPEGMessageText(int code);
+
 }  // namespace pzm

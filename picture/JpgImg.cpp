@@ -1,0 +1,234 @@
+#include "picture/JpgImg.h"
+
+#include <cstdio>  // before jpeglib.h, which uses FILE
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <cassert>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace pzm {
+
+namespace {
+
+// Library complaints leave the library as C++ exceptions: every error, and
+// the first warning, so that a damaged picture never loads in part. The
+// decompressor is destroyed by TDecompressor's destructor on the way out.
+std::string FormatMessage(j_common_ptr cinfo) {
+    char buf[JMSG_LENGTH_MAX];
+    cinfo->err->format_message(cinfo, buf);
+    return buf;
+}
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) { throw EJPEGException(FormatMessage(cinfo)); }
+
+void EmitMessage(j_common_ptr cinfo, int msgLevel) {
+    if (msgLevel < 0) throw EJPEGException(FormatMessage(cinfo));
+}
+
+void OutputMessage(j_common_ptr) {}
+
+// A COM marker: its two-byte big-endian length counts itself; the comment
+// is skipped, never kept.
+boolean SkipComment(j_decompress_ptr cinfo) {
+    jpeg_source_mgr* src = cinfo->src;
+    auto nextByte = [&](unsigned& b) {
+        if (src->bytes_in_buffer == 0 && !src->fill_input_buffer(cinfo)) return false;
+        --src->bytes_in_buffer;
+        b = *src->next_input_byte++;
+        return true;
+    };
+    unsigned hi = 0;
+    unsigned lo = 0;
+    if (!nextByte(hi) || !nextByte(lo)) return FALSE;
+    const long length = static_cast<long>((hi << 8) | lo) - 2;
+    if (length > 0) src->skip_input_data(cinfo, length);
+    return TRUE;
+}
+
+class TDecompressor {
+public:
+    TDecompressor() {
+        jpeg_std_error(&FErr);
+        FErr.error_exit = ErrorExit;
+        FErr.emit_message = EmitMessage;
+        FErr.output_message = OutputMessage;
+        FErr.trace_level = 0;
+        FInfo.err = &FErr;
+        jpeg_create_decompress(&FInfo);
+        jpeg_set_marker_processor(&FInfo, JPEG_COM, SkipComment);
+    }
+    ~TDecompressor() { jpeg_destroy_decompress(&FInfo); }
+    TDecompressor(const TDecompressor&) = delete;
+    TDecompressor& operator=(const TDecompressor&) = delete;
+
+    jpeg_decompress_struct* operator->() { return &FInfo; }
+    jpeg_decompress_struct* Get() { return &FInfo; }
+
+private:
+    jpeg_error_mgr FErr{};
+    jpeg_decompress_struct FInfo{};
+};
+
+}  // namespace
+
+TJPEGImage::TJPEGImage() = default;
+TJPEGImage::~TJPEGImage() = default;
+
+void TJPEGImage::SetNumOfColors(TNumOfColors v) { FNumOfColors = v; Decode(); }
+void TJPEGImage::SetDCTMethod(TDCTMethod v) { FDCTMethod = v; Decode(); }
+void TJPEGImage::SetDither(TDither v) { FDither = v; Decode(); }
+void TJPEGImage::SetFastProcessing(bool v) { FFastProcessing = v; Decode(); }
+void TJPEGImage::SetGrayScale(bool v) { FGrayScale = v; Decode(); }
+void TJPEGImage::SetNoSmooth(bool v) { FNoSmooth = v; Decode(); }
+void TJPEGImage::SetOnePass(bool v) { FOnePass = v; Decode(); }
+
+void TJPEGImage::SetProgressStep(int step) {
+    assert(step >= 1 && step <= 100);
+    FProgressStep = step;
+}
+
+void TJPEGImage::LoadFromStream(const std::vector<std::uint8_t>* data) {
+    if (data) FData = *data;
+    else FData.clear();
+    Decode();
+}
+
+void TJPEGImage::SetFileName(const std::string& path) {
+    FFileName = path;
+    FData.clear();
+    if (!path.empty()) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw EError("Cannot open file " + path);
+        FData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    Decode();
+}
+
+TIndexedBitmap TJPEGImage::TakeBitmap() {
+    TIndexedBitmap b = std::move(FBitmap);
+    FBitmap = TIndexedBitmap();
+    return b;
+}
+
+void TJPEGImage::Clear() {
+    FBitmap = TIndexedBitmap();
+    FTrueColor = TColorBitmap();
+}
+
+void TJPEGImage::Decode() {
+    Clear();
+    if (FData.empty()) return;
+
+    TDecompressor d;
+    // Later lines win; run before and after the header, which resets the
+    // output parameters to the library's defaults.
+    auto applyOptions = [&] {
+        jpeg_decompress_struct* c = d.Get();
+        switch (FNumOfColors) {
+            case TNumOfColors::_16: c->quantize_colors = TRUE; c->desired_number_of_colors = 16; break;
+            case TNumOfColors::_256: c->quantize_colors = TRUE; c->desired_number_of_colors = 256; break;
+            case TNumOfColors::TrueColor: break;
+        }
+        switch (FDCTMethod) {
+            case TDCTMethod::Integ: c->dct_method = JDCT_ISLOW; break;
+            case TDCTMethod::FastInteg: c->dct_method = JDCT_IFAST; break;
+            case TDCTMethod::FloatingPoint: c->dct_method = JDCT_FLOAT; break;
+        }
+        switch (FDither) {
+            case TDither::None: c->dither_mode = JDITHER_NONE; break;
+            case TDither::FS: c->dither_mode = JDITHER_FS; break;
+            case TDither::Ordered: c->dither_mode = JDITHER_ORDERED; break;
+        }
+        if (FFastProcessing) {
+            c->two_pass_quantize = FALSE;
+            c->dither_mode = JDITHER_ORDERED;
+            if (!c->quantize_colors) c->desired_number_of_colors = 216;
+            c->dct_method = JDCT_IFAST;
+            c->do_fancy_upsampling = FALSE;
+        }
+        if (FGrayScale) c->out_color_space = JCS_GRAYSCALE;
+        if (FNoSmooth) c->do_fancy_upsampling = FALSE;
+        if (FOnePass) c->two_pass_quantize = FALSE;
+    };
+
+    applyOptions();
+    jpeg_mem_src(d.Get(), FData.data(), static_cast<unsigned long>(FData.size()));
+    jpeg_read_header(d.Get(), TRUE);
+    applyOptions();
+    // True colour output is 8-bit grey or RGB; anything else (CMYK) is the
+    // library's unsupported conversion.
+    if (!d->quantize_colors && d->out_color_space != JCS_GRAYSCALE) d->out_color_space = JCS_RGB;
+
+    const long long w = d->image_width;
+    const long long h = d->image_height;
+    if (w > kMaxPictureSide || h > kMaxPictureSide || w * h > kMaxPicturePixels)
+        throw EJPEGException("The picture is too large to cut (" + std::to_string(w) + " x " + std::to_string(h) +
+                             " pixels)");
+
+    jpeg_start_decompress(d.Get());
+    const int width = static_cast<int>(d->output_width);
+    const int height = static_cast<int>(d->output_height);
+    const int components = d->out_color_components;
+    const bool indexed = d->quantize_colors || components == 1;
+
+    TIndexedBitmap bitmap;
+    TColorBitmap trueColor;
+    std::vector<JSAMPLE> rgbRow;
+    if (indexed) {
+        bitmap.SetSize(width, height);
+        if (d->quantize_colors) {
+            const int n = d->actual_number_of_colors;
+            bitmap.Palette.resize(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                const unsigned r = d->colormap[0][i];
+                const unsigned g = components == 3 ? d->colormap[1][i] : r;
+                const unsigned b = components == 3 ? d->colormap[2][i] : r;
+                bitmap.Palette[static_cast<std::size_t>(i)] = Rgb32(r, g, b);
+            }
+        } else {
+            bitmap.Palette.resize(256);
+            for (unsigned i = 0; i < 256; ++i) bitmap.Palette[i] = Rgb32(i, i, i);
+        }
+    } else {
+        trueColor.SetSize(width, height);
+        rgbRow.resize(static_cast<std::size_t>(width) * 3);
+    }
+
+    int lastPercent = 0;
+    while (d->output_scanline < d->output_height) {
+        const int y = static_cast<int>(d->output_scanline);
+        if (indexed) {
+            JSAMPROW row = bitmap.Row(y);
+            jpeg_read_scanlines(d.Get(), &row, 1);
+        } else {
+            JSAMPROW row = rgbRow.data();
+            jpeg_read_scanlines(d.Get(), &row, 1);
+            TColor32* out = trueColor.Row(y);
+            for (int x = 0; x < width; ++x) out[x] = Rgb32(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+        }
+        const int percent = static_cast<int>(static_cast<long long>(d->output_scanline) * 100 / height);
+        if (percent != lastPercent && percent % FProgressStep == 0) {
+            lastPercent = percent;
+            if (OnProgress) OnProgress(*this);
+        }
+    }
+    jpeg_finish_decompress(d.Get());
+
+    FBitmap = std::move(bitmap);
+    FTrueColor = std::move(trueColor);
+}
+
+std::string JPEGMessageText(int code) {
+    jpeg_error_mgr err{};
+    jpeg_std_error(&err);
+    jpeg_common_struct common{};
+    common.err = &err;
+    err.msg_code = code;
+    return FormatMessage(&common);
+}
+
+}  // namespace pzm
