@@ -6,12 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "board/Move.h"
 #include "platform/Shell.h"
+
+namespace pzm {
+
+inline void PrintTo(const TRect& r, std::ostream* os) {
+    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+inline void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+
+}  // namespace pzm
 
 namespace pzm::test {
 
@@ -70,7 +80,7 @@ struct TPuzzleSpec {
     int Columns = 3, Rows = 2;
     int PieceWidth = 40, PieceHeight = 30;
     int BoardWidth = 400, BoardHeight = 300;
-    bool Notched = false;  // a transparent notch in each piece's top-right corner
+    bool Notched = false;  // a transparent notch in each piece's top-left corner
 };
 
 // Piece colour at (lx, ly) of its unrotated box: distinct per piece and pixel.
@@ -117,12 +127,16 @@ protected:
             p->SheetY = row * b.SlotHeight;
             p->Stamp = p->Index;
             p->Shape = b.ShapeOf(p->Index);
+            const auto inside = [&](int x, int y) {
+                return x >= 0 && y >= 0 && x < w && y < h && !(spec.Notched && InNotch(x, y));
+            };
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
-                    if (spec.Notched && x >= w - w / 4 && y < h / 4) continue;
+                    if (!inside(x, y)) continue;
                     b.MaskSheet.SetBit(p->SheetX + x, p->SheetY + y, false);
                     b.ImageSheet.SetPixel(p->SheetX + x, p->SheetY + y, PiecePixel(p->Index, x, y));
-                    const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+                    // The piece's own line: its pixels next to the outside.
+                    const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
                     if (edge) b.OutlineSheet.SetBit(p->SheetX + x, p->SheetY + y, false);
                 }
             b.SetPosition(*p, ox + p->HomeX, oy + p->HomeY);
@@ -132,6 +146,9 @@ protected:
         b.Ready = true;
         b.ResizeBoard(spec.BoardWidth, spec.BoardHeight);
     }
+
+    // The notch: a quarter of the box's width and height.
+    bool InNotch(int x, int y) const { return x < Spec.PieceWidth / 4 && y < Spec.PieceHeight / 4; }
 
     TFormPiece& P(int k) { return *Board.PieceItems[k]; }
 

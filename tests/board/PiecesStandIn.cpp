@@ -84,11 +84,11 @@ int Compare(const TFormPiece* a, const TFormPiece* b, int order) {
     }
 }
 
-void QuickSort(TPieceList& item, unsigned l, unsigned r, int order) {
-    unsigned i = l;
+void QuickSort(TPieceList& item, int l, int r, int order) {
+    int i = l;
     while (l < r) {
-        unsigned j = r;
-        unsigned p = (l + r) / 2;
+        int j = r;
+        int p = (l + r) / 2;
         while (i < j) {
             while (Compare(item[i], item[p], order) < 0) ++i;
             while (Compare(item[p], item[j], order) < 0) --j;
@@ -107,7 +107,7 @@ void QuickSort(TPieceList& item, unsigned l, unsigned r, int order) {
 
 void TPieces::SortList(TPieceList& list, int order) {
     if (order < 0 || order > 4 || list.size() < 2) return;
-    QuickSort(list, 0, static_cast<unsigned>(list.size() - 1), order);
+    QuickSort(list, 0, static_cast<int>(list.size()) - 1, order);
 }
 
 void TPieces::FillRectColor(TColorBitmap& target, const TRect& r, TColor32 color) { target.Fill(r, color); }
