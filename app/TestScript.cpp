@@ -68,14 +68,19 @@ std::unique_ptr<TTestScript> TTestScript::FromEnvironment(TProgram& program) {
 }
 
 void TTestScript::Tick() {
-    // One command at a time; a command that opens a modal window returns
-    // only when it closes, and the timer keeps ticking inside that loop.
-    static bool busy = false;
-    if (busy || FCommands.isEmpty()) return;
-    busy = true;
-    const QString command = FCommands.first();
-    if (Step(command)) FCommands.removeFirst();
-    busy = false;
+    // One command at a time. A command runs only once it can; "close" opens
+    // the closing splash modally, and the commands after it run inside that
+    // window's loop, where this timer keeps ticking.
+    if (FBusy || FCommands.isEmpty()) return;
+    const QString command = FCommands.takeFirst();
+    if (command == QLatin1String("close")) {
+        FProgram.MainForm().close();
+        return;
+    }
+    FBusy = true;
+    const bool done = Step(command);
+    FBusy = false;
+    if (!done) FCommands.prepend(command);
 }
 
 bool TTestScript::Step(const QString& command) {
@@ -87,15 +92,10 @@ bool TTestScript::Step(const QString& command) {
     if (verb == QLatin1String("dismiss")) {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) return false;
-        FCommands.removeFirst();
-        FCommands.prepend(QStringLiteral("#done"));
         QTest::keyClick(modal, Qt::Key_Return);
         return true;
     }
-    if (verb == QLatin1String("#done")) return true;
     if (verb == QLatin1String("join")) {
-        FCommands.removeFirst();
-        FCommands.prepend(QStringLiteral("#done"));
         int moved = 0, target = 0;
         if (DragPieceOntoNeighbour(FProgram, moved, target))
             Report(QStringLiteral("joined %1 %2").arg(moved).arg(target));
@@ -107,12 +107,6 @@ bool TTestScript::Step(const QString& command) {
         form.repaint();
         const bool ok = form.grab().save(arg, "PNG");
         Report(QStringLiteral("screenshot %1 %2").arg(arg, ok ? QStringLiteral("saved") : QStringLiteral("failed")));
-        return true;
-    }
-    if (verb == QLatin1String("close")) {
-        FCommands.removeFirst();
-        FCommands.prepend(QStringLiteral("#done"));
-        form.close();
         return true;
     }
     if (verb == QLatin1String("time-playable")) {

@@ -43,6 +43,7 @@ private:
     TProgram& FProgram;
     QStringList FCommands;
     QTimer* FTimer = nullptr;
+    bool FBusy = false;
     qint64 FPlayableAt = -1;  // epoch milliseconds
 };
 

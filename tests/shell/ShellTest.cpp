@@ -1,0 +1,498 @@
+// The player's main window under the offscreen platform: command states
+// before and after the build, start-up failures, the mouse mapping through
+// real input events on the board, the option handlers.
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusTipEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "app/Application.h"
+#include "app/BoardWidget.h"
+#include "app/MainForm.h"
+#include "app/Program.h"
+#include "app/TestScript.h"
+#include "dialogs/Mouseact.h"
+#include "dialogs/Splash.h"
+#include "gift/GiftFile.h"
+#include "gift/GiftTrailer.h"
+#include "play/Jigsaw.h"
+
+using namespace pzm;
+
+namespace {
+
+// Answers the modal windows and pop-up menus that come up while a test
+// runs, and remembers what they showed.
+class TModalWatcher : public QObject {
+public:
+    // Called once for each new modal window; the default presses Enter.
+    std::function<void(QWidget*)> OnModal;
+    QStringList Boxes;   // message box texts
+    QStringList Popups;  // object names of the pop-up menus opened
+    QStringList Banners; // splash banners, as shown
+    QStringList Buttons; // splash OK button captions
+
+    TModalWatcher() {
+        connect(&FTimer, &QTimer::timeout, this, [this] { Poll(); });
+        FTimer.start(10);
+    }
+
+private:
+    void Poll() {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            Popups << popup->objectName();
+            popup->close();
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == FLast) return;
+        FLast = modal;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) Boxes << box->text();
+        if (auto* splash = qobject_cast<TSplashForm*>(modal)) {
+            Banners << splash->GiftLab->text();
+            Buttons << splash->OkBtn->text();
+        }
+        if (OnModal)
+            OnModal(modal);
+        else
+            QTest::keyClick(modal, Qt::Key_Return);
+    }
+
+    QTimer FTimer;
+    QWidget* FLast = nullptr;
+};
+
+// A gift file of our own: filler standing for the player, the picture, the
+// music and the trailer.
+std::string WriteGift(const QString& path, const QByteArray& jpeg, const QByteArray& music, GiftTrailer t) {
+    const QByteArray filler(64, 'P');
+    t.PictureOffset = filler.size();
+    t.PictureSize = jpeg.size();
+    t.MusicOffset = filler.size() + jpeg.size();
+    t.MusicSize = music.size();
+    const TGiftTrailerBytes bytes = EncodeGiftTrailer(t);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    f.write(filler);
+    f.write(jpeg);
+    f.write(music);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return path.toStdString();
+}
+
+QByteArray SamplePicture() {
+    const GiftTrailer t = ReadGiftTrailer(PZM_SAMPLE_GIFT);
+    const std::vector<std::uint8_t> jpeg = ReadPictureBytes(PZM_SAMPLE_GIFT, t);
+    return QByteArray(reinterpret_cast<const char*>(jpeg.data()), static_cast<qsizetype>(jpeg.size()));
+}
+
+// A board point on the given piece that no other piece covers.
+bool PointOn(const TJigsaw& j, const TFormPiece& p, QPoint& out) {
+    for (int y = p.PosY + 1; y < p.PosY + p.Height; y += 2)
+        for (int x = p.PosX + 1; x < p.PosX + p.Width; x += 2)
+            if (x > 0 && y > 0 && x < j.BoardWidth && y < j.BoardHeight && j.PieceAt(x, y, true) == &p) {
+                out = QPoint(x, y);
+                return true;
+            }
+    return false;
+}
+
+bool PointOnAnyPiece(const TJigsaw& j, QPoint& out) {
+    for (const TFormPiece* p : j.DrawList)
+        if (PointOn(j, *p, out)) return true;
+    return false;
+}
+
+bool EmptyPoint(const TJigsaw& j, QPoint& out) {
+    for (int y = 2; y < j.BoardHeight; y += 3)
+        for (int x = 2; x < j.BoardWidth; x += 3)
+            if (!j.PieceAt(x, y, false)) {
+                out = QPoint(x, y);
+                return true;
+            }
+    return false;
+}
+
+// Starts the program and waits until the welcome splash has been closed.
+bool StartAndPlay(TProgram& program, TModalWatcher& watcher) {
+    if (!program.Start()) return false;
+    return QTest::qWaitFor([&] { return program.MainForm().Ready() && !watcher.Banners.isEmpty() &&
+                                        !QApplication::activeModalWidget(); },
+                           60000);
+}
+
+struct TCommandState {
+    const char* name;
+    bool enabled;
+    bool checked;
+    bool visible;
+};
+
+// Every command's state from the start until the puzzle is built.
+constexpr TCommandState kStartStates[] = {
+    {"FileExitItem", true, false, true},      {"Toolbar", true, true, true},
+    {"Statusbar", true, true, true},          {"Zoompicture", false, false, true},
+    {"ArrangeAtEdge", false, false, true},    {"ArrangeInGrid", false, false, true},
+    {"Disarrange", false, false, true},       {"PieceSize", false, false, true},
+    {"Picture", true, false, true},           {"Sound", true, true, true},
+    {"Outlines", true, true, true},           {"Shadows", true, true, true},
+    {"SortByShape", true, true, true},        {"SortByColor", true, true, true},
+    {"ShowTimer", true, true, true},          {"ShowNum", true, true, true},
+    {"RotatingPieces", true, false, true},    {"BackgroundColor", true, false, true},
+    {"RightMouseButton", true, false, true},  {"AllowCheating", true, true, true},
+    {"Hint1", false, false, true},            {"RightWayUp1", false, false, true},
+    {"Solve2", false, false, true},           {"HelpQuickItem", true, false, true},
+    {"HelpOrderItem", true, false, true},     {"HelpAboutJigItem", true, false, false},
+    {"HelpAboutItem", true, false, true},     {"ArrangeAtEdge2", true, false, true},
+    {"ArrangeInGrid2", true, false, true},    {"PieceSize1", true, false, true},
+    {"Hint2", false, false, true},            {"Solve1", false, false, true},
+    {"RotateRight", false, false, true},      {"RotateLeft", false, false, true},
+    {"Unlock", true, false, true},            {"SendToBack", true, false, true},
+};
+
+void CheckStartStates(TMainForm& f) {
+    for (const TCommandState& s : kStartStates) {
+        auto* a = f.findChild<QAction*>(QLatin1String(s.name));
+        QVERIFY2(a, s.name);
+        QVERIFY2(a->isEnabled() == s.enabled, s.name);
+        QVERIFY2(a->isChecked() == s.checked, s.name);
+        QVERIFY2(a->isVisible() == s.visible, s.name);
+    }
+    QVERIFY(f.SpeedPicture->isEnabled());
+    QVERIFY(!f.SpeedSize->isEnabled());
+    QVERIFY(!f.SpeedEdge->isEnabled());
+    QVERIFY(!f.SpeedGrid->isEnabled());
+    QVERIFY(f.SpeedSound->isChecked());
+    QVERIFY(f.SpeedHelp->isEnabled());
+    QVERIFY(f.SolvedStatus->isHidden());
+    QVERIFY(f.TimerStatus->isHidden());
+}
+
+class TThrowing : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw EError("Something went wrong");
+        return QObject::event(e);
+    }
+};
+
+}  // namespace
+
+class TShellTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(FDir.isValid()); }
+
+    void layoutAndHints() {
+        TModalWatcher watcher;
+        TProgram program(FDir.filePath(QStringLiteral("none")).toStdString());
+        TMainForm& f = program.MainForm();
+        QCOMPARE(f.windowTitle(), QStringLiteral("Pazzelmoor Gift"));
+        QCOMPARE(f.SpeedBar->height(), 41);
+        QCOMPARE(f.StatusLine->height(), 28);
+        QCOMPARE(f.SolvedStatus->width(), 128);
+        QCOMPARE(f.TimerStatus->width(), 46);
+        const std::pair<QToolButton*, int> lefts[] = {{f.SpeedPicture, 8}, {f.SpeedSize, 38}, {f.SpeedEdge, 68},
+                                                      {f.SpeedGrid, 98},   {f.SpeedSound, 138}, {f.SpeedMusic, 168},
+                                                      {f.SpeedHelp, 208}};
+        for (auto [b, left] : lefts) QCOMPARE(b->geometry(), QRect(left, 5, 31, 31));
+        QCOMPARE(f.Zoompicture->shortcut(), QKeySequence(Qt::Key_F2));
+
+        // "short|long": the tool tip, and the status line when hovered.
+        QCOMPARE(f.SpeedSize->toolTip(), QStringLiteral("Piece size"));
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(f.SpeedSize, &enter);
+        QCOMPARE(f.StatusText->text(), QStringLiteral("Change the size of pieces"));
+        f.Hint1->showStatusText(f.CheatMenu);
+        QCOMPARE(f.StatusText->text(), QStringLiteral("Flash next two pieces to solve"));
+        QVERIFY(f.SolvedStatus->toolTip().isEmpty());
+
+        // Separators stand where the menus ask for them.
+        auto layout = [](QMenu* m) {
+            QStringList items;
+            for (QAction* a : m->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            return items.join(QLatin1Char(','));
+        };
+        QCOMPARE(layout(f.OptionsMenu),
+                 QStringLiteral("&Picture,&Sound,&Music,-,&Outlines,Sha&dows,-,Sort by S&hape,Sort by &Color,-,"
+                                "&Timer display,&Number display,-,&Rotating Pieces,-,Advanced"));
+        QCOMPARE(layout(f.ViewMenu), QStringLiteral("&Toolbar,&Status bar,-,&Zoom picture"));
+        QCOMPARE(layout(f.HelpMenu),
+                 QStringLiteral("&Quick Help!,-,&Order full-version...,About this &Jigsaw...,&About..."));
+        QCOMPARE(layout(f.PopupPiece), QStringLiteral("Rotate &Right,Rotate &Left,&Unlock,Send To &Back,-,"
+                                                      "&Show Neighbor!,&Fetch Neighbor!,&Right Way Up!"));
+        QCOMPARE(layout(f.PopupPlay), QStringLiteral("Arrange at &Edge,Arrange in &Grid,&Piece Size...,-,&Hint!,&Auto-Solve!"));
+        QVERIFY(f.Hint2->statusTip().isEmpty());
+        CheckStartStates(f);
+    }
+
+    void damagedGiftEndsTheStart() {
+        TModalWatcher watcher;
+        QFile short_(FDir.filePath(QStringLiteral("short")));
+        QVERIFY(short_.open(QIODevice::WriteOnly));
+        short_.write("not a gift at all");
+        short_.close();
+        TProgram program(short_.fileName().toStdString());
+        QVERIFY(!program.Start());
+        QCOMPARE(program.MainForm().FatalError(), QStringLiteral("This jigsaw gift file is damaged and cannot be opened"));
+        QCOMPARE(watcher.Boxes, QStringList{program.MainForm().FatalError()});
+        QVERIFY(!program.Windows().SplashForm->isVisible());
+        QVERIFY(!program.MainForm().Timer1->isActive());
+    }
+
+    void playerWithoutGiftExitsWithMessage() {
+        const QString script = FDir.filePath(QStringLiteral("dismiss.txt"));
+        QFile s(script);
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        s.write("dismiss\n");
+        s.close();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("PZM_TEST_SCRIPT"), script);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(PZM_PLAYER), {});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY(p.exitCode() != 0);
+        QVERIFY(p.readAllStandardError().contains("This jigsaw gift file is damaged and cannot be opened"));
+    }
+
+    void failedBuildLeavesTheBoardEmpty() {
+        TModalWatcher watcher;
+        GiftTrailer t = ReadGiftTrailer(PZM_SAMPLE_GIFT);
+        const std::string path = WriteGift(FDir.filePath(QStringLiteral("bad")), QByteArray("no picture here"), {}, t);
+        TProgram program(path);
+        TMainForm& f = program.MainForm();
+        QVERIFY(program.Start());
+        QVERIFY(QTest::qWaitFor([&] { return watcher.Boxes.size() == 1; }, 20000));
+        QTest::qWait(50);
+        QVERIFY(!f.Ready());
+        QVERIFY(!program.Windows().SplashForm->isVisible());
+        QVERIFY(watcher.Banners.isEmpty());  // no welcome
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        CheckStartStates(f);
+        // Picture only flips its check mark.
+        f.PictureItem->trigger();
+        QVERIFY(f.PictureItem->isChecked());
+        QVERIFY(!program.Windows().OverlayForm->isVisible());
+        // Closing: the closing splash, its banner without a version, its Close button.
+        f.close();
+        QCOMPARE(watcher.Buttons, QStringList{QStringLiteral("&Close")});
+        QVERIFY(watcher.Banners.value(0).startsWith(QStringLiteral("This free jigsaw gift was created by Pazzelmoor .  Click")));
+    }
+
+    void buildEnablesThePlayCommands() {
+        TModalWatcher watcher;
+        TProgram program(PZM_SAMPLE_GIFT);
+        TMainForm& f = program.MainForm();
+        QStringList atWelcome;
+        watcher.OnModal = [&](QWidget* m) {
+            if (qobject_cast<TSplashForm*>(m)) {
+                for (QAction* a : {f.PieceSize, f.ArrangeAtEdge, f.ArrangeInGrid, f.Disarrange, f.Zoompicture, f.Hint1,
+                                   f.RightWayUp1, f.Solve2, f.Hint2, f.Solve1})
+                    if (!a->isEnabled()) atWelcome << a->objectName();
+                for (QToolButton* b : {f.SpeedSize, f.SpeedEdge, f.SpeedGrid})
+                    if (!b->isEnabled()) atWelcome << b->objectName();
+                if (!f.HelpAboutJigItem->isVisible()) atWelcome << QStringLiteral("about");
+                if (f.SolvedStatus->isHidden() || f.TimerStatus->isHidden()) atWelcome << QStringLiteral("panels");
+                if (QApplication::overrideCursor()) atWelcome << QStringLiteral("busy");
+            }
+            QTest::keyClick(m, Qt::Key_Return);
+        };
+        QVERIFY(StartAndPlay(program, watcher));
+        QCOMPARE(atWelcome, QStringList());
+        QCOMPARE(watcher.Buttons, QStringList{QStringLiteral("&Play...")});
+        TJigsaw& j = f.Jigsaw();
+        QCOMPARE(j.Mode, 2);
+        QCOMPARE(j.BoardWidth, f.PaintBox1->width());
+        QCOMPARE(j.BoardHeight, f.PaintBox1->height());
+        QVERIFY(j.PieceCount > 0);
+
+        // Cheating off and on again.
+        f.AllowCheating->trigger();
+        QVERIFY(!f.AllowCheating->isChecked());
+        QVERIFY(!j.CheatingAllowed);
+        for (QAction* a : {f.Hint1, f.Hint2, f.RightWayUp1, f.Solve1, f.Solve2}) QVERIFY(!a->isEnabled());
+        f.AllowCheating->trigger();
+        for (QAction* a : {f.Hint1, f.Hint2, f.RightWayUp1, f.Solve1, f.Solve2}) QVERIFY(a->isEnabled());
+
+        // The panels follow their check marks while playing.
+        f.ShowNum->trigger();
+        QVERIFY(f.SolvedStatus->isHidden());
+        f.ShowNum->trigger();
+        QVERIFY(!f.SolvedStatus->isHidden());
+
+        // Hiding the tool bar and the status line gives the board their room at once.
+        const int h = f.PaintBox1->height();
+        f.Toolbar->trigger();
+        QCOMPARE(f.PaintBox1->height(), h + 41);
+        f.Statusbar->trigger();
+        QCOMPARE(f.PaintBox1->height(), h + 41 + 28);
+        QCOMPARE(j.BoardHeight, f.PaintBox1->height());
+        f.Toolbar->trigger();
+        f.Statusbar->trigger();
+        QCOMPARE(f.PaintBox1->height(), h);
+
+        // The gift's song waits in its temporary file until the window goes.
+        const QString song = QString::fromStdString(f.MusicFile());
+        if (ReadGiftTrailer(PZM_SAMPLE_GIFT).HasMusic()) {
+            QVERIFY(QFile::exists(song));
+            QVERIFY(f.Music->isChecked());
+        }
+        f.close();
+        QCOMPARE(watcher.Buttons.size(), 2);
+        QCOMPARE(watcher.Buttons.value(1), QStringLiteral("&Close"));
+        QVERIFY(!watcher.Banners.value(1).contains(QStringLiteral("Pazzelmoor .")));
+        QVERIFY(!f.Ready());
+        program.Windows().MainForm.reset();
+        if (!song.isEmpty()) QVERIFY(!QFile::exists(song));
+    }
+
+    void giftWithoutMusicOrMessage() {
+        TModalWatcher watcher;
+        GiftTrailer t = ReadGiftTrailer(PZM_SAMPLE_GIFT);
+        t.OpeningMessage.clear();
+        const std::string path = WriteGift(FDir.filePath(QStringLiteral("quiet")), SamplePicture(), {}, t);
+        TProgram program(path);
+        TMainForm& f = program.MainForm();
+        QVERIFY(program.Start());
+        QVERIFY(!f.Music->isChecked());
+        QVERIFY(!f.SpeedMusic->isChecked());
+        QVERIFY(f.MusicFile().empty());
+        QVERIFY(program.Windows().SplashForm->Memo1->isHidden());
+        QVERIFY(StartAndPlay(program, watcher));
+        watcher.Boxes.clear();
+        f.Music->trigger();
+        QCOMPARE(watcher.Boxes, QStringList{QStringLiteral("No music was included in this jigsaw gift file.")});
+        QVERIFY(!f.Music->isChecked());
+        QVERIFY(!f.SpeedMusic->isChecked());
+    }
+
+    void mouseMapping() {
+        TModalWatcher watcher;
+        TProgram program(PZM_SAMPLE_GIFT);
+        TMainForm& f = program.MainForm();
+        QVERIFY(StartAndPlay(program, watcher));
+        TJigsaw& j = f.Jigsaw();
+        QWidget* board = f.PaintBox1;
+        QPoint onPiece, empty;
+        QVERIFY(PointOnAnyPiece(j, onPiece));
+        QVERIFY(EmptyPoint(j, empty));
+
+        // Left on a piece drags it with the closed hand; the other button is
+        // ignored meanwhile and its release does not drop.
+        QTest::mousePress(board, Qt::LeftButton, {}, onPiece);
+        QCOMPARE(j.MouseState, TMouseState::DraggingGroup);
+        QCOMPARE(board->cursor().shape(), Qt::ClosedHandCursor);
+        QTest::mouseMove(board, onPiece + QPoint(5, 5));
+        QTest::mousePress(board, Qt::RightButton, {}, onPiece + QPoint(5, 5));
+        QTest::mouseRelease(board, Qt::RightButton, {}, onPiece + QPoint(5, 5));
+        QTest::qWait(50);
+        QVERIFY(watcher.Popups.isEmpty());
+        QCOMPARE(j.MouseState, TMouseState::DraggingGroup);
+        QTest::mouseRelease(board, Qt::LeftButton, {}, onPiece + QPoint(5, 5));
+        QCOMPARE(j.MouseState, TMouseState::Idle);
+        QCOMPARE(board->cursor().shape(), Qt::ArrowCursor);
+
+        // Left on the empty board draws the band over the board.
+        QVERIFY(EmptyPoint(j, empty));
+        QTest::mousePress(board, Qt::LeftButton, {}, empty);
+        QCOMPARE(j.MouseState, TMouseState::Banding);
+        QTest::mouseMove(board, empty + QPoint(3, 3));
+        QVERIFY(!f.PaintBox1->Band().isEmpty());
+        QTest::mouseRelease(board, Qt::LeftButton, {}, empty + QPoint(3, 3));
+        QVERIFY(f.PaintBox1->Band().isEmpty());
+        QVERIFY(j.MouseState != TMouseState::Banding);
+        if (j.MouseState == TMouseState::SelectionShown) QTest::mouseClick(board, Qt::LeftButton, {}, empty);
+
+        // Right opens the board menu or the piece menu; middle does nothing.
+        QTest::mouseClick(board, Qt::RightButton, {}, empty);
+        QVERIFY(QPoint(onPiece) != QPoint());
+        QVERIFY(PointOnAnyPiece(j, onPiece));
+        QTest::mouseClick(board, Qt::RightButton, {}, onPiece);
+        QTest::mouseClick(board, Qt::MiddleButton, {}, onPiece);
+        QTest::qWait(50);
+        QCOMPARE(watcher.Popups, (QStringList{QStringLiteral("PopupPlay"), QStringLiteral("PopupPiece")}));
+        QCOMPARE(j.MouseState, TMouseState::Idle);
+
+        // Keys reach the board's key state before any control sees them.
+        QTest::keyPress(&f, Qt::Key_Shift, Qt::ShiftModifier);
+        QCOMPARE(f.StatusText->text(), QStringLiteral("Mouse: Left=Fetch neighbor, Right=Show neighbor"));
+        QTest::keyRelease(&f, Qt::Key_Shift, Qt::NoModifier);
+        QCOMPARE(f.StatusText->text(), QString());
+        QTest::keyPress(&f, Qt::Key_Control, Qt::ControlModifier);
+        QCOMPARE(f.StatusText->text(), QStringLiteral("Rotation is currently disabled"));
+        QTest::keyRelease(&f, Qt::Key_Control, Qt::NoModifier);
+
+        // A piece dragged onto its neighbour locks to it.
+        int moved = 0, target = 0;
+        QVERIFY(TTestScript::DragPieceOntoNeighbour(program, moved, target));
+        QCOMPARE(j.PieceItems[moved]->Stamp, j.PieceItems[target]->Stamp);
+        QCOMPARE(j.SolvedCount, 2);
+    }
+
+    void rightMouseButtonReminder() {
+        TModalWatcher watcher;
+        TProgram program(FDir.filePath(QStringLiteral("none")).toStdString());
+        TMainForm& f = program.MainForm();
+        bool cancel = false;
+        watcher.OnModal = [&](QWidget* m) {
+            if (auto* d = qobject_cast<TMouseDlg*>(m)) {
+                d->AlternativeItem->setChecked(true);
+                cancel ? d->reject() : d->accept();
+            } else {
+                QTest::keyClick(m, Qt::Key_Return);
+            }
+        };
+        const QString reminder = QStringLiteral(
+            "Alternative mouse action is enabled.  Don't forget to enable \"Options/Rotating Pieces\" for piece rotation!");
+        f.RightMouseButton->trigger();
+        QVERIFY(f.AlternativeMouse());
+        QVERIFY(f.Jigsaw().AlternativeMouse);
+        QCOMPARE(watcher.Boxes, QStringList{reminder});
+        // Cancelled with Alternative chosen before: the reminder again.
+        cancel = true;
+        f.RightMouseButton->trigger();
+        QCOMPARE(watcher.Boxes, (QStringList{reminder, reminder}));
+        // With Rotating Pieces checked there is nothing to remind of.
+        f.RotatingPieces->trigger();
+        QVERIFY(f.RotateRight->isEnabled());
+        f.RightMouseButton->trigger();
+        QCOMPARE(watcher.Boxes.size(), 2);
+    }
+
+    void errorLeavingAHandlerIsShown() {
+        TModalWatcher watcher;
+        TThrowing target;
+        QEvent e(QEvent::User);
+        QApplication::sendEvent(&target, &e);
+        QCOMPARE(watcher.Boxes, QStringList{QStringLiteral("Something went wrong")});
+    }
+
+private:
+    QTemporaryDir FDir;
+};
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    TShellTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ShellTest.moc"
