@@ -2,11 +2,16 @@
 // The about box: the program's picture, name, version and notice.
 
 #include <QDialog>
+#include <QPixmap>
 
 class QLabel;
 class QPushButton;
 
 namespace pzm {
+
+// The program's picture (a jigsaw piece over a landscape), square, in
+// logical pixels; also shown by the congratulations dialog.
+QPixmap ProgramPicture(int size);
 
 class TAboutBox : public QDialog {
     Q_OBJECT

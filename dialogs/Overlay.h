@@ -20,15 +20,17 @@ public:
     static QSize FitPicture(QSize picture, QSize client);
 
 signals:
-    // The window's own close box closed it (not a hide() from the program).
+    // The window was closed (its close box, or close()), not just hidden.
     void closedByUser();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     QImage FPicture;
+    bool FOuterSet = false;  // the outer size was corrected once the frame was known
 };
 
 }  // namespace pzm

@@ -14,7 +14,18 @@ class QScrollBar;
 namespace pzm {
 
 class TPieces;
-class TPreviewBox;
+
+// The preview area: paints the dialog's preview bitmap, nothing else.
+class TPreviewBox : public QWidget {
+public:
+    TPreviewBox(const TColorBitmap& canvas, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    const TColorBitmap& FCanvas;
+};
 
 class TPieceSizeDlg : public QDialog {
     Q_OBJECT
@@ -47,9 +58,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    friend class TPreviewBox;
     bool CellsInRange(int scale) const;
-    void DrawPreview();
+    void DrawPreview(int scale);
 
     const TPieces* FPieces = nullptr;
     TColorBitmap FCanvas;  // the preview as last drawn, PaintBox1's size

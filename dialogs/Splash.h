@@ -41,9 +41,11 @@ signals:
     void orderClicked();
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
+    QLabel* PlayPicture;  // right of OkBtn's caption
     bool FMessageShown = true;
 };
 

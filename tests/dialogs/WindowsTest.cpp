@@ -1,0 +1,298 @@
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "DialogsTests.h"
+#include "dialogs/About.h"
+#include "dialogs/Aboutjig.h"
+#include "dialogs/Congrats.h"
+#include "dialogs/Mouseact.h"
+#include "dialogs/Order.h"
+#include "dialogs/Overlay.h"
+#include "dialogs/Quickhlp.h"
+#include "dialogs/Solve.h"
+#include "dialogs/Zoom.h"
+
+namespace pzm {
+
+namespace {
+
+// Left half red, right half blue, so stretching and cutting show.
+QImage HalvesPicture(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    for (int y = 0; y < h; ++y)
+        for (int x = w / 2; x < w; ++x) image.setPixel(x, y, qRgb(0, 0, 255));
+    return image;
+}
+
+}  // namespace
+
+void TWindowsTest::fitPicture_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QSize>("fit");
+    QTest::newRow("wide client narrows") << QSize(200, 100) << QSize(600, 100) << QSize(200, 100);
+    QTest::newRow("tall client shortens") << QSize(200, 100) << QSize(100, 300) << QSize(100, 50);
+    QTest::newRow("truncates") << QSize(944, 719) << QSize(160, 300) << QSize(160, 121);
+    QTest::newRow("height bound truncates") << QSize(944, 719) << QSize(1000, 100) << QSize(131, 100);
+    QTest::newRow("already fitting") << QSize(4, 3) << QSize(160, 120) << QSize(160, 120);
+    QTest::newRow("never below one pixel") << QSize(1000, 10) << QSize(50, 50) << QSize(50, 1);
+    QTest::newRow("no picture keeps the client") << QSize(0, 0) << QSize(160, 100) << QSize(160, 100);
+}
+
+void TWindowsTest::fitPicture() {
+    QFETCH(QSize, picture);
+    QFETCH(QSize, client);
+    QFETCH(QSize, fit);
+    QCOMPARE(TOverlayForm::FitPicture(picture, client), fit);
+}
+
+void TWindowsTest::overlaySnapsOnPaint() {
+    TOverlayForm overlay;
+    QCOMPARE(overlay.windowTitle(), QStringLiteral("Picture"));
+    QVERIFY(overlay.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!overlay.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    overlay.SetPicture(HalvesPicture(200, 100));
+    overlay.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+
+    // Dragged to a very wide shape: the next paint narrows it.
+    overlay.resize(600, 100);
+    QTRY_COMPARE(overlay.size(), QSize(600, 100));
+    overlay.repaint();
+    QTRY_COMPARE(overlay.size(), QSize(200, 100));
+
+    overlay.resize(100, 300);
+    QTRY_COMPARE(overlay.size(), QSize(100, 300));
+    overlay.repaint();
+    QTRY_COMPARE(overlay.size(), QSize(100, 50));
+    // The picture is stretched over the whole client.
+    const QImage shot = overlay.grab().toImage();
+    QCOMPARE(QColor(shot.pixel(2, 25)), QColor(Qt::red));
+    QCOMPARE(QColor(shot.pixel(97, 25)), QColor(Qt::blue));
+}
+
+void TWindowsTest::overlayFitClientHeight() {
+    TOverlayForm overlay;
+    overlay.SetPicture(HalvesPicture(944, 719));
+    overlay.resize(160, 40);
+    overlay.FitClientHeight();
+    QCOMPARE(overlay.size(), QSize(160, 121));
+    TOverlayForm empty;
+    const QSize before = empty.size();
+    empty.FitClientHeight();
+    QCOMPARE(empty.size(), before);
+}
+
+void TWindowsTest::overlayCloseSignal() {
+    TOverlayForm overlay;
+    QSignalSpy closed(&overlay, &TOverlayForm::closedByUser);
+    overlay.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+    overlay.hide();
+    QCOMPARE(closed.count(), 0);
+    overlay.show();
+    overlay.close();
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!overlay.isVisible());
+}
+
+void TWindowsTest::zoomOrigin_data() {
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QPoint>("origin");
+    QTest::newRow("smaller") << QSize(800, 600) << QSize(400, 300) << QPoint(200, 150);
+    QTest::newRow("larger, cut evenly") << QSize(800, 600) << QSize(1000, 700) << QPoint(-100, -50);
+    QTest::newRow("odd, toward zero") << QSize(800, 600) << QSize(803, 297) << QPoint(-1, 151);
+    QTest::newRow("same") << QSize(800, 600) << QSize(800, 600) << QPoint(0, 0);
+}
+
+void TWindowsTest::zoomOrigin() {
+    QFETCH(QSize, area);
+    QFETCH(QSize, picture);
+    QFETCH(QPoint, origin);
+    QCOMPARE(TZoomForm::PictureOrigin(area, picture), origin);
+}
+
+void TWindowsTest::zoomKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << true;
+    QTest::newRow("Space") << int(Qt::Key_Space) << true;
+    QTest::newRow("letter") << int(Qt::Key_A) << true;
+    QTest::newRow("digit") << int(Qt::Key_7) << true;
+    QTest::newRow("F1") << int(Qt::Key_F1) << false;
+    QTest::newRow("F2") << int(Qt::Key_F2) << false;
+    QTest::newRow("Left") << int(Qt::Key_Left) << false;
+    QTest::newRow("Down") << int(Qt::Key_Down) << false;
+    QTest::newRow("Shift") << int(Qt::Key_Shift) << false;
+}
+
+void TWindowsTest::zoomKeys() {
+    QFETCH(int, key);
+    QFETCH(bool, closes);
+    TZoomForm zoom;
+    zoom.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&zoom));
+    QTest::keyClick(&zoom, static_cast<Qt::Key>(key));
+    QCOMPARE(!zoom.isVisible(), closes);
+}
+
+void TWindowsTest::zoomClick() {
+    TZoomForm zoom;
+    zoom.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&zoom));
+    QTest::mouseClick(&zoom, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    QVERIFY(!zoom.isVisible());
+}
+
+void TWindowsTest::zoomPaintsCentred() {
+    TZoomForm zoom;
+    QVERIFY(zoom.windowFlags().testFlag(Qt::FramelessWindowHint));
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    // A picture wider than the screen by 100: 50 cut on each side, red on
+    // the left edge, blue on the right; taller by 40: 20 cut at the top.
+    zoom.SetPicture(HalvesPicture(screen.width() + 100, screen.height() + 40));
+    QTimer::singleShot(0, &zoom, [&] {
+        QCOMPARE(zoom.geometry(), QRect(QPoint(0, 0), screen));
+        const QImage shot = zoom.grab().toImage();
+        QCOMPARE(QColor(shot.pixel(0, 0)), QColor(Qt::red));
+        QCOMPARE(QColor(shot.pixel(screen.width() - 1, screen.height() - 1)), QColor(Qt::blue));
+        // The red-blue border sits at the picture's middle = the screen's.
+        QCOMPARE(QColor(shot.pixel((screen.width() + 100) / 2 - 50 - 1, 10)), QColor(Qt::red));
+        QCOMPARE(QColor(shot.pixel((screen.width() + 100) / 2 - 50, 10)), QColor(Qt::blue));
+        zoom.accept();
+    });
+    zoom.exec();
+
+    // A small picture: the rest stays black.
+    zoom.SetPicture(HalvesPicture(100, 60));
+    QTimer::singleShot(0, &zoom, [&] {
+        const QImage shot = zoom.grab().toImage();
+        const QPoint o = TZoomForm::PictureOrigin(screen, QSize(100, 60));
+        QCOMPARE(QColor(shot.pixel(o.x() - 1, o.y())), QColor(Qt::black));
+        QCOMPARE(QColor(shot.pixel(o.x(), o.y())), QColor(Qt::red));
+        QCOMPARE(QColor(shot.pixel(o.x() + 99, o.y() + 59)), QColor(Qt::blue));
+        QCOMPARE(QColor(shot.pixel(o.x() + 100, o.y() + 59)), QColor(Qt::black));
+        zoom.accept();
+    });
+    zoom.exec();
+}
+
+void TWindowsTest::quickHelpTexts() {
+    TQuickHelpDlg help;
+    QCOMPARE(help.windowTitle(), QStringLiteral("Quick help"));
+    QCOMPARE(help.size(), QSize(390, 384));
+    QCOMPARE(help.GroupBox1->title(), QStringLiteral("Mouse click over piece"));
+    QCOMPARE(help.GroupBox2->title(), QStringLiteral("Mouse click over board"));
+    const QStringList actions = {"Left mouse",       "Right mouse",     "Shift+left mouse", "Shift+right mouse",
+                                 "Ctrl+left mouse",  "Ctrl+right mouse", "Left mouse",       "Right mouse"};
+    const QStringList effects = {"Move piece",        "Piece popup menu",  "Fetch neighbor",
+                                 "Show neighbor",     "Rotate piece left", "Rotate piece right",
+                                 "Drag box to select pieces", "Board popup menu"};
+    QCOMPARE(help.ActionLabels.size(), actions.size());
+    QCOMPARE(help.EffectLabels.size(), effects.size());
+    help.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        QLabel* action = help.ActionLabels[i];
+        QLabel* effect = help.EffectLabels[i];
+        QCOMPARE(action->text(), actions[i]);
+        QCOMPARE(effect->text(), effects[i]);
+        QCOMPARE(action->parentWidget(), i < 6 ? help.GroupBox1 : help.GroupBox2);
+        QCOMPARE(effect->parentWidget(), action->parentWidget());
+        QVERIFY(effect->alignment().testFlag(Qt::AlignRight));
+        // Each pair on one row, the texts whole and apart, inside its box.
+        QCOMPARE(effect->y(), action->y());
+        QVERIFY(action->width() >= action->sizeHint().width());
+        QVERIFY(effect->width() >= effect->sizeHint().width());
+        QVERIFY(action->geometry().right() < effect->geometry().right() - effect->sizeHint().width());
+        QVERIFY(action->parentWidget()->rect().contains(effect->geometry()));
+    }
+    QVERIFY(help.rect().contains(help.GroupBox2->geometry()));
+    QVERIFY(!help.GroupBox1->geometry().intersects(help.GroupBox2->geometry()));
+    QVERIFY(!help.GroupBox2->geometry().intersects(help.OKBtn->geometry()));
+}
+
+void TWindowsTest::quickHelpCloses_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void TWindowsTest::quickHelpCloses() {
+    QFETCH(int, key);
+    TQuickHelpDlg help;
+    help.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QTest::keyClick(&help, static_cast<Qt::Key>(key));
+    QVERIFY(!help.isVisible());
+}
+
+void TWindowsTest::mouseDialogItems() {
+    TMouseDlg dlg;
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Choose mouse action"));
+    QCOMPARE(dlg.RadioGroup1->title(), QStringLiteral("Mouse action"));
+    QCOMPARE(dlg.DefaultItem->text(), QStringLiteral("Default"));
+    QCOMPARE(dlg.AlternativeItem->text(), QStringLiteral("Alternative"));
+    QCOMPARE(dlg.ItemIndex(), 0);
+    dlg.SetItemIndex(1);
+    QCOMPARE(dlg.ItemIndex(), 1);
+    QVERIFY(dlg.AlternativeItem->isChecked() && !dlg.DefaultItem->isChecked());
+    dlg.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTest::mouseClick(dlg.DefaultItem, Qt::LeftButton, Qt::NoModifier, QPoint(6, dlg.DefaultItem->height() / 2));
+    QCOMPARE(dlg.ItemIndex(), 0);
+    QTest::mouseClick(dlg.HelpBtn, Qt::LeftButton);
+    QVERIFY(dlg.isVisible());
+    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+}
+
+void TWindowsTest::captionsAndSizes() {
+    TAboutJigDlg jig;
+    QCOMPARE(jig.windowTitle(), QStringLiteral("About this jigsaw"));
+    QCOMPARE(jig.size(), QSize(390, 442));
+    jig.SetGift(QStringLiteral("Summer by the Lake"), QStringLiteral("Anna"), QStringLiteral("Line one\nLine two"));
+    jig.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&jig));
+    QCOMPARE(jig.TitleName->text(), QStringLiteral("Summer by the Lake"));
+    QVERIFY(jig.TitleName->width() >= jig.TitleName->sizeHint().width());
+    QCOMPARE(jig.CreatorName->text(), QStringLiteral("Anna"));
+    QCOMPARE(jig.Memo1->toPlainText(), QStringLiteral("Line one\nLine two"));
+    QVERIFY(jig.Memo1->isReadOnly());
+    QVERIFY(jig.JigStatus->wordWrap());
+
+    TCongratsDlg congrats;
+    QCOMPARE(congrats.windowTitle(), QStringLiteral("You solved it!"));
+    QCOMPARE(congrats.size(), QSize(373, 266));
+    QCOMPARE(congrats.Title->text(), QStringLiteral("Congratulations!"));
+    QVERIFY(congrats.JigStatus->wordWrap());
+    QCOMPARE(congrats.JigStatus->size(), QSize(209, 97));
+
+    TAboutBox about;
+    QCOMPARE(about.size(), QSize(397, 216));
+    QCOMPARE(about.ProductName->text(), QStringLiteral("Pazzelmoor Gift"));
+    QVERIFY(!about.ProgramIcon->pixmap().isNull());
+
+    TSolveDlg solve;
+    QCOMPARE(solve.windowTitle(), QStringLiteral("Set speed"));
+    TOrderDlg order;
+    QCOMPARE(order.windowTitle(), QStringLiteral("Order Form"));
+    QCOMPARE(order.size(), QSize(595, 598));
+    order.SetObtainedFrom(QStringLiteral("Anna"));
+    QCOMPARE(order.Distrib->text(), QStringLiteral("Anna"));
+    QCOMPARE(order.Label8->text(), QStringLiteral("I obtained my copy from:"));
+}
+
+}  // namespace pzm
