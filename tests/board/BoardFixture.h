@@ -192,6 +192,7 @@ protected:
     // Presses at from, moves in `steps` equal moves to to, releases there.
     void DragMouse(TPoint from, TPoint to, int steps = 4, TShiftState keys = 0) {
         LeftDown(from.x, from.y, keys);
+        MoveHeld(from.x, from.y, keys);  // the first move only takes the grab offset
         for (int i = 1; i <= steps; ++i)
             MoveHeld(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, keys);
         LeftUp(to.x, to.y, keys);

@@ -1,7 +1,6 @@
-// Test stand-in for the piece model's operations while the real ones are not
-// in the tree: the list, position and drawing primitives the board uses,
-// written from their documented behaviour. Linked only when pieces/ has no
-// sources (see CMakeLists.txt).
+// Test stand-in for the piece model's operations while the real ones are
+// being written: the list, position and drawing primitives the board uses,
+// written from their documented behaviour (option PZM_BOARD_PIECES_STANDIN).
 
 #include <algorithm>
 #include <cmath>
