@@ -17,6 +17,8 @@ namespace pzm {
 
 class TShell;
 class TRotate;
+class TBezier;
+struct TDibBuffers;
 
 // A list of pieces that does not own them.
 using TPieceList = std::vector<TFormPiece*>;
@@ -103,12 +105,17 @@ public:
     static void SortList(TPieceList& list, int order);
 
     // --- construction (in the order the build runs it) ------------------------
-    int ChooseGrid(int wanted, int width, int height);  // returns Columns * Rows
+    // Grid, cut, pieces, masks, images and colour keys for the decoded Picture;
+    // the caller has copied Picture into OverlayPicture and places the pieces.
+    void BuildPieces();
+    // Returns Columns * Rows; a grid without pieces raises EError.
+    int ChooseGrid(int wanted, int width, int height);
     void GenerateCut();
     void ExtractPieces();
     void DrawPieceImages();
     void SortColors();
-    // Re-cuts the same grid at another piece size (board re-placing is the caller's).
+    // Re-cuts the same grid at another piece size (board re-placing is the
+    // caller's). A size whose pieces would be under 4 pixels raises EError.
     void ChangePieceSize(int scale);
     // The piece size preview on a small canvas; false when the size is out of range.
     bool DrawSizePreview(TColorBitmap& canvas, int scale) const;
@@ -133,6 +140,18 @@ public:
 protected:
     TShell& FShell;
     TProgress FProgress;
+
+private:
+    void DrawCutLines(TBezier& bezier);
+    void CloseHoles();
+    // Floods every cell of raster, sets boxes and slot and sheet sizes;
+    // returns the byte size of one mask plane.
+    std::size_t FloodPieces(std::vector<std::uint8_t>& raster);
+    void BuildMaskSheets(const std::vector<std::uint8_t>& edges, const std::vector<std::uint8_t>& filled);
+    void BuildPieceMask(const TFormPiece& p, const std::vector<std::uint8_t>& source, std::uint8_t* plane);
+    void RotatePiece(TFormPiece& p, int turns, TDibBuffers& buffers);
+    void TurnSlot(const TFormPiece& p, int s, int t, TMonoBitmap& sheet, TDibBuffers& buffers);
+    void TurnSlot(const TFormPiece& p, int s, int t, TColorBitmap& sheet, TDibBuffers& buffers);
 };
 
 }  // namespace pzm

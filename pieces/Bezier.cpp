@@ -1,0 +1,84 @@
+#include "pieces/Bezier.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace pzm {
+
+double TBezier::Bernstein(int k, int n, double t) {
+    int factN = 1, factK = 1, factNK = 1;
+    for (int i = 2; i <= n; ++i) factN *= i;
+    for (int i = 2; i <= k; ++i) factK *= i;
+    for (int i = 2; i <= n - k; ++i) factNK *= i;
+    double b = factN / (factNK * factK);
+    for (int i = 0; i < k; ++i) b *= t;
+    for (int i = 0; i < n - k; ++i) b *= 1 - t;
+    return b;
+}
+
+void TBezier::Prepare(std::uint8_t* map, int width, int height, int columns, TColorBitmap* canvas) {
+    Map = map;
+    MapWidth = width;
+    MapHeight = height;
+    Canvas = canvas;
+    if (Map) std::memset(Map, 0, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // A cell narrower than 3 pixels would give no segment at all.
+    Steps = std::clamp(columns > 0 ? width / columns / 3 : 1, 1, kMaxSteps);
+    for (int n = 1; n <= 4; ++n)
+        for (int k = 0; k <= n; ++k)
+            for (int q = 0; q <= kMaxSteps; ++q) Basis[k][n][q] = Bernstein(k, n, static_cast<double>(q) / Steps);
+}
+
+inline void TBezier::Plot(int x, int y) {
+    if (x < 0 || y < 0) return;
+    if (Map) {
+        if (x < MapWidth && y < MapHeight)
+            Map[static_cast<std::size_t>(y) * static_cast<std::size_t>(MapWidth) + static_cast<std::size_t>(x)] = Pen;
+    } else if (Canvas && x < Canvas->Width() && y < Canvas->Height()) {
+        Canvas->SetPixel(x, y, PenColor);
+    }
+}
+
+void TBezier::LineTo(int x2, int y2) {
+    const int dx = x2 - PenX, dy = y2 - PenY;
+    const int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
+    const int ax = std::abs(dx), ay = std::abs(dy);
+    const bool xMajor = ax > ay;
+    const int n = xMajor ? ax : ay;
+    const int minor = xMajor ? ay : ax;
+    int e = 2 * minor - n;
+    const int eMinus = 2 * minor, ePlus = 2 * (minor - n);
+    int x = PenX, y = PenY;
+    for (int s = 0;; ++s) {
+        Plot(x, y);
+        if (s == n) break;
+        if (xMajor) x += sx; else y += sy;
+        if (e < 0) {
+            e += eMinus;
+        } else {
+            e += ePlus;
+            if (xMajor) y += sy; else x += sx;
+        }
+    }
+    PenX = x2;
+    PenY = y2;
+}
+
+void TBezier::DrawCurve(const TPoint* points, int count) {
+    const int n = count - 1;
+    for (int q = 0; q <= Steps; ++q) {
+        double x = 0, y = 0;
+        for (int k = 0; k <= n; ++k) {
+            // Control points are 16-bit unsigned coordinates.
+            x += Basis[k][n][q] * static_cast<std::uint16_t>(points[k].x);
+            y += Basis[k][n][q] * static_cast<std::uint16_t>(points[k].y);
+        }
+        const int px = static_cast<int>(std::nearbyint(x));
+        const int py = static_cast<int>(std::nearbyint(y));
+        if (q == 0) MoveTo(px, py); else LineTo(px, py);
+    }
+}
+
+}  // namespace pzm

@@ -1,0 +1,124 @@
+// The three sheets of piece images, the colour keys and the primitives that
+// draw pieces with whole-rectangle raster operations.
+
+#include <cstdint>
+
+#include "pieces/Pieces.h"
+#include "platform/Shell.h"
+
+namespace pzm {
+
+namespace {
+
+TRect SlotRect(const TFormPiece& p) { return TRect::FromSize(p.SheetX, p.SheetY, p.Width, p.Height); }
+
+constexpr std::int32_t kChained = 0x40000000;  // bit 30: the colour chain has reached the piece
+
+}  // namespace
+
+void TPieces::DrawPieceImages() {
+    TBusyCursor busy(FShell);
+    TProgressScope progress(FProgress);
+    ImageSheet.SetSize(SheetWidth, SheetHeight);
+    ScratchImage.SetSize(SlotWidth, SlotHeight);
+    ScratchMask.SetSize(SlotWidth, SlotHeight);
+    OutlineSheet.Assign(SheetWidth, SheetHeight, MaskBlock.data());
+    MaskSheet.Assign(SheetWidth, SheetHeight, MaskBlock.data() + SheetBytes / 2);
+    MaskSheet.Invert(MaskSheet.Bounds());  // white inside the pieces for the AND below
+    for (int k = 0; k < PieceCount; ++k) {
+        TFormPiece& p = *PieceItems[static_cast<std::size_t>(k)];
+        p.SheetX = (k % Columns) * SlotWidth;
+        p.SheetY = (k / Columns) * SlotHeight;
+        ImageSheet.CopyIndexed(Picture, TRect::FromSize(p.HomeX, p.HomeY, p.Width, p.Height), p.SheetX, p.SheetY);
+        ImageSheet.AndMask(MaskSheet, SlotRect(p), p.SheetX, p.SheetY);
+        FProgress.ShowProgress(k + 1, PieceCount, "Drawing: ");
+    }
+    MaskSheet.Invert(MaskSheet.Bounds());
+}
+
+void TPieces::SortColors() {
+    TBusyCursor busy(FShell);
+    TProgressScope progress(FProgress);
+    // Average colour of each box on a 4-pixel grid, red in the low byte.
+    for (TFormPiece* p : PieceItems) {
+        std::uint32_t sumR = 0, sumG = 0, sumB = 0, n = 0;
+        for (int y = 4; y < p->Height; y += 4) {
+            const int py = p->HomeY + y;
+            if (py < 0 || py >= Picture.Height()) continue;
+            const std::uint8_t* row = Picture.Row(py);
+            for (int x = 4; x < p->Width; x += 4) {
+                const int px = p->HomeX + x;
+                if (px < 0 || px >= Picture.Width()) continue;
+                const TColor32 c = Picture.Palette[row[px]];
+                sumR += Red32(c);
+                sumG += Green32(c);
+                sumB += Blue32(c);
+                ++n;
+            }
+        }
+        if (n == 0) n = 1;
+        p->ColorKey = static_cast<std::int32_t>(sumR / n + (sumG / n) * 256 + (sumB / n) * 65536);
+    }
+    if (PieceItems.empty()) return;
+
+    // The chain: always on to the nearest colour not reached yet.
+    TFormPiece* cur = PieceItems[0];
+    cur->ColorKey |= kChained;
+    int rank = 0;
+    for (;;) {
+        std::int32_t best = 65535;
+        TFormPiece* next = nullptr;
+        const int r = cur->ColorKey & 255, g = (cur->ColorKey >> 8) & 255, b = (cur->ColorKey >> 16) & 255;
+        for (TFormPiece* q : PieceItems) {
+            if (q->ColorKey & kChained) continue;
+            const int dr = r - (q->ColorKey & 255), dg = g - ((q->ColorKey >> 8) & 255),
+                      db = b - ((q->ColorKey >> 16) & 255);
+            const std::int32_t d = dr * dr + dg * dg + db * db;
+            if (d < best) {
+                best = d;
+                next = q;
+            }
+        }
+        cur->ColorKey = kChained + rank;
+        if (best == 65535) break;
+        ++rank;
+        next->ColorKey |= kChained;
+        cur = next;
+        FProgress.ShowProgress(rank + 1, PieceCount, "Sorting colors: ");
+    }
+}
+
+// --- drawing primitives ---------------------------------------------------------
+
+void TPieces::FillRectColor(TColorBitmap& target, const TRect& r, TColor32 color) { target.Fill(r, color); }
+
+void TPieces::DrawPieceList(const TPieceList& list, TColorBitmap& target) {
+    for (const TFormPiece* p : list) DrawPiece(*p, target);
+}
+
+void TPieces::DrawPiecesInRect(const TPieceList& list, TColorBitmap& target, const TRect& r) {
+    for (const TFormPiece* p : list)
+        if (p->BoardRect().Intersects(r)) DrawPiece(*p, target);
+}
+
+void TPieces::AndPieceMasks(const TPieceList& list, TMonoBitmap& target) {
+    for (const TFormPiece* p : list) target.And(MaskSheet, SlotRect(*p), p->PosX, p->PosY);
+}
+
+void TPieces::DrawPiece(const TFormPiece& p, TColorBitmap& target) {
+    if (p.Lifted) return;
+    const TRect s = SlotRect(p);
+    target.AndMask(MaskSheet, s, p.PosX, p.PosY);
+    target.Or(ImageSheet, s, p.PosX, p.PosY);
+    if (!ShowOutlines) return;
+    // Own line pixels white, then black wherever the right-hand neighbour in
+    // the slot is a line pixel: a white line with a black one on its left.
+    target.MergePaintMask(OutlineSheet, s, p.PosX, p.PosY);
+    target.AndMask(OutlineSheet, {s.left + 1, s.top, s.right, s.bottom}, p.PosX, p.PosY);
+}
+
+void TPieces::SetLifted(const TPieceList& list, bool value) {
+    for (TFormPiece* p : list) p->Lifted = value;
+}
+
+}  // namespace pzm
