@@ -108,7 +108,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     Version = new QLabel(QStringLiteral("Version 1.1"), panel);
     Version->move(142, 50);
     Version->adjustSize();
-    Copyright = new QLabel(QString::fromUtf8("Copyright \u00A9 the Pazzelmoor Gift developers"), panel);
+    Copyright = new QLabel(QString::fromUtf8("Copyright \u00A9 the Pazzelmoor team"), panel);
     Copyright->move(142, 74);
     Copyright->adjustSize();
     Comment = new QLabel(QStringLiteral("A jigsaw puzzle to give away.\nwww.pazzelmoor.example"), panel);

@@ -123,19 +123,27 @@ TSplashForm::TSplashForm(QWidget* parent) : QDialog(parent) {
     GiftPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     GiftPanel->setLineWidth(1);
     GiftPanel->setAutoFillBackground(true);
-    GiftPanel->setPalette(QGuiApplication::palette());
+    // The banner panel in the scheme's colours, not the window's black.
+    const QPalette scheme = QGuiApplication::palette();
+    QPalette bannerColours = GiftPanel->palette();
+    for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Light, QPalette::Dark, QPalette::Mid})
+        bannerColours.setColor(role, scheme.color(role));
+    GiftPanel->setPalette(bannerColours);
     QFont bannerFont(QStringLiteral("Arial"));
     bannerFont.setPixelSize(13);
-    GiftLab = MakeLabel(GiftPanel, QString(), QRect(1, 1, 395, 55), bannerFont,
-                        QGuiApplication::palette().color(QPalette::WindowText), Qt::AlignCenter);
+    GiftLab = MakeLabel(GiftPanel, QString(), QRect(1, 1, 395, 55), bannerFont, scheme.color(QPalette::WindowText),
+                        Qt::AlignCenter);
     // The banner is longer than one line.
     GiftLab->setWordWrap(true);
 
     QFont buttonFont(QStringLiteral("MS Sans Serif"));
     buttonFont.setPixelSize(13);
     buttonFont.setBold(true);
-    WebBtn = MakeButton(Panel1, QString::fromLatin1(kWebAddress), QRect(15, 138, 178, 37), Picture(20, 20, DrawGlobe));
-    WebBtn->setFont(buttonFont);
+    WebBtn = MakeButton(Panel1, QString::fromLatin1(kWebAddress), QRect(15, 138, 178, 37), Picture(16, 16, DrawGlobe));
+    QFont webFont = buttonFont;
+    webFont.setBold(false);  // the address is long for its button
+    webFont.setPixelSize(12);
+    WebBtn->setFont(webFont);
     QPalette blue = WebBtn->palette();
     blue.setColor(QPalette::ButtonText, Qt::blue);
     WebBtn->setPalette(blue);
