@@ -32,7 +32,8 @@ TColorBitmap Noise(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             s = s * 1103515245u + 12345u;
-            b.SetPixel(x, y, Rgb32((x * 255 / w + (s >> 24)) & 0xFF, (y * 255 / h) ^ ((s >> 16) & 0x3F), (s >> 8) & 0xFF));
+            b.SetPixel(x, y,
+                       Rgb32((x * 255 / w + (s >> 24)) & 0xFF, (y * 255 / h) ^ ((s >> 16) & 0x3F), (s >> 8) & 0xFF));
         }
     return b;
 }
@@ -56,7 +57,8 @@ fs::path Scratch(const std::string& name) {
 }
 
 void WriteBytes(const fs::path& p, const TBytes& b) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 // djpeg's 8-bit BMP of the bytes with the given switches.
@@ -64,8 +66,8 @@ TIndexedBitmap Djpeg(const TBytes& jpeg, const std::string& switches) {
     const fs::path in = Scratch("in.jpg");
     const fs::path out = Scratch("out.bmp");
     WriteBytes(in, jpeg);
-    const std::string cmd = std::string(PZM_DJPEG) + " " + switches + " -bmp -outfile '" + out.string() + "' '" +
-                            in.string() + "'";
+    const std::string cmd =
+        std::string(PZM_DJPEG) + " " + switches + " -bmp -outfile '" + out.string() + "' '" + in.string() + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     return giftpack::ReadBmp8(out.string());
 }
@@ -156,7 +158,11 @@ TEST(JpgImg, OptionsMapLikeDjpegSwitches) {
         {"-colors 256 -nosmooth", [](TJPEGImage& j) { j.SetNoSmooth(true); }},
         {"-colors 256 -onepass", [](TJPEGImage& j) { j.SetOnePass(true); }},
         {"-colors 256 -onepass -dither none -nosmooth",
-         [](TJPEGImage& j) { j.SetOnePass(true); j.SetDither(TDither::None); j.SetNoSmooth(true); }},
+         [](TJPEGImage& j) {
+             j.SetOnePass(true);
+             j.SetDither(TDither::None);
+             j.SetNoSmooth(true);
+         }},
     };
     const TBytes& jpeg = Pictures().Progressive;
     for (const auto& c : cases) {
@@ -178,7 +184,8 @@ TEST(JpgImg, TrueColorAndGreyOutput) {
         const fs::path in = Scratch("tc.jpg");
         const fs::path out = Scratch("tc.ppm");
         WriteBytes(in, Pictures().Odd);
-        const std::string cmd = std::string(PZM_DJPEG) + " -dct int -outfile '" + out.string() + "' '" + in.string() + "'";
+        const std::string cmd =
+            std::string(PZM_DJPEG) + " -dct int -outfile '" + out.string() + "' '" + in.string() + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         std::ifstream ppm(out, std::ios::binary);
         const std::string data((std::istreambuf_iterator<char>(ppm)), std::istreambuf_iterator<char>());
@@ -234,7 +241,8 @@ TEST(DecodePicture, ShowsDecompressingTenToHundred) {
     EXPECT_LE(target.Palette.size(), 256u);
     ASSERT_EQ(shell.texts.size(), 10u);
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(shell.texts[static_cast<std::size_t>(i)], "Decompressing image: " + std::to_string((i + 1) * 10) + "%");
+        EXPECT_EQ(shell.texts[static_cast<std::size_t>(i)],
+                  "Decompressing image: " + std::to_string((i + 1) * 10) + "%");
 }
 
 TEST(JpgImg, CommentsAreSkipped) {
@@ -282,7 +290,8 @@ TEST(DecodePicture, LibraryComplaintsBecomeExceptions) {
         {"junk before a marker", junk, "Corrupt JPEG data: 3 extraneous bytes before marker 0xc0"},
         {"60000 x 60000", WithSize(good, 60000, 60000), "The picture is too large to cut (60000 x 60000 pixels)"},
         {"side over 32767", WithSize(good, 32768, 10), "The picture is too large to cut (32768 x 10 pixels)"},
-        {"over 50 million pixels", WithSize(good, 10000, 5001), "The picture is too large to cut (10000 x 5001 pixels)"},
+        {"over 50 million pixels", WithSize(good, 10000, 5001),
+         "The picture is too large to cut (10000 x 5001 pixels)"},
     };
     for (const auto& c : cases) EXPECT_EQ(DecodeError(c.jpeg), c.message) << c.what;
     // Scan data overwritten: the library notices (the first warning it gives).
@@ -301,4 +310,31 @@ TEST(JpgImg, FileName) {
     EXPECT_TRUE(image.Empty());
     EXPECT_THROW(image.SetFileName((fs::path(p).parent_path() / "missing.jpg").string()), EError);
     fs::remove_all(p.parent_path());
+}
+
+TEST(DecodePicture, DamagedBytesNeverCrash) {
+    // Deterministic damage to a small picture: single bytes overwritten, in
+    // the headers and in the scan. Each decode loads or raises, nothing else.
+    const TBytes good = giftpack::EncodeJpeg(giftpack::DrawSampleScene(64, 48), {.Quality = 80});
+    std::uint32_t s = 99;
+    int refused = 0;
+    for (int round = 0; round < 800; ++round) {
+        TBytes bad = good;
+        for (int k = 0; k < 1 + round % 3; ++k) {
+            s = s * 1664525u + 1013904223u;
+            const std::size_t at = round < 400 ? (s >> 8) % 700 : (s >> 8) % bad.size();
+            bad[at] = static_cast<std::uint8_t>(s >> 24);
+        }
+        TNullShell shell;
+        TProgress progress(shell);
+        TIndexedBitmap target;
+        try {
+            DecodePicture(bad, target, progress);
+            EXPECT_GT(target.Width(), 0);
+        } catch (const EJPEGException& e) {
+            EXPECT_NE(std::string(e.what()), "");
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 50);
 }
