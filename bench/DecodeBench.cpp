@@ -31,8 +31,8 @@ const TBytes& Picture(int which) {
 void Label(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "944x719" : "4000x3000");
     const int pixels = state.range(0) == 0 ? 944 * 719 : 4000 * 3000;
-    state.counters["Mpixel/s"] = benchmark::Counter(static_cast<double>(pixels) * static_cast<double>(state.iterations()) / 1e6,
-                                                    benchmark::Counter::kIsRate);
+    state.counters["Mpixel/s"] = benchmark::Counter(
+        static_cast<double>(pixels) * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
 void BM_DecodePicture(benchmark::State& state) {
@@ -65,9 +65,11 @@ void BM_BareLibjpeg(benchmark::State& state) {
         jpeg_start_decompress(&cinfo);
         std::vector<JSAMPLE> pixels(static_cast<std::size_t>(cinfo.output_width) * cinfo.output_height);
         std::vector<JSAMPROW> rows(cinfo.output_height);
-        for (JDIMENSION y = 0; y < cinfo.output_height; ++y) rows[y] = pixels.data() + static_cast<std::size_t>(y) * cinfo.output_width;
+        for (JDIMENSION y = 0; y < cinfo.output_height; ++y)
+            rows[y] = pixels.data() + static_cast<std::size_t>(y) * cinfo.output_width;
         while (cinfo.output_scanline < cinfo.output_height)
-            jpeg_read_scanlines(&cinfo, rows.data() + cinfo.output_scanline, cinfo.output_height - cinfo.output_scanline);
+            jpeg_read_scanlines(&cinfo, rows.data() + cinfo.output_scanline,
+                                cinfo.output_height - cinfo.output_scanline);
         jpeg_finish_decompress(&cinfo);
         jpeg_destroy_decompress(&cinfo);
         benchmark::DoNotOptimize(pixels.data());

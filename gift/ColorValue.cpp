@@ -13,18 +13,15 @@ struct TColorName {
 };
 
 constexpr std::array<TColorName, 16 + kSystemColorCount> kNames = {{
-    {"clBlack", 0x000000},         {"clMaroon", 0x000080},         {"clGreen", 0x008000},
-    {"clOlive", 0x008080},         {"clNavy", 0x800000},           {"clPurple", 0x800080},
-    {"clTeal", 0x808000},          {"clGray", 0x808080},           {"clSilver", 0xC0C0C0},
-    {"clRed", 0x0000FF},           {"clLime", 0x00FF00},           {"clYellow", 0x00FFFF},
-    {"clBlue", 0xFF0000},          {"clFuchsia", 0xFF00FF},        {"clAqua", 0xFFFF00},
-    {"clWhite", 0xFFFFFF},         {"clScrollBar", -1},            {"clBackground", -2},
-    {"clActiveCaption", -3},       {"clInactiveCaption", -4},      {"clMenu", -5},
-    {"clWindow", -6},              {"clWindowFrame", -7},          {"clMenuText", -8},
-    {"clWindowText", -9},          {"clCaptionText", -10},         {"clActiveBorder", -11},
-    {"clInactiveBorder", -12},     {"clAppWorkSpace", -13},        {"clHighlight", -14},
-    {"clHighlightText", -15},      {"clBtnFace", -16},             {"clBtnShadow", -17},
-    {"clGrayText", -18},           {"clBtnText", -19},             {"clInactiveCaptionText", -20},
+    {"clBlack", 0x000000},   {"clMaroon", 0x000080},  {"clGreen", 0x008000},    {"clOlive", 0x008080},
+    {"clNavy", 0x800000},    {"clPurple", 0x800080},  {"clTeal", 0x808000},     {"clGray", 0x808080},
+    {"clSilver", 0xC0C0C0},  {"clRed", 0x0000FF},     {"clLime", 0x00FF00},     {"clYellow", 0x00FFFF},
+    {"clBlue", 0xFF0000},    {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},     {"clWhite", 0xFFFFFF},
+    {"clScrollBar", -1},     {"clBackground", -2},    {"clActiveCaption", -3},  {"clInactiveCaption", -4},
+    {"clMenu", -5},          {"clWindow", -6},        {"clWindowFrame", -7},    {"clMenuText", -8},
+    {"clWindowText", -9},    {"clCaptionText", -10},  {"clActiveBorder", -11},  {"clInactiveBorder", -12},
+    {"clAppWorkSpace", -13}, {"clHighlight", -14},    {"clHighlightText", -15}, {"clBtnFace", -16},
+    {"clBtnShadow", -17},    {"clGrayText", -18},     {"clBtnText", -19},       {"clInactiveCaptionText", -20},
     {"clBtnHighlight", -21},
 }};
 
@@ -38,9 +35,12 @@ bool SameText(std::string_view a, std::string_view b) {
 
 int DigitValue(char c, int base) {
     int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
     return d < base ? d : -1;
 }
 

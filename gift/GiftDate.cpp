@@ -54,7 +54,8 @@ std::optional<TDateTimeParts> DecodeCreationDate(double date) {
 }
 
 double EncodeCreationDate(const TDateTimeParts& p) {
-    const long long day = DaysFromCivil(p.Year, static_cast<unsigned>(p.Month), static_cast<unsigned>(p.Day)) + kDaysTo1970;
+    const long long day =
+        DaysFromCivil(p.Year, static_cast<unsigned>(p.Month), static_cast<unsigned>(p.Day)) + kDaysTo1970;
     const long long seconds = p.Hour * 3600LL + p.Minute * 60LL + p.Second;
     return static_cast<double>(day) + static_cast<double>(seconds) / 86400.0;
 }

@@ -147,7 +147,8 @@ private:
     static std::string Encode(const std::string& utf8, const char* field) {
         auto bytes = Utf8ToCp1252(utf8);
         if (!bytes) throw EGiftEncodeError(std::string(field) + ": a character has no Windows-1252 form");
-        if (bytes->find('\0') != std::string::npos) throw EGiftEncodeError(std::string(field) + ": holds a NUL character");
+        if (bytes->find('\0') != std::string::npos)
+            throw EGiftEncodeError(std::string(field) + ": holds a NUL character");
         return *bytes;
     }
     [[noreturn]] static void TooLong(const char* field, std::size_t n, std::size_t room) {

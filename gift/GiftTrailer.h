@@ -27,12 +27,12 @@ constexpr std::uint8_t kFontStrikeOut = 8;
 
 // 41 bytes in the record.
 struct GiftFont {
-    std::int32_t Color = 0;    // colour value (gift/ColorValue.h)
-    std::int16_t Height = -11; // pixels: negative = character height, positive = cell height
-    std::uint8_t Pitch = 0;    // 0 default, 1 variable, 2 fixed
-    std::uint8_t Unused = 0;   // the byte behind Pitch, kept as read
-    std::uint8_t Style = 0;    // kFontBold | kFontItalic | ...
-    std::string Name = "Comic Sans MS"; // at most 31 characters
+    std::int32_t Color = 0;              // colour value (gift/ColorValue.h)
+    std::int16_t Height = -11;           // pixels: negative = character height, positive = cell height
+    std::uint8_t Pitch = 0;              // 0 default, 1 variable, 2 fixed
+    std::uint8_t Unused = 0;             // the byte behind Pitch, kept as read
+    std::uint8_t Style = 0;              // kFontBold | kFontItalic | ...
+    std::string Name = "Comic Sans MS";  // at most 31 characters
 
     friend bool operator==(const GiftFont&, const GiftFont&) = default;
 };
@@ -44,21 +44,21 @@ struct GiftTrailer {
     std::int32_t PictureOffset = 0;
     std::int32_t PictureSize = 0;
     std::int32_t MusicOffset = 0;
-    std::int32_t MusicSize = 0; // 0 or less: no music
+    std::int32_t MusicSize = 0;  // 0 or less: no music
     std::string CreatorVersion;
-    double CreationDate = 0;    // gift/GiftDate.h
+    double CreationDate = 0;  // gift/GiftDate.h
     std::string Title;
     std::string Creator;
     std::string Description;
     std::int32_t BoardColor = 0;
     std::int16_t PieceCountWanted = 0;
-    std::int16_t Irregularity = 0; // tens of per cent
+    std::int16_t Irregularity = 0;  // tens of per cent
     std::int32_t CutSeed = 0;
     std::string OpeningMessage;
     std::string ClosingMessage;
     GiftFont OpeningFont;
     GiftFont ClosingFont;
-    std::string OpeningBackColor; // colour texts ("clNavy", "$00C08000")
+    std::string OpeningBackColor;  // colour texts ("clNavy", "$00C08000")
     std::string ClosingBackColor;
 
     bool HasMusic() const { return MusicSize > 0; }

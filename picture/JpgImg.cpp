@@ -78,13 +78,34 @@ private:
 TJPEGImage::TJPEGImage() = default;
 TJPEGImage::~TJPEGImage() = default;
 
-void TJPEGImage::SetNumOfColors(TNumOfColors v) { FNumOfColors = v; Decode(); }
-void TJPEGImage::SetDCTMethod(TDCTMethod v) { FDCTMethod = v; Decode(); }
-void TJPEGImage::SetDither(TDither v) { FDither = v; Decode(); }
-void TJPEGImage::SetFastProcessing(bool v) { FFastProcessing = v; Decode(); }
-void TJPEGImage::SetGrayScale(bool v) { FGrayScale = v; Decode(); }
-void TJPEGImage::SetNoSmooth(bool v) { FNoSmooth = v; Decode(); }
-void TJPEGImage::SetOnePass(bool v) { FOnePass = v; Decode(); }
+void TJPEGImage::SetNumOfColors(TNumOfColors v) {
+    FNumOfColors = v;
+    Decode();
+}
+void TJPEGImage::SetDCTMethod(TDCTMethod v) {
+    FDCTMethod = v;
+    Decode();
+}
+void TJPEGImage::SetDither(TDither v) {
+    FDither = v;
+    Decode();
+}
+void TJPEGImage::SetFastProcessing(bool v) {
+    FFastProcessing = v;
+    Decode();
+}
+void TJPEGImage::SetGrayScale(bool v) {
+    FGrayScale = v;
+    Decode();
+}
+void TJPEGImage::SetNoSmooth(bool v) {
+    FNoSmooth = v;
+    Decode();
+}
+void TJPEGImage::SetOnePass(bool v) {
+    FOnePass = v;
+    Decode();
+}
 
 void TJPEGImage::SetProgressStep(int step) {
     assert(step >= 1 && step <= 100);
@@ -92,8 +113,10 @@ void TJPEGImage::SetProgressStep(int step) {
 }
 
 void TJPEGImage::LoadFromStream(const std::vector<std::uint8_t>* data) {
-    if (data) FData = *data;
-    else FData.clear();
+    if (data)
+        FData = *data;
+    else
+        FData.clear();
     Decode();
 }
 
@@ -129,19 +152,38 @@ void TJPEGImage::Decode() {
     auto applyOptions = [&] {
         jpeg_decompress_struct* c = d.Get();
         switch (FNumOfColors) {
-            case TNumOfColors::_16: c->quantize_colors = TRUE; c->desired_number_of_colors = 16; break;
-            case TNumOfColors::_256: c->quantize_colors = TRUE; c->desired_number_of_colors = 256; break;
-            case TNumOfColors::TrueColor: break;
+            case TNumOfColors::_16:
+                c->quantize_colors = TRUE;
+                c->desired_number_of_colors = 16;
+                break;
+            case TNumOfColors::_256:
+                c->quantize_colors = TRUE;
+                c->desired_number_of_colors = 256;
+                break;
+            case TNumOfColors::TrueColor:
+                break;
         }
         switch (FDCTMethod) {
-            case TDCTMethod::Integ: c->dct_method = JDCT_ISLOW; break;
-            case TDCTMethod::FastInteg: c->dct_method = JDCT_IFAST; break;
-            case TDCTMethod::FloatingPoint: c->dct_method = JDCT_FLOAT; break;
+            case TDCTMethod::Integ:
+                c->dct_method = JDCT_ISLOW;
+                break;
+            case TDCTMethod::FastInteg:
+                c->dct_method = JDCT_IFAST;
+                break;
+            case TDCTMethod::FloatingPoint:
+                c->dct_method = JDCT_FLOAT;
+                break;
         }
         switch (FDither) {
-            case TDither::None: c->dither_mode = JDITHER_NONE; break;
-            case TDither::FS: c->dither_mode = JDITHER_FS; break;
-            case TDither::Ordered: c->dither_mode = JDITHER_ORDERED; break;
+            case TDither::None:
+                c->dither_mode = JDITHER_NONE;
+                break;
+            case TDither::FS:
+                c->dither_mode = JDITHER_FS;
+                break;
+            case TDither::Ordered:
+                c->dither_mode = JDITHER_ORDERED;
+                break;
         }
         if (FFastProcessing) {
             c->two_pass_quantize = FALSE;

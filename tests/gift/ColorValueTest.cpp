@@ -10,19 +10,32 @@ TEST(ColorText, Parses) {
         TColorValue value;
     };
     const TCase ok[] = {
-        {"clNavy", 0x800000},     {"CLNAVY", 0x800000},      {"clwhite", 0xFFFFFF},   {"clBlack", 0},
-        {"clFuchsia", 0xFF00FF},  {"clScrollBar", -1},       {"clBtnFace", -16},      {"clBtnHighlight", -21},
+        {"clNavy", 0x800000},
+        {"CLNAVY", 0x800000},
+        {"clwhite", 0xFFFFFF},
+        {"clBlack", 0},
+        {"clFuchsia", 0xFF00FF},
+        {"clScrollBar", -1},
+        {"clBtnFace", -16},
+        {"clBtnHighlight", -21},
         {"clInactiveCaptionText", -20},
-        {"$00C08000", 0x00C08000}, {"$0080ffff", 0x0080FFFF}, {"12615680", 12615680}, {"0", 0},
-        {"$02FFFFFF", 0x02FFFFFF}, {"-1", -1},               {"-21", -21},            {"$FFFFFFFF", -1},
-        {"+255", 255},             {"-$1", -1},
+        {"$00C08000", 0x00C08000},
+        {"$0080ffff", 0x0080FFFF},
+        {"12615680", 12615680},
+        {"0", 0},
+        {"$02FFFFFF", 0x02FFFFFF},
+        {"-1", -1},
+        {"-21", -21},
+        {"$FFFFFFFF", -1},
+        {"+255", 255},
+        {"-$1", -1},
     };
     for (const auto& c : ok) {
         EXPECT_EQ(ParseColorText(c.text), c.value) << c.text;
         EXPECT_EQ(ColorTextOrWhite(c.text), c.value) << c.text;
     }
-    const char* bad[] = {"blue", "", "$", "$03000000", "50331648", "-22", "-0x1", " 1", "1 ", "$1G",
-                         "clNavyBlue", "$100000000", "99999999999", "0x10", "12.5"};
+    const char* bad[] = {"blue", "",    "$",          "$03000000",  "50331648",    "-22",  "-0x1", " 1",
+                         "1 ",   "$1G", "clNavyBlue", "$100000000", "99999999999", "0x10", "12.5"};
     for (const char* text : bad) {
         EXPECT_FALSE(TryParseColorText(text)) << text;
         EXPECT_EQ(ColorTextOrWhite(text), 0xFFFFFF) << text;

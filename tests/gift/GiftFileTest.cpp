@@ -16,9 +16,8 @@ namespace {
 class GiftFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        FDir = fs::temp_directory_path() /
-               ("gift_file_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        FDir = fs::temp_directory_path() / ("gift_file_test_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(FDir);
         fs::create_directories(FDir / "tmp");
         const char* old = std::getenv("TMPDIR");
@@ -27,8 +26,10 @@ protected:
         ::setenv("TMPDIR", (FDir / "tmp").c_str(), 1);
     }
     void TearDown() override {
-        if (FHadTmp) ::setenv("TMPDIR", FOldTmp.c_str(), 1);
-        else ::unsetenv("TMPDIR");
+        if (FHadTmp)
+            ::setenv("TMPDIR", FOldTmp.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
         fs::remove_all(FDir);
     }
 

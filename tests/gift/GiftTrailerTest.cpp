@@ -57,7 +57,10 @@ TEST(GiftTrailer, FieldsSitAtTheirOffsets) {
     EXPECT_EQ(Le(b, 10, 4), 688291u);
     EXPECT_EQ(static_cast<std::int32_t>(Le(b, 14, 4)), -7);
     EXPECT_EQ(Bytes(b, 18, 5), "\x04v3.2");
-    EXPECT_EQ(Bytes(b, 42, 19), "\x12" "Caf\xe9 \x93" "at the lake\x94");  // 18 Windows-1252 bytes
+    EXPECT_EQ(Bytes(b, 42, 19),
+              "\x12"
+              "Caf\xe9 \x93"
+              "at the lake\x94");  // 18 Windows-1252 bytes
     EXPECT_EQ(Bytes(b, 107, 6), "\x05Zo\xeb \x80");
     EXPECT_EQ(Bytes(b, 172, 30), std::string("line one\r\nline two\r\n\r\nline four\0", 30));
     EXPECT_EQ(Le(b, 1197, 4), 0x00887E6Cu);
@@ -72,11 +75,17 @@ TEST(GiftTrailer, FieldsSitAtTheirOffsets) {
     EXPECT_EQ(b[3265], 0);
     EXPECT_EQ(b[3266], 0x5A);
     EXPECT_EQ(b[3267], kFontBold | kFontItalic);
-    EXPECT_EQ(Bytes(b, 3268, 14), "\x0D" "Comic Sans MS");
+    EXPECT_EQ(Bytes(b, 3268, 14),
+              "\x0D"
+              "Comic Sans MS");
     EXPECT_EQ(static_cast<std::int32_t>(Le(b, 3300, 4)), -16);
-    EXPECT_EQ(Bytes(b, 3309, 6), "\x05" "Arial");
+    EXPECT_EQ(Bytes(b, 3309, 6),
+              "\x05"
+              "Arial");
     EXPECT_EQ(Bytes(b, 3341, 10), "\x09$00C08000");
-    EXPECT_EQ(Bytes(b, 3374, 7), "\x06" "clNavy");
+    EXPECT_EQ(Bytes(b, 3374, 7),
+              "\x06"
+              "clNavy");
     // The date as a little-endian IEEE double.
     double date = 0;
     std::memcpy(&date, b.data() + 34, 8);
@@ -157,8 +166,9 @@ TEST(Cp1252, AllSpecialsRoundTrip) {
     const char* specials =
         "\u20ac\u201a\u0192\u201e\u2026\u2020\u2021\u02c6\u2030\u0160\u2039\u0152\u017d\u2018\u2019\u201c"
         "\u201d\u2022\u2013\u2014\u02dc\u2122\u0161\u203a\u0153\u017e\u0178";
-    const std::string bytes = "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8e\x91\x92\x93"
-                              "\x94\x95\x96\x97\x98\x99\x9a\x9b\x9c\x9e\x9f";
+    const std::string bytes =
+        "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8e\x91\x92\x93"
+        "\x94\x95\x96\x97\x98\x99\x9a\x9b\x9c\x9e\x9f";
     EXPECT_EQ(Cp1252ToUtf8(bytes), specials);
     EXPECT_EQ(Utf8ToCp1252(specials), bytes);
     // Every byte value decodes and encodes back.

@@ -53,14 +53,12 @@ void Patch(const fs::path& gift, void (*change)(GiftTrailer&)) {
     WriteAll(gift, bytes);
 }
 
-
 // Each test in its own folder, which is also the tool's TMPDIR.
 class Giftpack : public ::testing::Test {
 protected:
     void SetUp() override {
-        Dir = fs::temp_directory_path() /
-              ("giftpack_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        Dir = fs::temp_directory_path() / ("giftpack_test_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(Dir);
         fs::create_directories(Dir / "tmp");
     }
@@ -71,7 +69,8 @@ protected:
         const std::string cmd = "cd '" + Dir.string() + "' && TMPDIR='" + (Dir / "tmp").string() +
                                 "' timeout 60 '" PZM_GIFTPACK "' " + args + " >stdout 2>stderr";
         const int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), ReadAll(Dir / "stdout"), ReadAll(Dir / "stderr")};
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), ReadAll(Dir / "stdout"),
+                ReadAll(Dir / "stderr")};
     }
 
     // A small gift: a fake player, a real picture, optionally a song.
@@ -95,14 +94,14 @@ protected:
 TEST_F(Giftpack, MakeLaysOutPlayerPictureMusicTrailer) {
     WriteAll(Dir / "opening.txt", std::string("\xEF\xBB\xBFHello\r\nlake caf\xC3\xA9\r\n"));
     WriteAll(Dir / "closing.txt", std::string("Bye\nnow\n\n"));
-    const fs::path gift = MakeGift(
-        "gift", true,
-        "--title 'Summer \xE2\x80\x9Clake\xE2\x80\x9D' --creator Zoe --description 'one line' "
-        "--opening-message-file opening.txt --closing-message-file closing.txt --creator-version v9.1 "
-        "--creation-date 2005-08-16T08:51:21 --board-color clNavy --pieces 120 --irregularity 3 --seed -77 "
-        "--opening-font-color 0x00123456 --opening-font-height 14 --opening-font-pitch fixed "
-        "--opening-font-style bold,underline --opening-font-name Arial --closing-font-color clBtnFace "
-        "--closing-back-color blue --opening-back-color clAqua");
+    const fs::path gift =
+        MakeGift("gift", true,
+                 "--title 'Summer \xE2\x80\x9Clake\xE2\x80\x9D' --creator Zoe --description 'one line' "
+                 "--opening-message-file opening.txt --closing-message-file closing.txt --creator-version v9.1 "
+                 "--creation-date 2005-08-16T08:51:21 --board-color clNavy --pieces 120 --irregularity 3 --seed -77 "
+                 "--opening-font-color 0x00123456 --opening-font-height 14 --opening-font-pitch fixed "
+                 "--opening-font-style bold,underline --opening-font-name Arial --closing-font-color clBtnFace "
+                 "--closing-back-color blue --opening-back-color clAqua");
     struct stat st {};
     ASSERT_EQ(::stat(gift.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
@@ -140,10 +139,10 @@ TEST_F(Giftpack, MakeLaysOutPlayerPictureMusicTrailer) {
     for (const char* expected :
          {"\"Title\": \"Summer \u201clake\u201d\"", "\"OpeningMessage\": \"Hello\\nlake caf\u00e9\"",
           "\"CreationDate\": \"2005-08-16T08:51:21\"", "\"BoardColor\": 8388608", "\"BoardColorName\": \"clNavy\"",
-          "\"Color\": -16", "\"ColorName\": \"clBtnFace\"", "\"StyleNames\": [\n      \"bold\",\n      \"underline\"\n    ]",
-          "\"OpeningBackColorValue\": 16776960", "\"OpeningBackColorName\": \"clAqua\"",
-          "\"ClosingBackColor\": \"blue\"", "\"ClosingBackColorValue\": null", "\"CutSeed\": -77",
-          "\"MusicSize\": " /* present */, "\"RecordSize\": 3407"})
+          "\"Color\": -16", "\"ColorName\": \"clBtnFace\"",
+          "\"StyleNames\": [\n      \"bold\",\n      \"underline\"\n    ]", "\"OpeningBackColorValue\": 16776960",
+          "\"OpeningBackColorName\": \"clAqua\"", "\"ClosingBackColor\": \"blue\"", "\"ClosingBackColorValue\": null",
+          "\"CutSeed\": -77", "\"MusicSize\": " /* present */, "\"RecordSize\": 3407"})
         EXPECT_NE(info.Out.find(expected), std::string::npos) << expected << "\n" << info.Out;
 }
 
@@ -204,8 +203,9 @@ TEST_F(Giftpack, MakeRefusesBadFields) {
     EXPECT_EQ(missing.Status, 2);
     const TRun help = Run("make --help");
     EXPECT_EQ(help.Status, 0);
-    for (const char* option : {"--creation-date", "--description-file", "--opening-message-file", "--closing-font-pitch",
-                               "--opening-back-color", "--seed", "--irregularity", "--pieces", "--board-color"})
+    for (const char* option :
+         {"--creation-date", "--description-file", "--opening-message-file", "--closing-font-pitch",
+          "--opening-back-color", "--seed", "--irregularity", "--pieces", "--board-color"})
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
 }
 
@@ -239,22 +239,18 @@ TEST_F(Giftpack, DamagedGiftsFailWithTheirMessage) {
          true, "This jigsaw gift file is damaged and cannot be opened"},
         {"shorter than the trailer", [](const fs::path& g) { WriteAll(g, std::string(3406, '\0')); }, true,
          "This jigsaw gift file is damaged and cannot be opened"},
-        {"negative picture offset",
-         [](const fs::path& g) { Patch(g, [](GiftTrailer& r) { r.PictureOffset = -1; }); }, false,
-         "Stream read error"},
-        {"negative picture size",
-         [](const fs::path& g) { Patch(g, [](GiftTrailer& r) { r.PictureSize = -100; }); }, false,
-         "Stream read error"},
+        {"negative picture offset", [](const fs::path& g) { Patch(g, [](GiftTrailer& r) { r.PictureOffset = -1; }); },
+         false, "Stream read error"},
+        {"negative picture size", [](const fs::path& g) { Patch(g, [](GiftTrailer& r) { r.PictureSize = -100; }); },
+         false, "Stream read error"},
         {"picture past the end",
          [](const fs::path& g) { Patch(g, [](GiftTrailer& r) { r.PictureSize = 0x7FFFFFFF; }); }, false,
          "Stream read error"},
-        {"empty picture", [](const fs::path& g) { Patch(g, [](GiftTrailer& r) { r.PictureSize = 0; }); },
-         false, "Empty input file"},
-        {"picture block not JPEG",
-         [](const fs::path& g) { Patch(g, [](GiftTrailer& r) { r.PictureOffset = 0; }); }, false,
-         "Not a JPEG file: starts with 0x50 0x50"},
-        {"JPEG cut short",
-         [](const fs::path& g) { Patch(g, [](GiftTrailer& r) { r.PictureSize /= 2; }); }, false,
+        {"empty picture", [](const fs::path& g) { Patch(g, [](GiftTrailer& r) { r.PictureSize = 0; }); }, false,
+         "Empty input file"},
+        {"picture block not JPEG", [](const fs::path& g) { Patch(g, [](GiftTrailer& r) { r.PictureOffset = 0; }); },
+         false, "Not a JPEG file: starts with 0x50 0x50"},
+        {"JPEG cut short", [](const fs::path& g) { Patch(g, [](GiftTrailer& r) { r.PictureSize /= 2; }); }, false,
          "Premature end of JPEG file"},
         {"JPEG of 60000 x 60000",
          [](const fs::path& g) {

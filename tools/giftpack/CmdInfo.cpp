@@ -26,8 +26,10 @@ void ColorTextField(TJson& json, const std::string& key, const std::string& text
     json.Field(key, text);
     const auto v = pzm::TryParseColorText(text);
     json.Key(key + "Value");
-    if (v) json.Value(*v);
-    else json.Null();
+    if (v)
+        json.Value(*v);
+    else
+        json.Null();
     if (v && !pzm::ColorName(*v).empty()) json.Field(key + "Name", pzm::ColorName(*v));
 }
 
@@ -65,8 +67,10 @@ int CmdInfo(TArgs args) {
     json.Field("CreatorVersion", t.CreatorVersion);
     const std::string date = pzm::CreationDateIso(t.CreationDate);
     json.Key("CreationDate");
-    if (date.empty()) json.Null();
-    else json.Value(date);
+    if (date.empty())
+        json.Null();
+    else
+        json.Value(date);
     json.Field("CreationDateValue", t.CreationDate);
     json.Field("Title", t.Title);
     json.Field("Creator", t.Creator);

@@ -105,11 +105,16 @@ std::uint8_t ParseStyle(const std::string& text) {
     while (at <= text.size()) {
         const std::size_t comma = std::min(text.find(',', at), text.size());
         const std::string word = text.substr(at, comma - at);
-        if (word == "bold") style |= pzm::kFontBold;
-        else if (word == "italic") style |= pzm::kFontItalic;
-        else if (word == "underline") style |= pzm::kFontUnderline;
-        else if (word == "strikeout") style |= pzm::kFontStrikeOut;
-        else if (!(word.empty() && text.empty())) throw EUsage("unknown font style '" + word + "'");
+        if (word == "bold")
+            style |= pzm::kFontBold;
+        else if (word == "italic")
+            style |= pzm::kFontItalic;
+        else if (word == "underline")
+            style |= pzm::kFontUnderline;
+        else if (word == "strikeout")
+            style |= pzm::kFontStrikeOut;
+        else if (!(word.empty() && text.empty()))
+            throw EUsage("unknown font style '" + word + "'");
         at = comma + 1;
     }
     return style;
@@ -192,8 +197,8 @@ int CmdMake(TArgs args) {
     if (auto v = TakeOption(args, "--irregularity"))
         t.Irregularity = static_cast<std::int16_t>(ParseInt(*v, "--irregularity", -32768, 32767));
     if (auto v = TakeOption(args, "--seed"))
-        t.CutSeed = static_cast<std::int32_t>(ParseInt(*v, "--seed", std::numeric_limits<std::int32_t>::min(),
-                                                       std::numeric_limits<std::int32_t>::max()));
+        t.CutSeed = static_cast<std::int32_t>(
+            ParseInt(*v, "--seed", std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     TakeFont(args, "--opening-font", t.OpeningFont);
     TakeFont(args, "--closing-font", t.ClosingFont);
     if (auto v = TakeOption(args, "--opening-back-color")) t.OpeningBackColor = *v;

@@ -10,7 +10,7 @@ namespace giftpack {
 
 struct TJpegWriteOptions {
     int Quality = 90;
-    bool Gray = false;         // one component
+    bool Gray = false;  // one component
     bool Progressive = false;
 };
 

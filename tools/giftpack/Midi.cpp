@@ -19,10 +19,13 @@ struct TNote {
 // One track's events as (tick, bytes), written sorted by tick.
 class TTrack {
 public:
-    void Event(long tick, std::vector<std::uint8_t> bytes) { FEvents.push_back({tick, FEvents.size(), std::move(bytes)}); }
+    void Event(long tick, std::vector<std::uint8_t> bytes) {
+        FEvents.push_back({tick, FEvents.size(), std::move(bytes)});
+    }
     void Note(int channel, long tick, long length, int key, int velocity) {
         const auto ch = static_cast<std::uint8_t>(channel);
-        Event(tick, {static_cast<std::uint8_t>(0x90 | ch), static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(velocity)});
+        Event(tick, {static_cast<std::uint8_t>(0x90 | ch), static_cast<std::uint8_t>(key),
+                     static_cast<std::uint8_t>(velocity)});
         Event(tick + length, {static_cast<std::uint8_t>(0x80 | ch), static_cast<std::uint8_t>(key), 64});
     }
     void Name(std::string_view name) {
@@ -70,7 +73,8 @@ private:
             groups[static_cast<std::size_t>(n++)] = static_cast<std::uint8_t>(v & 0x7F);
             v >>= 7;
         } while (v > 0);
-        while (n-- > 0) out.push_back(static_cast<std::uint8_t>(groups[static_cast<std::size_t>(n)] | (n > 0 ? 0x80 : 0)));
+        while (n-- > 0)
+            out.push_back(static_cast<std::uint8_t>(groups[static_cast<std::size_t>(n)] | (n > 0 ? 0x80 : 0)));
     }
     std::vector<TEvent> FEvents;
 };
@@ -80,14 +84,15 @@ long Ticks(double beats) { return static_cast<long>(beats * kTicksPerBeat); }
 // The theme, sixteen bars of four beats.
 std::vector<TNote> Melody() {
     constexpr int C = 60, D = 62, E = 64, F = 65, G = 67, G3 = 55;
-    const std::vector<TNote> a = {{E, 1}, {E, 1}, {F, 1}, {G, 1}, {G, 1}, {F, 1}, {E, 1}, {D, 1},
-                                  {C, 1}, {C, 1}, {D, 1}, {E, 1}};
+    const std::vector<TNote> a = {{E, 1}, {E, 1}, {F, 1}, {G, 1}, {G, 1}, {F, 1},
+                                  {E, 1}, {D, 1}, {C, 1}, {C, 1}, {D, 1}, {E, 1}};
     const std::vector<TNote> endOpen = {{E, 1.5}, {D, 0.5}, {D, 2}};
     const std::vector<TNote> endClosed = {{D, 1.5}, {C, 0.5}, {C, 2}};
-    const std::vector<TNote> middle = {{D, 1}, {D, 1}, {E, 1}, {C, 1}, {D, 1}, {E, 0.5}, {F, 0.5}, {E, 1}, {C, 1},
-                                       {D, 1}, {E, 0.5}, {F, 0.5}, {E, 1}, {D, 1}, {C, 1}, {D, 1}, {G3, 2}};
+    const std::vector<TNote> middle = {{D, 1}, {D, 1},   {E, 1},   {C, 1}, {D, 1}, {E, 0.5}, {F, 0.5}, {E, 1}, {C, 1},
+                                       {D, 1}, {E, 0.5}, {F, 0.5}, {E, 1}, {D, 1}, {C, 1},   {D, 1},   {G3, 2}};
     std::vector<TNote> m;
-    for (const auto* part : {&a, &endOpen, &a, &endClosed, &middle, &a, &endClosed}) m.insert(m.end(), part->begin(), part->end());
+    for (const auto* part : {&a, &endOpen, &a, &endClosed, &middle, &a, &endClosed})
+        m.insert(m.end(), part->begin(), part->end());
     return m;
 }
 
@@ -111,7 +116,7 @@ std::vector<std::uint8_t> SampleSong() {
     chords.Name("Chords");
     chords.Event(0, {0xC0 | kChords, 48});  // string ensemble
     bass.Name("Bass");
-    bass.Event(0, {0xC0 | kBass, 32});      // acoustic bass
+    bass.Event(0, {0xC0 | kBass, 32});  // acoustic bass
 
     double beat = 0;
     for (const TNote& n : Melody()) {
