@@ -367,6 +367,8 @@ void TMainForm::CreateMenus() {
     onPiece(RightWayUp2, [](TJigsaw& j) { j.RightWayUp(); });
 }
 
+bool TMainForm::Ready() const { return FJigsaw && FJigsaw->Ready; }
+
 void TMainForm::SetWindows(TWindows* windows) {
     FWindows = windows;
     WireSplash();
@@ -589,10 +591,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
         return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        // Key preview: the first delivery of a key to a widget of this window.
+        // Key preview: a key on its way to any widget of this window, seen
+        // once (a key a widget ignores is offered to its parents again).
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->window() == this && (w == QApplication::focusWidget() || (!QApplication::focusWidget() && w == this))) {
-            auto* k = static_cast<QKeyEvent*>(e);
+        auto* k = static_cast<QKeyEvent*>(e);
+        const TSeenKey seen{e, e->type(), k->key(), k->modifiers()};
+        if (w && w->window() == this && !(seen == FLastKey)) {
+            FLastKey = seen;
             FormKey(static_cast<int>(ShiftStateOf(k->modifiers(), QApplication::mouseButtons())));
         }
         break;

@@ -35,7 +35,7 @@ public:
 
     TJigsaw& Jigsaw() const { return *FJigsaw; }
     TQtShell& Shell() const { return *FShell; }
-    bool Ready() const { return FReady; }
+    bool Ready() const;
     bool AlternativeMouse() const { return FAlternativeMouse; }
     const std::string& MusicFile() const { return FMusicFile; }
     // The board background: the gift's board colour, or the user's choice.
@@ -181,11 +181,20 @@ private:
     template <class F>
     void Guarded(F&& f);
 
+    // The last key event the key preview handled, to see each key once.
+    struct TSeenKey {
+        const QEvent* event = nullptr;
+        int type = 0;
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        bool operator==(const TSeenKey&) const = default;
+    };
+    TSeenKey FLastKey;
+
     std::string FGiftPath;
     std::unique_ptr<TQtShell> FShell;
     std::unique_ptr<TJigsaw> FJigsaw;
     TWindows* FWindows = nullptr;
-    bool FReady = false;
     bool FFirstTick = true;
     bool FShown = false;
     bool FClosing = false;

@@ -26,6 +26,7 @@
 #include "app/Program.h"
 #include "app/TestScript.h"
 #include "dialogs/Mouseact.h"
+#include "dialogs/Overlay.h"
 #include "dialogs/Splash.h"
 #include "gift/GiftFile.h"
 #include "gift/GiftTrailer.h"
@@ -156,7 +157,7 @@ constexpr TCommandState kStartStates[] = {
     {"RightMouseButton", true, false, true},  {"AllowCheating", true, true, true},
     {"Hint1", false, false, true},            {"RightWayUp1", false, false, true},
     {"Solve2", false, false, true},           {"HelpQuickItem", true, false, true},
-    {"HelpOrderItem", true, false, true},     {"HelpAboutJigItem", true, false, false},
+    {"HelpOrderItem", true, false, true},     {"HelpAboutJigItem", false, false, false},  // hidden, so not enabled
     {"HelpAboutItem", true, false, true},     {"ArrangeAtEdge2", true, false, true},
     {"ArrangeInGrid2", true, false, true},    {"PieceSize1", true, false, true},
     {"Hint2", false, false, true},            {"Solve1", false, false, true},
@@ -431,14 +432,20 @@ private slots:
         QCOMPARE(watcher.Popups, (QStringList{QStringLiteral("PopupPlay"), QStringLiteral("PopupPiece")}));
         QCOMPARE(j.MouseState, TMouseState::Idle);
 
-        // Keys reach the board's key state before any control sees them.
-        QTest::keyPress(&f, Qt::Key_Shift, Qt::ShiftModifier);
+        // Keys reach the board's key state before any control sees them. As
+        // from the window system, a modifier key's event carries the state
+        // from before it (Qt reports the state after it).
+        auto key = [&](QEvent::Type type, Qt::Key k, Qt::KeyboardModifiers m) {
+            QKeyEvent e(type, k, m);
+            QApplication::sendEvent(f.PaintBox1, &e);
+        };
+        key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
         QCOMPARE(f.StatusText->text(), QStringLiteral("Mouse: Left=Fetch neighbor, Right=Show neighbor"));
-        QTest::keyRelease(&f, Qt::Key_Shift, Qt::NoModifier);
+        key(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
         QCOMPARE(f.StatusText->text(), QString());
-        QTest::keyPress(&f, Qt::Key_Control, Qt::ControlModifier);
+        key(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
         QCOMPARE(f.StatusText->text(), QStringLiteral("Rotation is currently disabled"));
-        QTest::keyRelease(&f, Qt::Key_Control, Qt::NoModifier);
+        key(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
 
         // A piece dragged onto its neighbour locks to it.
         int moved = 0, target = 0;
