@@ -220,6 +220,7 @@ void TSplashForm::keyPressEvent(QKeyEvent* e) {
 }
 
 void TSplashForm::showEvent(QShowEvent* e) {
+    // Centred at every showing: the height depends on the message.
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);

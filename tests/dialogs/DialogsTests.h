@@ -60,6 +60,9 @@ private slots:
     void quickHelpCloses();
     void mouseDialogItems();
     void captionsAndSizes();
+    void dialogsCentredOnScreen();
+    void descriptionColour_data();
+    void descriptionColour();
 };
 
 }  // namespace pzm

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include "dialogs/Order.h"
 #include "dialogs/Overlay.h"
 #include "dialogs/Quickhlp.h"
+#include "dialogs/Scale.h"
+#include "dialogs/Splash.h"
 #include "dialogs/Solve.h"
 #include "dialogs/Zoom.h"
 
@@ -293,6 +296,58 @@ void TWindowsTest::captionsAndSizes() {
     order.SetObtainedFrom(QStringLiteral("Anna"));
     QCOMPARE(order.Distrib->text(), QStringLiteral("Anna"));
     QCOMPARE(order.Label8->text(), QStringLiteral("I obtained my copy from:"));
+}
+
+void TWindowsTest::dialogsCentredOnScreen() {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // An active main window in a corner: the dialogs still open mid-screen.
+    QWidget main;
+    main.setGeometry(0, 0, 200, 150);
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    TMouseDlg mouse;
+    TPieceSizeDlg size;
+    TQuickHelpDlg help;
+    TAboutBox about;
+    TAboutJigDlg jig;
+    TCongratsDlg congrats;
+    TOrderDlg order;
+    TSplashForm splash;
+    splash.SetMessage(QString(), Qt::white, QFont(), Qt::black);
+    for (QDialog* d : std::initializer_list<QDialog*>{&mouse, &size, &help, &about, &jig, &congrats, &order, &splash}) {
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        // The client is centred; the window frame may add a few pixels.
+        const QPoint offset = d->geometry().center() - screen.center();
+        const QPoint frame = d->geometry().topLeft() - d->frameGeometry().topLeft();
+        QVERIFY2(qAbs(offset.x()) <= 1 + frame.x() && qAbs(offset.y()) <= 1 + frame.y(),
+                 qPrintable(QStringLiteral("%1 at %2,%3").arg(d->windowTitle()).arg(d->x()).arg(d->y())));
+        d->hide();
+    }
+}
+
+void TWindowsTest::descriptionColour_data() {
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("white window: navy") << QColor(Qt::white) << QColor(0, 0, 128);
+    QTest::newRow("dark window: the scheme's text") << QColor(30, 30, 30) << QColor(220, 220, 0);
+}
+
+void TWindowsTest::descriptionColour() {
+    QFETCH(QColor, window);
+    QFETCH(QColor, text);
+    const QPalette saved = QApplication::palette();
+    QPalette scheme = saved;
+    scheme.setColor(QPalette::Base, window);
+    scheme.setColor(QPalette::Text, QColor(220, 220, 0));
+    QApplication::setPalette(scheme);
+    TAboutJigDlg jig;
+    jig.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&jig));
+    const QColor got = jig.Memo1->palette().color(QPalette::Text);
+    QApplication::setPalette(saved);
+    QCOMPARE(got, text);
 }
 
 }  // namespace pzm
