@@ -1,0 +1,165 @@
+// The cost of one drag frame (ShowLiftAt) for a single piece and for a
+// 500-piece group on a 1920 x 1080 board of 2000 pieces, beside a full
+// redraw of the board and a plain copy of the two rectangles a frame
+// touches; and a drop beside the redraw of its rectangle. The pieces are
+// notched rectangles whose sheets are filled directly.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "board/Move.h"
+#include "platform/Clock.h"
+#include "platform/Shell.h"
+
+namespace {
+
+using namespace pzm;
+
+constexpr int kColumns = 50, kRows = 40;    // 2000 pieces
+constexpr int kPieceW = 38, kPieceH = 27;  // a 1900 x 1080 picture
+constexpr int kBoardW = 1920, kBoardH = 1080;
+
+struct TBench {
+    TNullShell Shell;
+    TSteadyClock Clock;
+    TMove Board{Shell, Clock};
+
+    TBench() {
+        TMove& b = Board;
+        b.Columns = kColumns;
+        b.Rows = kRows;
+        b.PieceCount = kColumns * kRows;
+        b.CreatePieces();
+        b.SlotHeight = std::max(kPieceW, kPieceH);
+        b.SlotWidth = (b.SlotHeight + 7) / 8 * 8;
+        b.PictureWidth = b.PuzzleWidth = kColumns * kPieceW;
+        b.PictureHeight = b.PuzzleHeight = kRows * kPieceH;
+        b.SheetWidth = kColumns * b.SlotWidth;
+        b.SheetHeight = kRows * b.SlotHeight;
+        b.MaskSheet.SetSize(b.SheetWidth, b.SheetHeight);
+        b.OutlineSheet.SetSize(b.SheetWidth, b.SheetHeight);
+        b.ImageSheet.SetSize(b.SheetWidth, b.SheetHeight);
+        b.BoardWidth = kBoardW;
+        b.BoardHeight = kBoardH;
+        for (TFormPiece* p : b.PieceItems) {
+            const int col = p->Index % kColumns, row = p->Index / kColumns;
+            p->HomeX = col * kPieceW;
+            p->HomeY = row * kPieceH;
+            p->Width = kPieceW;
+            p->Height = kPieceH;
+            p->SheetX = col * b.SlotWidth;
+            p->SheetY = row * b.SlotHeight;
+            p->Stamp = p->Index;
+            for (int y = 0; y < kPieceH; ++y)
+                for (int x = 0; x < kPieceW; ++x) {
+                    if (x < 8 && y < 6) continue;  // a transparent notch
+                    b.MaskSheet.SetBit(p->SheetX + x, p->SheetY + y, false);
+                    b.ImageSheet.SetPixel(p->SheetX + x, p->SheetY + y, Rgb32(p->Index & 0xFF, x * 6, y * 9));
+                    if (x == 0 || y == 0 || x == kPieceW - 1 || y == kPieceH - 1 || (x == 8 && y < 6) || (y == 6 && x < 8))
+                        b.OutlineSheet.SetBit(p->SheetX + x, p->SheetY + y, false);
+                }
+            // Shuffled over the board, overlapping.
+            const int x = static_cast<int>((p->Index * 7919u) % (kBoardW - kPieceW));
+            const int y = static_cast<int>((p->Index * 104729u) % (kBoardH - kPieceH));
+            b.SetPosition(*p, x, y);
+        }
+        // The first 500 pieces (ten rows of the picture) form one group.
+        for (int k = 0; k < 500; ++k) {
+            TFormPiece& p = *b.PieceItems[k];
+            p.Stamp = 0;
+            p.Joined = true;
+            b.SetPosition(p, 20 + (k % kColumns) * kPieceW, 20 + (k / kColumns) * kPieceH);
+        }
+        b.NextStamp = b.PieceCount;
+        b.SortList(b.DrawList, SortDrawing);
+        b.Mode = 2;
+        b.ResizeBoard(kBoardW, kBoardH);
+    }
+};
+
+TBench& Bench() {
+    static const std::unique_ptr<TBench> bench = std::make_unique<TBench>();
+    return *bench;
+}
+
+// Frames of a lift moving back and forth across the board by (3, 2) a frame.
+void RunFrames(benchmark::State& state, int piece) {
+    TMove& b = Bench().Board;
+    b.LiftGroup(*b.PieceItems[piece]);
+    const TPoint start = b.LiftTopLeft();
+    int step = 0;
+    for (auto _ : state) {
+        const int t = step++ % 200;
+        const int k = t < 100 ? t : 200 - t;
+        b.ShowLiftAt(start.x + 3 * k, start.y + 2 * k);
+    }
+    state.counters["lift_px"] = b.LiftRect.Width() * b.LiftRect.Height();
+    b.ShowLiftAt(start.x, start.y);
+    b.Drop();
+}
+
+void BM_FrameOnePiece(benchmark::State& state) { RunFrames(state, 1000); }
+void BM_FrameGroup500(benchmark::State& state) { RunFrames(state, 0); }
+
+// The baseline: copying the old and the new frame's rectangles.
+void RunPlainCopy(benchmark::State& state, int piece) {
+    TMove& b = Bench().Board;
+    b.LiftGroup(*b.PieceItems[piece]);
+    const TRect r = b.LiftRect;
+    b.PutBack();
+    TColorBitmap screen(kBoardW, kBoardH);
+    for (auto _ : state) {
+        screen.Copy(b.BoardImage, r, r.left, r.top);
+        screen.Copy(b.BoardImage, r.Offset(3, 2), r.left + 3, r.top + 2);
+        benchmark::DoNotOptimize(screen.Data());
+    }
+}
+
+void BM_PlainCopyOnePiece(benchmark::State& state) { RunPlainCopy(state, 1000); }
+void BM_PlainCopyGroup500(benchmark::State& state) { RunPlainCopy(state, 0); }
+
+void BM_FullRedraw(benchmark::State& state) {
+    TMove& b = Bench().Board;
+    for (auto _ : state) b.ResizeBoard(kBoardW, kBoardH);
+}
+
+// Lift, one frame, drop (join test, sort, redraw of the dropped area).
+void RunLiftDrop(benchmark::State& state, int piece) {
+    TMove& b = Bench().Board;
+    for (auto _ : state) {
+        b.LiftGroup(*b.PieceItems[piece]);
+        b.ShowLiftAt(b.LiftRect.left, b.LiftRect.top);
+        b.Drop();
+    }
+}
+
+void BM_LiftDropOnePiece(benchmark::State& state) { RunLiftDrop(state, 1000); }
+void BM_LiftDropGroup500(benchmark::State& state) { RunLiftDrop(state, 0); }
+
+// The redraw of a dropped area alone.
+void RunRedraw(benchmark::State& state, int piece) {
+    TMove& b = Bench().Board;
+    b.LiftGroup(*b.PieceItems[piece]);
+    const TRect r = b.LiftRect;
+    b.PutBack();
+    for (auto _ : state) b.RedrawRegion(r);
+}
+
+void BM_RedrawRectOnePiece(benchmark::State& state) { RunRedraw(state, 1000); }
+void BM_RedrawRectGroup500(benchmark::State& state) { RunRedraw(state, 0); }
+
+}  // namespace
+
+BENCHMARK(BM_FrameOnePiece);
+BENCHMARK(BM_PlainCopyOnePiece);
+BENCHMARK(BM_FrameGroup500);
+BENCHMARK(BM_PlainCopyGroup500);
+BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiftDropOnePiece);
+BENCHMARK(BM_RedrawRectOnePiece);
+BENCHMARK(BM_LiftDropGroup500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawRectGroup500)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
