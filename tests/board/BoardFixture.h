@@ -114,6 +114,8 @@ protected:
         b.MaskSheet.SetSize(b.SheetWidth, b.SheetHeight);
         b.OutlineSheet.SetSize(b.SheetWidth, b.SheetHeight);
         b.ImageSheet.SetSize(b.SheetWidth, b.SheetHeight);
+        b.ScratchImage.SetSize(b.SlotWidth, b.SlotHeight);  // the rotation work area
+        b.ScratchMask.SetSize(b.SlotWidth, b.SlotHeight);
         b.BoardWidth = spec.BoardWidth;
         b.BoardHeight = spec.BoardHeight;
         b.BoardColor = Rgb32(0x20, 0x40, 0x60);
