@@ -111,6 +111,8 @@ public:
     // Returns Columns * Rows; a grid without pieces raises EError.
     int ChooseGrid(int wanted, int width, int height);
     void GenerateCut();
+    // Gives every empty pixel whose four neighbours are lines its left neighbour's label.
+    void CloseHoles();
     void ExtractPieces();
     void DrawPieceImages();
     void SortColors();
@@ -143,7 +145,6 @@ protected:
 
 private:
     void DrawCutLines(TBezier& bezier);
-    void CloseHoles();
     // Floods every cell of raster, sets boxes and slot and sheet sizes;
     // returns the byte size of one mask plane.
     std::size_t FloodPieces(std::vector<std::uint8_t>& raster);
