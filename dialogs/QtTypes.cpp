@@ -78,6 +78,17 @@ QImage WrapBoard(const TColorBitmap& b) {
                   static_cast<qsizetype>(b.StrideBytes()), QImage::Format_RGB32);
 }
 
+QImage ToQImage(const TColorBitmap& b) {
+    if (b.Empty()) return QImage();
+    QImage image(b.Width(), b.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < b.Height(); ++y) {
+        const TColor32* from = b.Row(y);
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < b.Width(); ++x) to[x] = 0xFF000000u | from[x];
+    }
+    return image;
+}
+
 QColor ResolveGiftColor(std::int32_t value) {
     if (IsSystemColor(value)) {
         const TSystemRole& r = kSystemRoles[static_cast<std::size_t>(SystemColorIndex(value) - 1)];

@@ -22,8 +22,12 @@ QRect ToQRect(const TRect& r);  // right and bottom excluded on both sides
 // An 8-bit copy with the picture's palette as the colour table.
 QImage ToQImage(const TIndexedBitmap& b);
 // Format_RGB32 over the bitmap's own pixels, no copy: only ever read it, and
-// keep the bitmap alive (and unresized) while the image is in use.
+// keep the bitmap alive (and unresized) while the image is in use. Its pad
+// byte is 0, not Qt's 0xFF: draw it onto opaque surfaces only (an alpha
+// surface reads it as transparent).
 QImage WrapBoard(const TColorBitmap& b);
+// An opaque Format_RGB32 copy, safe on any surface; for small bitmaps.
+QImage ToQImage(const TColorBitmap& b);
 // A gift colour value: 0x00BBGGRR (high byte ignored), or -1..-21, a colour
 // of the user's scheme taken from the application's palette.
 QColor ResolveGiftColor(std::int32_t value);

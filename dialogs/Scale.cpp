@@ -30,12 +30,13 @@ QPushButton* MakeButton(QWidget* parent, const QString& text, int x, int y) {
 
 }  // namespace
 
-TPreviewBox::TPreviewBox(const TColorBitmap& canvas, QWidget* parent) : QWidget(parent), FCanvas(canvas) {}
+TPreviewBox::TPreviewBox(const TColorBitmap& canvas, QWidget* parent) : QWidget(parent), FCanvas(canvas) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void TPreviewBox::paintEvent(QPaintEvent*) {
-    if (FCanvas.Empty()) return;
     QPainter p(this);
-    p.drawImage(0, 0, WrapBoard(FCanvas));
+    p.drawImage(0, 0, ToQImage(FCanvas));
 }
 
 TPieceSizeDlg::TPieceSizeDlg(QWidget* parent) : QDialog(parent) {

@@ -11,6 +11,7 @@ private slots:
     void resolveGiftColor_data();
     void resolveGiftColor();
     void wrapBoardSharesPixels();
+    void opaqueCopy();
     void indexedImageKeepsPalette();
     void giftFont();
     void utf8Lines();

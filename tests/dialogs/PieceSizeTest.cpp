@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "DialogsTests.h"
+#include "dialogs/QtTypes.h"
 #include "dialogs/Scale.h"
 #include "pieces/Pieces.h"
 #include "platform/Shell.h"
@@ -136,14 +137,33 @@ void TPieceSizeTest::previewDrawnOnShow() {
     QCOMPARE(dlg.ScrollBarScale->maximum(), 300);
     QCOMPARE(dlg.ScrollBarScale->pageStep(), 20);
     QCOMPARE(dlg.ScrollBarScale->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(dlg.PaintBox1->geometry(), QRect(2, 2, 213, 194));
     dlg.SetPuzzle(&puzzle.pieces);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    // Without a preview from the piece model the area shows the dialog's
-    // own colour; with it, a red piece on that colour.
-    const QImage shot = dlg.PaintBox1->grab().toImage();
-    QCOMPARE(QColor(shot.pixel(0, 0)), dlg.palette().color(QPalette::Window));
-    QCOMPARE(dlg.PaintBox1->geometry(), QRect(2, 2, 213, 194));
+
+    // What the piece model draws on the dialog's colour, for a scale.
+    const auto expectedFor = [&](const TPieces& pieces, int scale) {
+        TColorBitmap canvas(213, 194);
+        const QColor brush = dlg.palette().color(QPalette::Window);
+        canvas.Fill(canvas.Bounds(), Rgb32(brush.red(), brush.green(), brush.blue()));
+        pieces.DrawSizePreview(canvas, scale);
+        return ToQImage(canvas);
+    };
+    const auto expected = [&](int scale) { return expectedFor(puzzle.pieces, scale); };
+    const auto shown = [&] { return dlg.PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    QCOMPARE(shown(), expected(100));
+    dlg.ScrollBarScale->triggerAction(QAbstractSlider::SliderPageStepSub);
+    QCOMPARE(shown(), expected(80));
+    // The preview differs between scales (when the piece model draws one),
+    // so the comparisons above pin the scale drawn.
+    if (expected(80) != expected(100)) QVERIFY(shown() != expected(100));
+
+    TFakePuzzle tiny(80, 80, 10, 10);
+    dlg.SetPuzzle(&tiny.pieces);
+    dlg.SetScale(50);
+    dlg.SetScale(40);  // springs back to 50
+    QCOMPARE(shown(), expectedFor(tiny.pieces, 50));
 }
 
 }  // namespace pzm

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFontInfo>
+#include <QPainter>
 #include <QPalette>
 #include <QTest>
 
@@ -70,6 +71,22 @@ void TQtTypesTest::wrapBoardSharesPixels() {
     board.SetPixel(0, 0, kWhite32);
     QCOMPARE(QColor(image.pixel(0, 0)), QColor(Qt::white));
     QVERIFY(WrapBoard(TColorBitmap()).isNull());
+}
+
+void TQtTypesTest::opaqueCopy() {
+    TColorBitmap b(2, 2);
+    b.SetPixel(1, 0, Rgb32(0x12, 0x34, 0x56));
+    const QImage image = ToQImage(b);
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    QVERIFY(image.constBits() != reinterpret_cast<const uchar*>(b.Data()));
+    QCOMPARE(image.pixel(1, 0), qRgb(0x12, 0x34, 0x56));
+    QCOMPARE(image.pixel(0, 1), qRgb(0, 0, 0));
+    // Opaque also where Qt keeps the alpha: drawn onto a transparent surface.
+    QImage surface(2, 2, QImage::Format_ARGB32_Premultiplied);
+    surface.fill(Qt::transparent);
+    QPainter(&surface).drawImage(0, 0, image);
+    QCOMPARE(qAlpha(surface.pixel(0, 0)), 255);
+    QCOMPARE(surface.pixel(1, 0), qRgb(0x12, 0x34, 0x56));
 }
 
 void TQtTypesTest::indexedImageKeepsPalette() {
