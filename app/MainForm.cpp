@@ -451,12 +451,9 @@ void TMainForm::Timer1Timer() {
             if (ShowNum->isChecked()) SolvedStatus->setText(QString::fromStdString(FJigsaw->SolvedPanelText()));
             if (ShowTimer->isChecked())
                 TimerStatus->setText(QString::fromStdString(FJigsaw->TimerPanelText(TimeSeparator())));
-            if (FJigsaw->ClockTick()) {
-                FShell->PlaySound(TSound::Finish);
-                FWindows->CongratsDlg->JigStatus->setText(QString::fromStdString(FJigsaw->CongratsText()));
-                FWindows->CongratsDlg->exec();
-                FWindows->ZoomForm->exec();
-            }
+            // The finish comes after this handler, so that the timer keeps
+            // ticking while the congratulations are up.
+            if (FJigsaw->ClockTick()) QTimer::singleShot(0, this, [this] { Guarded([this] { ShowFinish(); }); });
         }
     });
     if (!FFirstTick) return;
@@ -495,9 +492,23 @@ void TMainForm::Timer1Timer() {
         return;
     }
     emit BoardPlayable();
-    w.SplashForm->SetStayOnTop(false);
-    w.SplashForm->exec();
+    // The welcome runs after this handler, so that the timer keeps ticking
+    // (the play clock counts from here) while it waits for the user.
+    QTimer::singleShot(0, this, [this] { Guarded([this] { ShowWelcome(); }); });
+}
+
+void TMainForm::ShowWelcome() {
+    TSplashForm& splash = *FWindows->SplashForm;
+    splash.SetStayOnTop(false);
+    splash.exec();
     StartMusic();
+}
+
+void TMainForm::ShowFinish() {
+    FShell->PlaySound(TSound::Finish);
+    FWindows->CongratsDlg->JigStatus->setText(QString::fromStdString(FJigsaw->CongratsText()));
+    FWindows->CongratsDlg->exec();
+    FWindows->ZoomForm->exec();
 }
 
 // --- close -------------------------------------------------------------------------

@@ -126,6 +126,8 @@ public:
     void FormShow();
     void Timer1Timer();
     void ShowClosingMessage();
+    void ShowWelcome();
+    void ShowFinish();
 
     // --- commands -------------------------------------------------------------------
     void FileExitItemClick();

@@ -68,13 +68,13 @@ std::unique_ptr<TTestScript> TTestScript::FromEnvironment(TProgram& program) {
 }
 
 void TTestScript::Tick() {
-    // One command at a time. A command runs only once it can; "close" opens
-    // the closing splash modally, and the commands after it run inside that
-    // window's loop, where this timer keeps ticking.
+    // One command at a time, each once it can run. "close" opens the closing
+    // splash modally: it runs from its own event so that this timer goes on
+    // ticking inside that window's loop.
     if (FBusy || FCommands.isEmpty()) return;
     const QString command = FCommands.takeFirst();
     if (command == QLatin1String("close")) {
-        FProgram.MainForm().close();
+        QTimer::singleShot(0, &FProgram.MainForm(), &QWidget::close);
         return;
     }
     FBusy = true;
@@ -149,8 +149,9 @@ bool TTestScript::DragPieceOntoNeighbour(TProgram& program, int& moved, int& tar
             const TRect goal = TRect::FromSize(place.x, place.y, a->Width, a->Height);
             if (goal.left < 0 || goal.top < 0 || goal.right > j.BoardWidth || goal.bottom > j.BoardHeight) continue;
             QTest::mousePress(form.PaintBox1, Qt::LeftButton, Qt::NoModifier, grab);
+            // The first move fixes the grab offset; then the way to the goal.
             constexpr int kSteps = 12;
-            for (int i = 1; i <= kSteps; ++i) QTest::mouseMove(form.PaintBox1, grab + shift * i / kSteps);
+            for (int i = 0; i <= kSteps; ++i) QTest::mouseMove(form.PaintBox1, grab + shift * i / kSteps);
             QTest::mouseRelease(form.PaintBox1, Qt::LeftButton, Qt::NoModifier, drop);
             moved = a->Index;
             target = b->Index;

@@ -303,6 +303,8 @@ private slots:
         TProgram program(PZM_SAMPLE_GIFT);
         TMainForm& f = program.MainForm();
         QStringList atWelcome;
+        int elapsedAtWelcome = -1;
+        int polls = 0;
         watcher.OnModal = [&](QWidget* m) {
             if (qobject_cast<TSplashForm*>(m)) {
                 for (QAction* a : {f.PieceSize, f.ArrangeAtEdge, f.ArrangeInGrid, f.Disarrange, f.Zoompicture, f.Hint1,
@@ -313,11 +315,22 @@ private slots:
                 if (!f.HelpAboutJigItem->isVisible()) atWelcome << QStringLiteral("about");
                 if (f.SolvedStatus->isHidden() || f.TimerStatus->isHidden()) atWelcome << QStringLiteral("panels");
                 if (QApplication::overrideCursor()) atWelcome << QStringLiteral("busy");
+                // The play clock runs while the welcome waits for the user.
+                auto* poll = new QTimer(m);
+                connect(poll, &QTimer::timeout, m, [&, m, poll] {
+                    if (f.Jigsaw().ElapsedSeconds < 1 && ++polls < 400) return;
+                    poll->stop();
+                    elapsedAtWelcome = f.Jigsaw().ElapsedSeconds;
+                    QTest::keyClick(m, Qt::Key_Return);
+                });
+                poll->start(25);
+                return;
             }
             QTest::keyClick(m, Qt::Key_Return);
         };
         QVERIFY(StartAndPlay(program, watcher));
         QCOMPARE(atWelcome, QStringList());
+        QVERIFY(elapsedAtWelcome >= 1);
         QCOMPARE(watcher.Buttons, QStringList{QStringLiteral("&Play...")});
         TJigsaw& j = f.Jigsaw();
         QCOMPARE(j.Mode, 2);
