@@ -138,6 +138,21 @@ void RunLiftDrop(benchmark::State& state, int piece) {
 void BM_LiftDropOnePiece(benchmark::State& state) { RunLiftDrop(state, 1000); }
 void BM_LiftDropGroup500(benchmark::State& state) { RunLiftDrop(state, 0); }
 
+// The drop alone; the lift and its frame are not timed.
+void RunDrop(benchmark::State& state, int piece) {
+    TMove& b = Bench().Board;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.LiftGroup(*b.PieceItems[piece]);
+        b.ShowLiftAt(b.LiftRect.left, b.LiftRect.top);
+        state.ResumeTiming();
+        b.Drop();
+    }
+}
+
+void BM_DropOnePiece(benchmark::State& state) { RunDrop(state, 1000); }
+void BM_DropGroup500(benchmark::State& state) { RunDrop(state, 0); }
+
 // The redraw of a dropped area alone.
 void RunRedraw(benchmark::State& state, int piece) {
     TMove& b = Bench().Board;
@@ -150,6 +165,30 @@ void RunRedraw(benchmark::State& state, int piece) {
 void BM_RedrawRectOnePiece(benchmark::State& state) { RunRedraw(state, 1000); }
 void BM_RedrawRectGroup500(benchmark::State& state) { RunRedraw(state, 0); }
 
+// The raster operations of one frame, each over the group's lift rectangle.
+enum TRasterOp { OpCopy, OpAndMask, OpOr };
+
+void BM_RasterGroupRect(benchmark::State& state) {
+    TMove& b = Bench().Board;
+    b.LiftGroup(*b.PieceItems[0]);
+    const TRect r = b.LiftRect;
+    const TRect src = TRect::FromSize(0, 0, r.Width(), r.Height());
+    TColorBitmap target = b.BoardImage;
+    const TColorBitmap image = b.LiftImage;
+    const TMonoBitmap mask = b.LiftMask;
+    b.PutBack();
+    const auto op = static_cast<TRasterOp>(state.range(0));
+    for (auto _ : state) {
+        switch (op) {
+            case OpCopy: target.Copy(b.Dirty.Clean, r, r.left, r.top); break;
+            case OpAndMask: target.AndMask(mask, src, r.left, r.top); break;
+            case OpOr: target.Or(image, src, r.left, r.top); break;
+        }
+        benchmark::DoNotOptimize(target.Data());
+    }
+    state.SetLabel(op == OpCopy ? "Copy" : op == OpAndMask ? "AndMask" : "Or");
+}
+
 }  // namespace
 
 BENCHMARK(BM_FrameOnePiece);
@@ -161,5 +200,8 @@ BENCHMARK(BM_LiftDropOnePiece);
 BENCHMARK(BM_RedrawRectOnePiece);
 BENCHMARK(BM_LiftDropGroup500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawRectGroup500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropOnePiece);
+BENCHMARK(BM_DropGroup500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterGroupRect)->Arg(OpCopy)->Arg(OpAndMask)->Arg(OpOr);
 
 BENCHMARK_MAIN();

@@ -21,7 +21,7 @@ bool IsLoose(const TFormPiece& p) { return !p.IsSettled(); }
 }  // namespace
 
 void TMove::FinishArrangement() {
-    SortList(DrawList, SortDrawing);
+    SortDrawList();
     ResizeBoard(BoardWidth, BoardHeight);
     InvalidateBoardRect(BoardBounds());
 }

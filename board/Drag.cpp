@@ -90,7 +90,7 @@ void TMove::Drop() {
     SetLifted(LiftedPieces, false);
     MoveListBy(LiftedPieces, LiftRect.left - LiftOrigin.x, LiftRect.top - LiftOrigin.y);
     CheckJoins(LiftedPieces, LiftRect);
-    SortList(DrawList, SortDrawing);
+    SortDrawList();
     UpdateLeaderRefs(DrawList);
     // Also wipes the last frame and its shadow, which lie inside LiftRect.
     RedrawRegion(LiftRect);
@@ -184,7 +184,7 @@ void TMove::RotateGroup(TFormPiece& p, int turns, bool checkJoins) {
     }
     if (checkJoins) {
         CheckJoins(LiftedPieces, LiftRect);
-        SortList(DrawList, SortDrawing);
+        SortDrawList();
         UpdateLeaderRefs(DrawList);
     }
     PutBack();

@@ -1,7 +1,9 @@
 // Which piece lies under a point, which neighbour lies toward it, and the
 // box selection with its stacking and put-back.
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "board/Move.h"
 
@@ -74,10 +76,32 @@ void TMove::BringToFront(const TPieceList& list) {
     ++NextStamp;
 }
 
+void TMove::SortDrawList() {
+    const auto before = [](const TFormPiece* a, const TFormPiece* b) {
+        return a->Stamp != b->Stamp ? a->Stamp < b->Stamp : a->Index < b->Index;
+    };
+    const auto first = DrawList.begin();
+    std::vector<std::size_t> runs{0};
+    for (std::size_t i = 1; i < DrawList.size(); ++i)
+        if (before(DrawList[i], DrawList[i - 1])) runs.push_back(i);
+    runs.push_back(DrawList.size());
+    while (runs.size() > 2) {
+        std::vector<std::size_t> merged;
+        std::size_t j = 0;
+        for (; j + 2 < runs.size(); j += 2) {
+            std::inplace_merge(first + runs[j], first + runs[j + 1], first + runs[j + 2], before);
+            merged.push_back(runs[j]);
+        }
+        if (j + 1 < runs.size()) merged.push_back(runs[j]);
+        merged.push_back(DrawList.size());
+        runs = std::move(merged);
+    }
+}
+
 void TMove::PutBack() {
     if (LiftedPieces.empty()) return;
     SetLifted(LiftedPieces, false);
-    SortList(DrawList, SortDrawing);
+    SortDrawList();
     RedrawRegion(LiftRect);
     InvalidateBoardRect(LiftRect);
     LiftedPieces.clear();

@@ -171,6 +171,10 @@ protected:
     void CompactStamps();
     void EndSelection();
     void FinishArrangement();
+    // SortList (DrawList, SortDrawing) for a list that is mostly in order:
+    // the order is total, so merging its ascending runs gives the same list
+    // in a fraction of the time after a lift or a join.
+    void SortDrawList();
 };
 
 }  // namespace pzm

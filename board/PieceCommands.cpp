@@ -19,7 +19,7 @@ TPiecePopupState TMove::PiecePopupOpening() {
 }
 
 void TMove::CompactStamps() {
-    SortList(DrawList, SortDrawing);
+    SortDrawList();
     std::int32_t next = 0;
     const TFormPiece* previous = nullptr;
     std::int32_t previousStamp = 0;
@@ -60,7 +60,7 @@ void TMove::UnlockPiece(TFormPiece& p) {
     NeighbourSlots(p);
     for (int side = 0; side < 4; ++side)
         if (TFormPiece* n = Neighbour(p, side)) n->Complete = false;
-    SortList(DrawList, SortDrawing);
+    SortDrawList();
 }
 
 }  // namespace pzm

@@ -33,7 +33,7 @@ void TMove::StartPlay(int w, int h) {
     BoardHeight = h;
     NextStamp = 0;
     Scatter();
-    SortList(DrawList, SortDrawing);
+    SortDrawList();
     SolveCheckPending = false;
     ResizeBoard(BoardWidth, BoardHeight);
 }

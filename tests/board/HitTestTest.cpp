@@ -142,3 +142,27 @@ TEST_F(BoardTest, SelectedCoveredPieceComesOnTopAndStaysThereAfterPutBack) {
 
 }  // namespace
 }  // namespace pzm::test
+
+namespace pzm::test {
+namespace {
+
+// The drawing-order sort of the board equals the piece model's order-0 sort,
+// for lists in order, nearly in order, with groups, and shuffled.
+TEST_F(BoardTest, DrawListSortEqualsTheDrawingOrderSort) {
+    Build({.Columns = 9, .Rows = 7});
+    TRandom random;
+    random.RandomSeed = 77;
+    for (int round = 0; round < 40; ++round) {
+        const int changes = round < 20 ? 1 + round % 3 : 63;
+        for (int i = 0; i < changes; ++i) P(random.RandomBelow(63)).Stamp = random.RandomBelow(round % 2 ? 8 : 200);
+        for (int i = 0; i < 5; ++i) std::swap(Board.DrawList[random.RandomBelow(63)], Board.DrawList[random.RandomBelow(63)]);
+        TPieceList expected = Board.DrawList;
+        Board.SortList(expected, SortDrawing);
+        Board.LiftSingle(P(0));
+        Board.PutBack();  // re-sorts the drawing order
+        ASSERT_EQ(Board.DrawList, expected) << round;
+    }
+}
+
+}  // namespace
+}  // namespace pzm::test
