@@ -82,8 +82,10 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry, c
 QPushButton* MakeButton(QWidget* parent, const QString& text, const QRect& geometry, const QPixmap& picture) {
     auto* b = new QPushButton(text, parent);
     b->setGeometry(geometry);
-    b->setIcon(QIcon(picture));
-    b->setIconSize(picture.size());
+    if (!picture.isNull()) {
+        b->setIcon(QIcon(picture));
+        b->setIconSize(picture.size());
+    }
     b->setAutoDefault(false);
     return b;
 }

@@ -29,6 +29,7 @@ void TSplashTest::emptyMessageShortensWindow() {
     QCOMPARE(cut, 199);
 
     splash.SetMessage(QString(), Qt::white, MessageFont(), Qt::black);
+    splash.SetMessage(QString(), Qt::white, MessageFont(), Qt::black);
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
     QCOMPARE(splash.size(), QSize(434, 394 - cut));
