@@ -69,13 +69,15 @@ void TAboutJigDlg::SetGift(const QString& title, const QString& creator, const Q
 }
 
 void TAboutJigDlg::showEvent(QShowEvent* e) {
-    for (QLabel* l : {Label4, TitleName, Label5, CreatorName, Label6, PuzzleStats, CreationStats, Label1}) l->adjustSize();
+    for (QLabel* l : {Label4, TitleName, Label5, CreatorName, Label6, PuzzleStats, CreationStats, Label1})
+        l->adjustSize();
     // Navy on a white box; on a scheme whose window colour is not white the
     // scheme's own text colour stays readable.
     const QPalette app = QGuiApplication::palette();
     const QColor text = app.color(QPalette::Base) == QColor(Qt::white) ? kNavy : app.color(QPalette::Text);
     QPalette pal = Memo1->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) pal.setColor(group, QPalette::Text, text);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(group, QPalette::Text, text);
     Memo1->setPalette(pal);
     QDialog::showEvent(e);
 }

@@ -23,27 +23,27 @@ struct TSystemRole {
 // The 21 colours of the user's scheme, in the order of their values -1..-21,
 // mapped to the nearest roles of a Qt palette.
 constexpr std::array<TSystemRole, kSystemColorCount> kSystemRoles = {{
-    {QPalette::Active, QPalette::Button},              // scroll bar
-    {QPalette::Active, QPalette::Dark},                // desktop background
-    {QPalette::Active, QPalette::Highlight},           // active caption
-    {QPalette::Active, QPalette::Mid},                 // inactive caption
-    {QPalette::Active, QPalette::Window},              // menu
-    {QPalette::Active, QPalette::Base},                // window
-    {QPalette::Active, QPalette::Shadow},              // window frame
-    {QPalette::Active, QPalette::WindowText},          // menu text
-    {QPalette::Active, QPalette::Text},                // window text
-    {QPalette::Active, QPalette::HighlightedText},     // caption text
-    {QPalette::Active, QPalette::Window},              // active border
-    {QPalette::Inactive, QPalette::Window},            // inactive border
-    {QPalette::Active, QPalette::Mid},                 // application work space
-    {QPalette::Active, QPalette::Highlight},           // highlight
-    {QPalette::Active, QPalette::HighlightedText},     // highlight text
-    {QPalette::Active, QPalette::Button},              // button face
-    {QPalette::Active, QPalette::Dark},                // button shadow
-    {QPalette::Disabled, QPalette::Text},              // grey text
-    {QPalette::Active, QPalette::ButtonText},          // button text
-    {QPalette::Disabled, QPalette::WindowText},        // inactive caption text
-    {QPalette::Active, QPalette::Light},               // button highlight
+    {QPalette::Active, QPalette::Button},           // scroll bar
+    {QPalette::Active, QPalette::Dark},             // desktop background
+    {QPalette::Active, QPalette::Highlight},        // active caption
+    {QPalette::Active, QPalette::Mid},              // inactive caption
+    {QPalette::Active, QPalette::Window},           // menu
+    {QPalette::Active, QPalette::Base},             // window
+    {QPalette::Active, QPalette::Shadow},           // window frame
+    {QPalette::Active, QPalette::WindowText},       // menu text
+    {QPalette::Active, QPalette::Text},             // window text
+    {QPalette::Active, QPalette::HighlightedText},  // caption text
+    {QPalette::Active, QPalette::Window},           // active border
+    {QPalette::Inactive, QPalette::Window},         // inactive border
+    {QPalette::Active, QPalette::Mid},              // application work space
+    {QPalette::Active, QPalette::Highlight},        // highlight
+    {QPalette::Active, QPalette::HighlightedText},  // highlight text
+    {QPalette::Active, QPalette::Button},           // button face
+    {QPalette::Active, QPalette::Dark},             // button shadow
+    {QPalette::Disabled, QPalette::Text},           // grey text
+    {QPalette::Active, QPalette::ButtonText},       // button text
+    {QPalette::Disabled, QPalette::WindowText},     // inactive caption text
+    {QPalette::Active, QPalette::Light},            // button highlight
 }};
 
 }  // namespace

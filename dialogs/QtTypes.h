@@ -17,7 +17,7 @@ namespace pzm {
 
 struct GiftFont;
 
-QColor ToQColor(TColor32 c);  // 0x00RRGGBB
+QColor ToQColor(TColor32 c);    // 0x00RRGGBB
 QRect ToQRect(const TRect& r);  // right and bottom excluded on both sides
 // An 8-bit copy with the picture's palette as the colour table.
 QImage ToQImage(const TIndexedBitmap& b);

@@ -15,8 +15,8 @@ class TQuickHelpDlg : public QDialog {
 public:
     explicit TQuickHelpDlg(QWidget* parent = nullptr);
 
-    QGroupBox* GroupBox1;  // "Mouse click over piece"
-    QGroupBox* GroupBox2;  // "Mouse click over board"
+    QGroupBox* GroupBox1;         // "Mouse click over piece"
+    QGroupBox* GroupBox2;         // "Mouse click over board"
     QList<QLabel*> ActionLabels;  // left column, both boxes in order
     QList<QLabel*> EffectLabels;  // right column, right-aligned
     QPushButton* OKBtn;

@@ -34,7 +34,7 @@ public:
 
     // The puzzle the preview is drawn from (not owned; may be null).
     void SetPuzzle(const TPieces* pieces);
-    int Scale() const;   // the scroll bar's position, per cent
+    int Scale() const;         // the scroll bar's position, per cent
     void SetScale(int scale);  // sets the scroll bar (through the spring-back)
 
     // The position last accepted by any piece size dialog; 100 at start.

@@ -67,8 +67,8 @@ void DrawPlay(QPainter& p, int w, int h) {
     p.drawPath(arrow);
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry, const QFont& font,
-                  const QColor& color, Qt::Alignment align) {
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry, const QFont& font, const QColor& color,
+                  Qt::Alignment align) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(geometry);
     l->setFont(font);

@@ -40,14 +40,14 @@ void TZoomForm::mousePressEvent(QMouseEvent*) { accept(); }
 void TZoomForm::keyPressEvent(QKeyEvent* e) {
     // Any key that types a character closes; F-keys, arrows and the like do not.
     switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Space:
-        accept();
-        return;
-    default:
-        break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Space:
+            accept();
+            return;
+        default:
+            break;
     }
     if (!e->text().isEmpty()) accept();
 }

@@ -19,8 +19,8 @@
 #include "dialogs/Overlay.h"
 #include "dialogs/Quickhlp.h"
 #include "dialogs/Scale.h"
-#include "dialogs/Splash.h"
 #include "dialogs/Solve.h"
+#include "dialogs/Splash.h"
 #include "dialogs/Zoom.h"
 
 namespace pzm {
@@ -198,11 +198,11 @@ void TWindowsTest::quickHelpTexts() {
     QCOMPARE(help.size(), QSize(390, 384));
     QCOMPARE(help.GroupBox1->title(), QStringLiteral("Mouse click over piece"));
     QCOMPARE(help.GroupBox2->title(), QStringLiteral("Mouse click over board"));
-    const QStringList actions = {"Left mouse",       "Right mouse",     "Shift+left mouse", "Shift+right mouse",
-                                 "Ctrl+left mouse",  "Ctrl+right mouse", "Left mouse",       "Right mouse"};
-    const QStringList effects = {"Move piece",        "Piece popup menu",  "Fetch neighbor",
-                                 "Show neighbor",     "Rotate piece left", "Rotate piece right",
-                                 "Drag box to select pieces", "Board popup menu"};
+    const QStringList actions = {"Left mouse",      "Right mouse",      "Shift+left mouse", "Shift+right mouse",
+                                 "Ctrl+left mouse", "Ctrl+right mouse", "Left mouse",       "Right mouse"};
+    const QStringList effects = {
+        "Move piece",         "Piece popup menu",          "Fetch neighbor",  "Show neighbor", "Rotate piece left",
+        "Rotate piece right", "Drag box to select pieces", "Board popup menu"};
     QCOMPARE(help.ActionLabels.size(), actions.size());
     QCOMPARE(help.EffectLabels.size(), effects.size());
     help.show();
