@@ -1,0 +1,110 @@
+// The board on a real cut of a small picture painted here: tabbed pieces,
+// their masks and turned images.
+
+#include <gtest/gtest.h>
+
+#include "tests/board/BoardFixture.h"
+
+namespace pzm::test {
+namespace {
+
+TIndexedBitmap PaintPicture(int w, int h) {
+    TIndexedBitmap p;
+    p.SetSize(w, h);
+    p.Palette.resize(256);
+    for (unsigned i = 0; i < 256; ++i) p.Palette[i] = Rgb32((i * 37) & 255, (i * 11) & 255, i);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p.Row(y)[x] = static_cast<std::uint8_t>((x / 3 + y * 7 + ((x / 20) ^ (y / 20)) * 50) & 255);
+    return p;
+}
+
+class RealCutTest : public BoardTest {
+protected:
+    void SetUp() override {
+        Board.Picture = PaintPicture(240, 160);
+        Board.OverlayPicture = Board.Picture;
+        Board.PieceCountWanted = 6;
+        Board.Irregularity = 5;
+        Board.CutSeed = 4711;
+        Board.BuildPieces();
+        Board.BoardColor = Rgb32(0x20, 0x40, 0x60);
+        Board.Mode = 2;
+        Board.Ready = true;
+    }
+
+    // A point of piece p that no piece above covers.
+    TPoint GrabPoint(const TFormPiece& p) {
+        for (int y = p.PosY; y < p.PosY + p.Height; ++y)
+            for (int x = p.PosX; x < p.PosX + p.Width; ++x)
+                if (Board.PieceAt(x, y, true) == &p) return {x, y};
+        ADD_FAILURE() << "piece " << p.Index << " is covered";
+        return {};
+    }
+};
+
+TEST_F(RealCutTest, TheBoardShowsThePictureWhereThePieceIsHit) {
+    ASSERT_GE(Board.PieceCount, 4);
+    Board.ShowOutlines = false;
+    Board.StartPlay(600, 400);
+    for (TFormPiece* p : Board.PieceItems) {
+        const TPoint at = GrabPoint(*p);
+        EXPECT_EQ(Board.BoardImage.Pixel(at.x, at.y),
+                  Board.Picture.Pixel(p->HomeX + at.x - p->PosX, p->HomeY + at.y - p->PosY))
+            << p->Index;
+    }
+}
+
+TEST_F(RealCutTest, DraggingATabbedPieceAcrossOthersRestoresThemFrameByFrame) {
+    Board.StartPlay(600, 400);
+    TFormPiece& p = P(0);
+    const TPoint grab = GrabPoint(p);
+    LeftDown(grab.x, grab.y);
+    MoveHeld(grab.x, grab.y);
+    for (TFormPiece* other : Board.PieceItems) {
+        if (other == &p) continue;
+        MoveHeld(other->PosX + other->Width / 2, other->PosY + other->Height / 2);
+        ASSERT_EQ(Board.BoardImage, Composite()) << other->Index;
+    }
+    LeftUp(0, 0);
+    EXPECT_EQ(Board.BoardImage, Reference());
+}
+
+TEST_F(RealCutTest, AScriptedHandSolveWithTurnedPieces) {
+    Board.RotationEnabled = true;
+    Board.Random.RandomSeed = 99;
+    Board.StartPlay(600, 400);
+    int turned = 0;
+    for (TFormPiece* p : Board.PieceItems) turned += p->Rotation != 0;
+    ASSERT_GT(turned, 0);
+    // Ctrl + right click turns a piece a quarter clockwise until it is upright.
+    Board.KeyChange(ssCtrl);
+    for (TFormPiece* p : Board.PieceItems)
+        while (p->Rotation != 0) {
+            const TPoint at = GrabPoint(*p);
+            Board.MouseDown(TMouseButton::Right, ssCtrl | ssRight, at.x, at.y);
+            Board.MouseUp(TMouseButton::Right, ssCtrl, at.x, at.y);
+        }
+    Board.KeyChange(0);
+    ASSERT_EQ(Board.BoardImage, Reference());
+    // Piece 0 to a free spot, then every other piece to its place beside it.
+    {
+        const TPoint at = GrabPoint(P(0));
+        DragMouse(at, {at.x + 100 - P(0).PosX, at.y + 100 - P(0).PosY});
+    }
+    for (int k = 1; k < Board.PieceCount; ++k) {
+        TFormPiece& p = P(k);
+        const TPoint at = GrabPoint(p);
+        const TPoint target = TMove::PlaceRelative(P(0), p);
+        DragMouse(at, {at.x + target.x - p.PosX, at.y + target.y - p.PosY});
+        ASSERT_TRUE(p.Joined) << k;
+        ASSERT_EQ(Board.BoardImage, Reference()) << k;
+    }
+    for (TFormPiece* p : Board.PieceItems) EXPECT_EQ(p->Stamp, P(0).Stamp);
+    EXPECT_EQ(Board.SolvedCount, Board.PieceCount);
+    EXPECT_TRUE(Board.SolveCheckPending);
+    for (TFormPiece* p : Board.PieceItems)
+        EXPECT_EQ((TPoint{p->PosX - P(0).PosX, p->PosY - P(0).PosY}), (TPoint{p->HomeX - P(0).HomeX, p->HomeY - P(0).HomeY}));
+}
+
+}  // namespace
+}  // namespace pzm::test
