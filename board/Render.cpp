@@ -41,6 +41,9 @@ void TMove::StartPlay(int w, int h) {
 void TMove::ResizeBoard(int w, int h) {
     TBusyCursor busy(Shell());
     if (!Playing()) return;
+    // A shown selection goes down first: the full redraw would leave it
+    // lifted but drawn nowhere, and an arrangement may have moved it.
+    EndSelection();
     BoardWidth = std::max(w, 0);
     BoardHeight = std::max(h, 0);
     BoardImage.SetSize(BoardWidth, BoardHeight);

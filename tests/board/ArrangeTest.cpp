@@ -133,3 +133,22 @@ TEST_F(BoardTest, DisarrangeScattersEveryPieceOutsideAGroup) {
 
 }  // namespace
 }  // namespace pzm::test
+
+namespace pzm::test {
+namespace {
+
+TEST_F(BoardTest, ArrangingWhileASelectionIsShownPutsItDownWhereItGoes) {
+    Build({});
+    for (TFormPiece* p : Board.PieceItems) p->RandomKey = static_cast<std::uint16_t>(p->Index);
+    DragMouse({5, 5}, {135, 45});  // select the top row
+    ASSERT_EQ(Board.MouseState, TMouseState::SelectionShown);
+    Board.ArrangeInGrid(false, false);
+    EXPECT_EQ(Board.MouseState, TMouseState::Idle);
+    EXPECT_TRUE(Board.LiftedPieces.empty());
+    for (TFormPiece* p : Board.PieceItems) EXPECT_FALSE(p->Lifted);
+    EXPECT_EQ(Board.BoardImage, Reference());
+    EXPECT_EQ(Board.BoardImage.Pixel(P(0).PosX + 20, P(0).PosY + 15), PiecePixel(0, 20, 15));
+}
+
+}  // namespace
+}  // namespace pzm::test
