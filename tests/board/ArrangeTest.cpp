@@ -152,3 +152,39 @@ TEST_F(BoardTest, ArrangingWhileASelectionIsShownPutsItDownWhereItGoes) {
 
 }  // namespace
 }  // namespace pzm::test
+
+namespace pzm::test {
+namespace {
+
+struct TGridCase {
+    int piece;  // piece size and slot
+    int boardWidth, boardHeight;
+    int loose;
+    int cell, columns;
+};
+
+class GridCellSize : public BoardTest, public ::testing::WithParamInterface<TGridCase> {};
+
+// The largest cell from one and a half slots down whose grid holds every loose piece.
+TEST_P(GridCellSize, ShrinksUntilTheLoosePiecesFit) {
+    const TGridCase& c = GetParam();
+    Build({.Columns = 7, .Rows = 6, .PieceWidth = c.piece, .PieceHeight = c.piece, .BoardWidth = c.boardWidth,
+           .BoardHeight = c.boardHeight});
+    Board.SlotWidth = Board.SlotHeight = c.piece;
+    for (TFormPiece* p : Board.PieceItems) {
+        p->RandomKey = static_cast<std::uint16_t>(p->Index);
+        p->Placed = p->Index >= c.loose;
+    }
+    Board.ArrangeInGrid(false, false);
+    EXPECT_EQ(P(1).PosX, c.cell);
+    EXPECT_EQ(P(1).PosY, 0);
+    EXPECT_EQ(P(c.columns).PosX, 0);
+    EXPECT_EQ(P(c.columns).PosY, c.cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridCellSize,
+                         ::testing::Values(TGridCase{60, 500, 310, 41, 60, 8}, TGridCase{60, 500, 310, 40, 62, 8},
+                                           TGridCase{60, 500, 310, 10, 90, 5}, TGridCase{40, 300, 200, 41, 37, 8}));
+
+}  // namespace
+}  // namespace pzm::test
