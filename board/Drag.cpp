@@ -22,6 +22,7 @@ void TMove::CollectGroup(TFormPiece& p) {
 }
 
 void TMove::LiftGroup(TFormPiece& p) {
+    if (!Playing()) return;
     KeepAnchor = nullptr;
     CollectGroup(p);
     std::optional<TBusyCursor> busy;
@@ -31,18 +32,21 @@ void TMove::LiftGroup(TFormPiece& p) {
 }
 
 void TMove::LiftSingle(TFormPiece& p) {
+    if (!Playing()) return;
     LiftedPieces.assign(1, &p);
     LiftRect = p.BoardRect();
     MakeLiftImage();
 }
 
 bool TMove::PickAt(int x, int y) {
+    if (!Playing()) return false;
     TFormPiece* p = PieceAt(x, y, true);
     if (p) LiftGroup(*p);
     return p != nullptr;
 }
 
 void TMove::DragTo(int x, int y, bool keepOnBoard) {
+    if (!Playing() || LiftedPieces.empty()) return;
     if (GrabPending) {
         GrabPending = false;
         GrabOffset = {x - LiftRect.left, y - LiftRect.top};
@@ -86,7 +90,7 @@ void TMove::DragTo(int x, int y, bool keepOnBoard) {
 }
 
 void TMove::Drop() {
-    if (LiftedPieces.empty()) return;
+    if (!Playing() || LiftedPieces.empty()) return;
     SetLifted(LiftedPieces, false);
     MoveListBy(LiftedPieces, LiftRect.left - LiftOrigin.x, LiftRect.top - LiftOrigin.y);
     CheckJoins(LiftedPieces, LiftRect);
@@ -191,6 +195,7 @@ void TMove::RotateGroup(TFormPiece& p, int turns, bool checkJoins) {
 }
 
 void TMove::SlideTo(int x0, int y0, int x1, int y1, int msPerStep, int stepsPerFrame) {
+    if (!Playing() || LiftedPieces.empty()) return;
     const int dx = x1 - x0, dy = y1 - y0;
     const int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
     const int ax = std::abs(dx), ay = std::abs(dy);

@@ -44,6 +44,7 @@ TFormPiece* TMove::NeighbourToward(const TFormPiece& p, TPoint point) const {
 }
 
 bool TMove::SelectInBand(const TRect& r) {
+    if (!Playing()) return false;
     LiftedPieces.clear();
     LiftRect = {};
     for (TFormPiece* p : PieceItems) {
