@@ -1,16 +1,20 @@
 // The construction of a puzzle, step by step and whole, against the decode
 // of its picture: the 944 x 719 sample with 80 pieces and a 4000 x 3000
 // picture with 2000. Pictures are synthetic (a JPEG made here), decoded by
-// the player's decoder. Counters: peakRssMB (the process's peak so far; run
-// one size per process for a clean figure) and budgetMB (picture, its copy,
+// the player's decoder. Counters of BM_Build: buildPeakMB, the peak resident
+// memory of one build above what the process held before the game object
+// got its picture and copy, and budgetMB, the allowance (picture, its copy,
 // the three sheets and two byte rasters of the puzzle's size).
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -87,6 +91,37 @@ const TIndexedBitmap& Decoded(int which) {
     return it->second;
 }
 
+// With PZM_BENCH_MEMORY set, large blocks are always mapped and given back,
+// so that resident memory follows what is allocated (buildPeakMB is then
+// exact; the mapping slows the timings).
+const bool kMapLargeBlocks = [] {
+    if (!std::getenv("PZM_BENCH_MEMORY")) return false;
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024);
+    return true;
+}();
+
+// A line "Name:   123 kB" of /proc/self/status, in MB.
+double StatusMB(const char* name) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double mb = 0;
+    const std::size_t n = std::strlen(name);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, name, n) == 0) mb = std::atof(line + n + 1) / 1024.0;
+    std::fclose(f);
+    return mb;
+}
+
+// Starts a new peak: the high-water mark drops to the present size.
+void ResetPeak() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
 double PeakRssMB() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -110,12 +145,12 @@ struct TGame {
     }
 };
 
-void Report(benchmark::State& state, const TPieces& g) {
+void Report(benchmark::State& state, const TPieces& g, double buildPeak) {
     const double picture = static_cast<double>(g.PictureWidth) * g.PictureHeight;
     const double sheets = static_cast<double>(g.SheetWidth) * g.SheetHeight * (4.0 + 2.0 / 8);
     const double rasters = 2.0 * g.PuzzleWidth * g.PuzzleHeight;
     state.counters["budgetMB"] = (2 * picture + sheets + rasters) / (1024.0 * 1024.0);
-    state.counters["peakRssMB"] = PeakRssMB();
+    state.counters["buildPeakMB"] = buildPeak;
     state.counters["pieces"] = g.PieceCount;
 }
 
@@ -135,13 +170,20 @@ void BM_Build(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     Decoded(which);
     std::unique_ptr<TGame> g;
+    double buildPeak = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        g.reset();
+        const double before = StatusMB("VmRSS:");
+        ResetPeak();
         g = std::make_unique<TGame>(which);
         state.ResumeTiming();
         g->game->BuildPieces();
+        state.PauseTiming();
+        buildPeak = std::max(buildPeak, StatusMB("VmHWM:") - before);
+        state.ResumeTiming();
     }
-    Report(state, *g->game);
+    Report(state, *g->game, buildPeak);
 }
 
 void BM_GenerateCut(benchmark::State& state) {
