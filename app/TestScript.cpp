@@ -7,7 +7,10 @@
 #include <QPixmap>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <vector>
 #include <cstdio>
 #include <unistd.h>
 
@@ -125,12 +128,51 @@ bool TTestScript::Step(const QString& command) {
         Report(QStringLiteral("decode %1").arg(ms, 0, 'f', 1));
         return true;
     }
+    if (verb == QLatin1String("time-drag")) {
+        TimeDrag(form);
+        return true;
+    }
     if (verb == QLatin1String("exit")) {
         std::fflush(stdout);
         _exit(arg.toInt());
     }
     Report(QStringLiteral("unknown command %1").arg(command));
     return true;
+}
+
+void TTestScript::TimeDrag(TMainForm& form) {
+    TJigsaw& j = form.Jigsaw();
+    QPoint grab;
+    const TFormPiece* piece = nullptr;
+    for (auto it = j.DrawList.rbegin(); it != j.DrawList.rend() && !piece; ++it)
+        if (GrabPoint(j, **it, grab)) piece = *it;
+    if (!piece) {
+        Report(QStringLiteral("drag failed"));
+        return;
+    }
+    // A loop around the board: every frame restores, composites and flushes.
+    QTest::mousePress(form.PaintBox1, Qt::LeftButton, Qt::NoModifier, grab);
+    QTest::mouseMove(form.PaintBox1, grab);
+    std::vector<double> ms;
+    constexpr int kMoves = 240;
+    const double rx = j.BoardWidth / 3.0, ry = j.BoardHeight / 3.0;
+    for (int i = 1; i <= kMoves; ++i) {
+        const double a = 2 * 3.14159265358979 * i / kMoves;
+        // An ellipse through the grab point (a = 0 gives no offset).
+        const QPoint to = grab + QPoint(static_cast<int>(rx * (std::cos(a) - 1)), static_cast<int>(ry * std::sin(a)));
+        const auto start = std::chrono::steady_clock::now();
+        QTest::mouseMove(form.PaintBox1, to);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    QTest::mouseRelease(form.PaintBox1, Qt::LeftButton, Qt::NoModifier, grab);
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms) sum += v;
+    Report(QStringLiteral("drag mean %1 median %2 max %3 ms per move, %4 pieces")
+               .arg(sum / ms.size(), 0, 'f', 2)
+               .arg(ms[ms.size() / 2], 0, 'f', 2)
+               .arg(ms.back(), 0, 'f', 2)
+               .arg(j.PieceCount));
 }
 
 bool TTestScript::DragPieceOntoNeighbour(TProgram& program, int& moved, int& target) {

@@ -9,6 +9,7 @@
 //   close                closes the main window
 //   time-playable        prints "playable MS": milliseconds since the Unix epoch when the board became playable
 //   time-decode          prints "decode MS": the picture's decode time
+//   time-drag            drags the top piece round the board; prints the time a mouse move takes
 //   exit N               ends the program at once with status N
 
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@ class QTimer;
 
 namespace pzm {
 
+class TMainForm;
 class TProgram;
 
 class TTestScript : public QObject {
@@ -39,6 +41,7 @@ private:
     // Runs the next command when it can; false while it waits.
     bool Step(const QString& command);
     void Tick();
+    static void TimeDrag(TMainForm& form);
 
     TProgram& FProgram;
     QStringList FCommands;

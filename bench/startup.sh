@@ -74,3 +74,10 @@ run_many "sample gift, decode alone" decode_ms "$sample"
 run_many "sample gift, start to playable board" playable "$sample"
 run_many "4000x3000 / 2000 pieces, decode alone" decode_ms "$work/large-gift"
 run_many "4000x3000 / 2000 pieces, start to playable" playable "$work/large-gift"
+
+# Dragging on the large puzzle: the time one mouse move takes (restore,
+# composite, flush to the X server), over a loop of 240 moves.
+printf 'wait-playable\ndismiss\ntime-drag\nexit 0\n' >"$work/drag.txt"
+for _ in $(seq "$runs"); do
+  PZM_TEST_SCRIPT="$work/drag.txt" "$work/large-gift" 2>/dev/null | grep '^drag'
+done
