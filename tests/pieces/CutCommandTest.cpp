@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "picture/DecodePicture.h"
+#include "pieces/Pieces.h"
+#include "platform/Shell.h"
+#include "tools/giftpack/CutReport.h"
+#include "tools/giftpack/JpegWrite.h"
+#include "tools/giftpack/Sha256.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(Sha256, KnownAnswersInAnyPieces) {
+    const auto digest = [](const std::string& s, std::size_t piece) {
+        giftpack::TSha256 sha;
+        for (std::size_t i = 0; i < s.size(); i += piece) sha.Update(s.data() + i, std::min(piece, s.size() - i));
+        return sha.HexDigest();
+    };
+    EXPECT_EQ(digest("", 1), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(digest("abc", 1), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    const std::string million(1000000, 'a');
+    for (std::size_t piece : {1u, 63u, 64u, 1000u, 1000000u})
+        EXPECT_EQ(digest(million, piece), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0") << piece;
+    // 56 bytes: the length no longer fits the first block.
+    EXPECT_EQ(digest("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", 5),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+}
+
+struct TRun {
+    int status;
+    std::string out, err;
+};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CutCommand : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("cut_test_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    TRun Run(const std::string& args) {
+        const std::string cmd = std::string(PZM_GIFTPACK) + " " + args + " >" + (dir / "out").string() + " 2>" +
+                                (dir / "err").string();
+        const int raw = std::system(cmd.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128, ReadAll(dir / "out"), ReadAll(dir / "err")};
+    }
+
+    // A 320 x 240 picture made into a gift.
+    std::vector<std::uint8_t> MakeGift(const std::string& name, const std::string& fields) {
+        pzm::TColorBitmap picture(320, 240);
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) picture.SetPixel(x, y, pzm::Rgb32(x * 255 / 319, y, (x / 40 + y / 30) % 2 * 200));
+        const std::vector<std::uint8_t> jpeg = giftpack::EncodeJpeg(picture);
+        std::ofstream(dir / "p.jpg", std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
+                                                             static_cast<std::streamsize>(jpeg.size()));
+        const TRun made = Run("make --player /bin/true --picture " + (dir / "p.jpg").string() + " -o " +
+                              (dir / name).string() + " " + fields);
+        EXPECT_EQ(made.status, 0) << made.err;
+        return jpeg;
+    }
+
+    static std::string Field(const std::string& json, const std::string& key) {
+        const std::size_t at = json.find("\"" + key + "\": ");
+        if (at == std::string::npos) return "";
+        const std::size_t from = at + key.size() + 4;
+        std::size_t to = json.find_first_of(",\n", from);
+        std::string v = json.substr(from, to - from);
+        if (!v.empty() && v.front() == '"') v = v.substr(1, v.size() - 2);
+        return v;
+    }
+};
+
+TEST_F(CutCommand, ReportsTheLibrarysConstructionWithItsKeysInOrder) {
+    const std::vector<std::uint8_t> jpeg = MakeGift("g.gift", "--pieces 12 --irregularity 6 --seed 5");
+    const TRun cut = Run("cut " + (dir / "g.gift").string());
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    std::size_t last = 0;
+    for (const char* key : {"columns", "rows", "pieceCount", "pictureWidth", "pictureHeight", "puzzleWidth",
+                            "puzzleHeight", "slotWidth", "slotHeight", "sheetWidth", "sheetHeight", "sheetBytes",
+                            "randomSeedAfterCut", "maskBlockSha256", "imageSha256", "randomSeedFinal", "pieces"}) {
+        const std::size_t at = cut.out.find(std::string("\"") + key + "\"");
+        ASSERT_NE(at, std::string::npos) << key;
+        EXPECT_GT(at, last) << key;
+        last = at;
+    }
+    for (const char* key : {"index", "homeX", "homeY", "width", "height", "shape", "colorKey", "stamp", "posX", "posY"})
+        EXPECT_NE(cut.out.find(std::string("\"") + key + "\""), std::string::npos) << key;
+
+    pzm::TNullShell shell;
+    pzm::TPieces game(shell);
+    pzm::DecodePicture(jpeg, game.Picture, game.Progress());
+    game.PieceCountWanted = 12;
+    game.Irregularity = 6;
+    game.CutSeed = 5;
+    game.BuildPieces();
+    EXPECT_EQ(Field(cut.out, "pieceCount"), std::to_string(game.PieceCount));
+    EXPECT_EQ(Field(cut.out, "sheetBytes"), std::to_string(game.SheetBytes));
+    EXPECT_EQ(Field(cut.out, "maskBlockSha256"), giftpack::MaskBlockDigest(game));
+    EXPECT_EQ(Field(cut.out, "imageSha256"), giftpack::ImageDigest(game));
+    EXPECT_EQ(Field(cut.out, "randomSeedFinal"), std::to_string(game.Random.RandomSeed));
+    EXPECT_EQ(Field(cut.out, "randomSeedAfterCut"), std::to_string(game.Random.RandomSeed));  // no later draws
+
+    const TRun half = Run("cut " + (dir / "g.gift").string() + " --scale 50");
+    ASSERT_EQ(half.status, 0) << half.err;
+    EXPECT_EQ(Field(half.out, "puzzleWidth"), "160");
+    EXPECT_EQ(Field(half.out, "pictureWidth"), "320");
+    EXPECT_EQ(Field(half.out, "randomSeedAfterCut"), Field(cut.out, "randomSeedAfterCut"));
+    EXPECT_NE(Field(half.out, "maskBlockSha256"), Field(cut.out, "maskBlockSha256"));
+}
+
+TEST_F(CutCommand, WritesThePictureTheSheetsAndTheAssembledPuzzleAsPng) {
+    MakeGift("g.gift", "--pieces 6");
+    const TRun cut = Run("cut " + (dir / "g.gift").string() + " --png " + (dir / "png").string());
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    const auto be32 = [](const std::string& s, std::size_t at) {
+        return (static_cast<unsigned char>(s[at]) << 24) | (static_cast<unsigned char>(s[at + 1]) << 16) |
+               (static_cast<unsigned char>(s[at + 2]) << 8) | static_cast<unsigned char>(s[at + 3]);
+    };
+    for (const char* name : {"picture", "image-sheet", "outline-sheet", "mask-sheet", "assembled"}) {
+        const std::string png = ReadAll(dir / "png" / (std::string(name) + ".png"));
+        ASSERT_GT(png.size(), 33u) << name;
+        EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << name;
+        EXPECT_EQ(png.substr(12, 4), "IHDR");
+        const std::string width = std::to_string(be32(png, 16)), height = std::to_string(be32(png, 20));
+        if (std::string(name) == "assembled" || std::string(name) == "picture") {
+            EXPECT_EQ(width, Field(cut.out, "puzzleWidth"));
+            EXPECT_EQ(height, Field(cut.out, "puzzleHeight"));
+        } else {
+            EXPECT_EQ(width, Field(cut.out, "sheetWidth")) << name;
+            EXPECT_EQ(height, Field(cut.out, "sheetHeight")) << name;
+        }
+        EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
+    }
+}
+
+TEST_F(CutCommand, RefusesAGridWithoutPiecesAndBadScales) {
+    MakeGift("none.gift", "--pieces 0");  // 320 x 240: no 512-pixel row fits
+    const TRun none = Run("cut " + (dir / "none.gift").string());
+    EXPECT_NE(none.status, 0);
+    EXPECT_NE(none.err.find("too small"), std::string::npos) << none.err;
+    EXPECT_TRUE(none.out.empty());
+    const TRun scale = Run("cut " + (dir / "none.gift").string() + " --scale 5");
+    EXPECT_EQ(scale.status, 2);
+}
+
+}  // namespace
