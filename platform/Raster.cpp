@@ -43,7 +43,7 @@ const TExpandTable kExpand;
 
 // Applies op(dest, expandedMaskPixel) across one row of w pixels.
 template <class Op>
-inline void MaskRow(TColor32* d, const std::uint8_t* srow, int sx, int w, Op op) {
+inline void MaskRow(TColor32* __restrict d, const std::uint8_t* __restrict srow, int sx, int w, Op op) {
     int x = 0;
     for (; x + 8 <= w; x += 8) {
         const auto& m = kExpand.v[FetchBits(srow, sx + x)];
@@ -53,6 +53,16 @@ inline void MaskRow(TColor32* d, const std::uint8_t* srow, int sx, int w, Op op)
         const auto& m = kExpand.v[FetchBits(srow, sx + x)];
         for (int k = 0; x + k < w; ++k) d[x + k] = op(d[x + k], m[k]);
     }
+}
+
+// Applies op(dest, source) across one row; blocks of eight with a fixed trip
+// count so the compiler vectorises them at -O2 as well.
+template <class Op>
+inline void ColorRow(TColor32* __restrict d, const TColor32* __restrict p, int w, Op op) {
+    int x = 0;
+    for (; x + 8 <= w; x += 8)
+        for (int k = 0; k < 8; ++k) d[x + k] = op(d[x + k], p[x + k]);
+    for (; x < w; ++x) d[x] = op(d[x], p[x]);
 }
 
 }  // namespace
@@ -80,9 +90,7 @@ void TColorBitmap::Or(const TColorBitmap& s, const TRect& src, int dx, int dy) {
     TBlit b = MakeBlit(src, dx, dy);
     if (!ClipBlit(b, FClip, s.FWidth, s.FHeight)) return;
     for (int y = 0; y < b.h; ++y) {
-        TColor32* d = Row(b.dy + y) + b.dx;
-        const TColor32* p = s.Row(b.sy + y) + b.sx;
-        for (int x = 0; x < b.w; ++x) d[x] |= p[x];
+        ColorRow(Row(b.dy + y) + b.dx, s.Row(b.sy + y) + b.sx, b.w, [](TColor32 d, TColor32 v) { return d | v; });
     }
 }
 
@@ -90,9 +98,7 @@ void TColorBitmap::And(const TColorBitmap& s, const TRect& src, int dx, int dy) 
     TBlit b = MakeBlit(src, dx, dy);
     if (!ClipBlit(b, FClip, s.FWidth, s.FHeight)) return;
     for (int y = 0; y < b.h; ++y) {
-        TColor32* d = Row(b.dy + y) + b.dx;
-        const TColor32* p = s.Row(b.sy + y) + b.sx;
-        for (int x = 0; x < b.w; ++x) d[x] &= p[x];
+        ColorRow(Row(b.dy + y) + b.dx, s.Row(b.sy + y) + b.sx, b.w, [](TColor32 d, TColor32 v) { return d & v; });
     }
 }
 
