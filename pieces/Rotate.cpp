@@ -30,57 +30,71 @@ const std::uint8_t* DibRow(const std::vector<std::uint8_t>& pixels, const TDibHe
 
 }  // namespace
 
-void ReadDib(const TMonoBitmap& image, TDibBuffers& buffers) {
+void ReadDib(const TMonoBitmap& image, TDibBuffers& buffers, int rows) {
     Prepare(buffers, image.Width(), image.Height(), 1);
     const std::size_t n = std::min(buffers.Header.RowBytes(), static_cast<std::size_t>(image.Stride()));
-    for (int y = 0; y < image.Height(); ++y) std::memcpy(DibRow(buffers.Source, buffers.Header, y), image.Row(y), n);
+    for (int y = 0; y < rows; ++y) std::memcpy(DibRow(buffers.Source, buffers.Header, y), image.Row(y), n);
 }
 
-void ReadDib(const TColorBitmap& image, TDibBuffers& buffers) {
+void ReadDib(const TColorBitmap& image, TDibBuffers& buffers, int rows) {
     Prepare(buffers, image.Width(), image.Height(), 32);
-    for (int y = 0; y < image.Height(); ++y)
+    for (int y = 0; y < rows; ++y)
         std::memcpy(DibRow(buffers.Source, buffers.Header, y), image.Row(y), image.StrideBytes());
 }
 
-void WriteDib(const TDibBuffers& buffers, TMonoBitmap& image) {
+void WriteDib(const TDibBuffers& buffers, TMonoBitmap& image, int rows) {
     const std::size_t n = std::min(buffers.Header.RowBytes(), static_cast<std::size_t>(image.Stride()));
-    for (int y = 0; y < image.Height(); ++y) std::memcpy(image.Row(y), DibRow(buffers.Destination, buffers.Header, y), n);
+    for (int y = 0; y < rows; ++y) std::memcpy(image.Row(y), DibRow(buffers.Destination, buffers.Header, y), n);
 }
 
-void WriteDib(const TDibBuffers& buffers, TColorBitmap& image) {
-    for (int y = 0; y < image.Height(); ++y)
+void WriteDib(const TDibBuffers& buffers, TColorBitmap& image, int rows) {
+    for (int y = 0; y < rows; ++y)
         std::memcpy(image.Row(y), DibRow(buffers.Destination, buffers.Header, y), image.StrideBytes());
 }
+
+namespace {
+
+// The destination starts as a copy of the source over the top rows, so that
+// the square outside the turned box keeps what it held.
+void CopyTopRows(TDibBuffers& buffers, int rows) {
+    const std::size_t rowBytes = buffers.Header.RowBytes();
+    const std::size_t from = static_cast<std::size_t>(buffers.Header.Height - rows) * rowBytes;
+    std::memcpy(buffers.Destination.data() + from, buffers.Source.data() + from, static_cast<std::size_t>(rows) * rowBytes);
+}
+
+}  // namespace
 
 // --- TRotate ----------------------------------------------------------------------
 
 template <int Bits>
 void TRotate::Turn(const TDibHeader& header, const std::uint8_t* source, std::uint8_t* destination, int w, int h,
                    int k) {
-    const std::size_t rowBytes = header.RowBytes();
+    const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(header.RowBytes());
     const int height = header.Height;
     for (int m = FirstRow; m <= LastRow; ++m) {
         const int y = height - 1 - m;  // image row of memory row m
-        const std::uint8_t* s = source + static_cast<std::size_t>(m) * rowBytes;
+        const std::uint8_t* s = source + m * rowBytes;
+        // Pixel x of this row goes to memory row r0 + x * dr, column c0 + x * dc.
+        int r0 = 0, dr = 0, c0 = 0, dc = 0;
+        switch (k) {
+            case 1: r0 = height - 1; dr = -1; c0 = h - 1 - y; break;  // (h - 1 - y, x)
+            case 2: r0 = height - h + y; c0 = w - 1; dc = -1; break;   // (w - 1 - x, h - 1 - y)
+            default: r0 = height - w; dr = 1; c0 = y; break;          // (y, w - 1 - x)
+        }
         for (int x = 0; x <= LastColumn; ++x) {
-            int nx = 0, ny = 0;
-            switch (k) {
-                case 1: nx = h - 1 - y; ny = x; break;
-                case 2: nx = w - 1 - x; ny = h - 1 - y; break;
-                default: nx = y; ny = w - 1 - x; break;
-            }
-            std::uint8_t* d = destination + static_cast<std::size_t>(height - 1 - ny) * rowBytes;
+            std::uint8_t* d = destination + (r0 + x * dr) * rowBytes;
+            const int nx = c0 + x * dc;
             if constexpr (Bits == 1) {
-                const std::uint8_t bit = static_cast<std::uint8_t>((s[x >> 3] >> (7 - (x & 7))) & 1);
+                const unsigned bit = (s[x >> 3] >> (7 - (x & 7))) & 1u;
                 std::uint8_t& b = d[nx >> 3];
                 b = static_cast<std::uint8_t>((b & ~(1u << (7 - (nx & 7)))) | (bit << (7 - (nx & 7))));
             } else if constexpr (Bits == 4) {
-                const unsigned v = (x & 1) ? (s[x >> 1] & 0x0F) : (s[x >> 1] >> 4);
+                const unsigned v = (x & 1) ? (s[x >> 1] & 0x0Fu) : (s[x >> 1] >> 4);
                 std::uint8_t& b = d[nx >> 1];
-                b = (nx & 1) ? static_cast<std::uint8_t>((b & 0xF0) | v) : static_cast<std::uint8_t>((b & 0x0F) | (v << 4));
+                b = (nx & 1) ? static_cast<std::uint8_t>((b & 0xF0u) | v) : static_cast<std::uint8_t>((b & 0x0Fu) | (v << 4));
             } else {
                 constexpr int bytes = Bits / 8;
-                std::memcpy(d + static_cast<std::size_t>(nx) * bytes, s + static_cast<std::size_t>(x) * bytes, bytes);
+                std::memcpy(d + static_cast<std::ptrdiff_t>(nx) * bytes, s + static_cast<std::ptrdiff_t>(x) * bytes, bytes);
             }
         }
     }
@@ -108,21 +122,20 @@ void TRotate::Rotate(const TDibHeader& header, const std::uint8_t* source, std::
 void TPieces::TurnSlot(const TFormPiece& p, int s, int t, TMonoBitmap& sheet, TDibBuffers& buffers) {
     const TRect square = TRect::FromSize(p.SheetX, p.SheetY, s, s);
     ScratchMask.Copy(sheet, square, 0, 0);
-    ReadDib(ScratchMask, buffers);
-    // Outside the turned box the square keeps what it held.
-    std::memcpy(buffers.Destination.data(), buffers.Source.data(), buffers.Header.PixelBytes());
+    ReadDib(ScratchMask, buffers, s);
+    CopyTopRows(buffers, s);
     Rotator->Rotate(buffers.Header, buffers.Source.data(), buffers.Destination.data(), p.Width, p.Height, t);
-    WriteDib(buffers, ScratchMask);
+    WriteDib(buffers, ScratchMask, s);
     sheet.Copy(ScratchMask, TRect::FromSize(0, 0, s, s), p.SheetX, p.SheetY);
 }
 
 void TPieces::TurnSlot(const TFormPiece& p, int s, int t, TColorBitmap& sheet, TDibBuffers& buffers) {
     const TRect square = TRect::FromSize(p.SheetX, p.SheetY, s, s);
     ScratchImage.Copy(sheet, square, 0, 0);
-    ReadDib(ScratchImage, buffers);
-    std::memcpy(buffers.Destination.data(), buffers.Source.data(), buffers.Header.PixelBytes());
+    ReadDib(ScratchImage, buffers, s);
+    CopyTopRows(buffers, s);
     Rotator->Rotate(buffers.Header, buffers.Source.data(), buffers.Destination.data(), p.Width, p.Height, t);
-    WriteDib(buffers, ScratchImage);
+    WriteDib(buffers, ScratchImage, s);
     sheet.Copy(ScratchImage, TRect::FromSize(0, 0, s, s), p.SheetX, p.SheetY);
 }
 

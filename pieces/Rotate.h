@@ -30,11 +30,12 @@ struct TDibBuffers {
     std::vector<std::uint8_t> Destination;
 };
 
-// Device-independent forms of the scratch bitmaps and back (whole rows).
-void ReadDib(const TMonoBitmap& image, TDibBuffers& buffers);
-void ReadDib(const TColorBitmap& image, TDibBuffers& buffers);
-void WriteDib(const TDibBuffers& buffers, TMonoBitmap& image);
-void WriteDib(const TDibBuffers& buffers, TColorBitmap& image);
+// Device-independent forms of the top rows of the scratch bitmaps and back
+// (whole rows; the buffers are sized for the whole image).
+void ReadDib(const TMonoBitmap& image, TDibBuffers& buffers, int rows);
+void ReadDib(const TColorBitmap& image, TDibBuffers& buffers, int rows);
+void WriteDib(const TDibBuffers& buffers, TMonoBitmap& image, int rows);
+void WriteDib(const TDibBuffers& buffers, TColorBitmap& image, int rows);
 
 class TRotate {
 public:

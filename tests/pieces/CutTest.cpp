@@ -159,6 +159,18 @@ TEST(GenerateCut, IsClosedByTheBorderInEveryGridShape) {
     }
 }
 
+TEST(GenerateCut, MoreThanTwoHundredColumnsGetTheirOwnColumnLines) {
+    test::TBuilt built(1700, 20, 639, 8, 5);  // 8-pixel pieces: 213 x 3
+    TPieces& game = *built;
+    ASSERT_EQ(game.Columns, 213);
+    ASSERT_EQ(game.Rows, 3);
+    for (const TFormPiece* p : game.PieceItems) {
+        const int j = p->Index % game.Columns;
+        EXPECT_LE(p->HomeX, (j + 1) * 1700 / 213) << p->Index;
+        EXPECT_GE(p->HomeX + p->Width, j * 1700 / 213) << p->Index;
+    }
+}
+
 TEST(GenerateCut, WildIrregularityStaysInsideTheRaster) {
     // Beyond the authored range lines and tabs leave the picture and cross:
     // the build still ends with every box inside the raster (run under ASan).
