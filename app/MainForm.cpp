@@ -722,10 +722,8 @@ void TMainForm::ShowNumClick() {
 }
 
 void TMainForm::RotatingPiecesClick() {
-    const bool on = !RotatingPieces->isChecked();
-    FJigsaw->RotationEnabled = on;
-    RotatingPieces->setChecked(on);
-    FShell->EnableCommand(TCommand::RotateRightLeft, on);
+    RotatingPieces->setChecked(
+        FJigsaw->SetRotation(!RotatingPieces->isChecked(), "Press 'Yes' to turn all pieces the right way up."));
 }
 
 void TMainForm::BackgroundColorClick() {
@@ -756,7 +754,7 @@ void TMainForm::AllowCheatingClick() {
 
 void TMainForm::HintClick() {}
 
-void TMainForm::RightWayUpClick() {}
+void TMainForm::RightWayUpClick() { FJigsaw->RightWayUpAll(); }
 
 void TMainForm::SolveClick() {}
 

@@ -46,6 +46,12 @@ public:
     // commands follow allowed.
     void SetCheating(bool allowed, bool store);
 
+    // The Rotating Pieces switch: may ask the user; returns the resulting state.
+    bool SetRotation(bool enable, const std::string& question);
+    // Right Way Up! for every piece (one cheat), and for the clicked piece.
+    void RightWayUpAll();
+    void RightWayUp() override;
+
     // One tick of the play clock; true when this tick found the puzzle
     // finished (the caller plays the finish, congratulates, shows the picture).
     bool ClockTick();

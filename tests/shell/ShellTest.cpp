@@ -52,6 +52,12 @@ public:
         FTimer.start(10);
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Hide) watched->setProperty("answered", false);
+        return false;
+    }
+
 private:
     void Poll() {
         if (QWidget* popup = QApplication::activePopupWidget()) {
@@ -60,8 +66,10 @@ private:
             return;
         }
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal == FLast) return;
-        FLast = modal;
+        // A window is answered once for each showing.
+        if (!modal || !modal->isVisible() || modal->property("answered").toBool()) return;
+        modal->setProperty("answered", true);
+        modal->installEventFilter(this);
         if (auto* box = qobject_cast<QMessageBox*>(modal)) Boxes << box->text();
         if (auto* splash = qobject_cast<TSplashForm*>(modal)) {
             Banners << splash->GiftLab->text();
@@ -74,7 +82,6 @@ private:
     }
 
     QTimer FTimer;
-    QWidget* FLast = nullptr;
 };
 
 // A gift file of our own: filler standing for the player, the picture, the
@@ -465,6 +472,52 @@ private slots:
         QVERIFY(TTestScript::DragPieceOntoNeighbour(program, moved, target));
         QCOMPARE(j.PieceItems[moved]->Stamp, j.PieceItems[target]->Stamp);
         QCOMPARE(j.SolvedCount, 2);
+    }
+
+    void rotationSwitch() {
+        TModalWatcher watcher;
+        TProgram program(PZM_SAMPLE_GIFT);
+        TMainForm& f = program.MainForm();
+        QVERIFY(StartAndPlay(program, watcher));
+        TJigsaw& j = f.Jigsaw();
+        QList<QMessageBox::StandardButton> answers;
+        watcher.OnModal = [&](QWidget* m) {
+            auto* box = qobject_cast<QMessageBox*>(m);
+            if (box && !answers.isEmpty()) box->button(answers.takeFirst())->click();
+            else QTest::keyClick(m, Qt::Key_Return);
+        };
+        auto turned = [&] {
+            int n = 0;
+            for (const TFormPiece* p : j.PieceItems) n += p->Rotation != 0;
+            return n;
+        };
+        const QString onQuestion = QStringLiteral("Would you like some pieces randomly rotated now?");
+        const QString offQuestion = QStringLiteral("Press 'Yes' to turn all pieces the right way up.");
+        struct TStep {
+            QMessageBox::StandardButton answer;
+            QString question;
+            bool checked;
+            bool anyTurned;
+        };
+        const TStep steps[] = {
+            {QMessageBox::Cancel, onQuestion, false, false},  // Cancel leaves it off
+            {QMessageBox::No, onQuestion, true, false},       // on, nothing turned
+            {QMessageBox::No, QString(), false, false},       // off: nothing turned, nothing asked
+            {QMessageBox::Yes, onQuestion, true, true},       // on, loose pieces turned at random
+            {QMessageBox::No, offQuestion, true, true},       // refused: stays on
+            {QMessageBox::Yes, offQuestion, false, false},    // all upright, one cheat
+        };
+        for (const TStep& s : steps) {
+            watcher.Boxes.clear();
+            answers = {s.answer};
+            f.RotatingPieces->trigger();
+            QCOMPARE(watcher.Boxes, s.question.isEmpty() ? QStringList() : QStringList{s.question});
+            QCOMPARE(f.RotatingPieces->isChecked(), s.checked);
+            QCOMPARE(j.RotationEnabled, s.checked);
+            QCOMPARE(f.RotateRight->isEnabled(), s.checked);
+            QCOMPARE(turned() > 0, s.anyTurned);
+        }
+        QCOMPARE(j.CheatCount, 1);
     }
 
     void rightMouseButtonReminder() {
