@@ -12,7 +12,6 @@
 #include <cmath>
 #include <vector>
 #include <cstdio>
-#include <unistd.h>
 
 #include "app/BoardWidget.h"
 #include "app/MainForm.h"
@@ -133,8 +132,9 @@ bool TTestScript::Step(const QString& command) {
         return true;
     }
     if (verb == QLatin1String("exit")) {
-        std::fflush(stdout);
-        _exit(arg.toInt());
+        // Leaves every running event loop; the windows are freed as at a normal end.
+        QCoreApplication::exit(arg.toInt());
+        return true;
     }
     Report(QStringLiteral("unknown command %1").arg(command));
     return true;

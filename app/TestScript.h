@@ -10,7 +10,7 @@
 //   time-playable        prints "playable MS": milliseconds since the Unix epoch when the board became playable
 //   time-decode          prints "decode MS": the picture's decode time
 //   time-drag            drags the top piece round the board; prints the time a mouse move takes
-//   exit N               ends the program at once with status N
+//   exit N               ends the program with status N, without the closing splash
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -45,13 +45,7 @@ void TJigsaw::BuildPuzzle() {
     const std::vector<std::uint8_t> jpeg = ReadPictureBytes(GiftFileName, Trailer);
     DecodePicture(jpeg, Picture, Progress());
     OverlayPicture = Picture;
-    PieceCount = ChooseGrid(PieceCountWanted, Picture.Width(), Picture.Height());
-    Random.RandomSeed = static_cast<std::uint32_t>(CutSeed);
-    GenerateCut();
-    CreatePieces();
-    ExtractPieces();
-    DrawPieceImages();
-    SortColors();
+    BuildPieces();
 }
 
 void TJigsaw::SetMode(int mode) {
