@@ -256,6 +256,8 @@ void TMainForm::CreateMenus() {
         return m;
     };
 
+    // The menus keep the desktop's own font, not the window's bold one.
+    menuBar()->setFont(QApplication::font());
     FileMenu = menu(nullptr, "FileMenu", "&File");
     FileExitItem = item(FileMenu, "FileExitItem", "E&xit", "Exit this application", &TMainForm::FileExitItemClick);
 
