@@ -30,6 +30,7 @@
 #include "dialogs/Splash.h"
 #include "gift/GiftFile.h"
 #include "gift/GiftTrailer.h"
+#include "platform/Shell.h"
 #include "play/Jigsaw.h"
 
 using namespace pzm;
@@ -548,6 +549,47 @@ private slots:
         QVERIFY(f.RotateRight->isEnabled());
         f.RightMouseButton->trigger();
         QCOMPARE(watcher.Boxes.size(), 2);
+    }
+
+    // The score texts and the completion test of the game object.
+    void clockAndScoreTexts() {
+        TNullShell shell;
+        TJigsaw j(shell);
+        j.PieceCount = 100;
+        j.Mode = 2;
+        j.ElapsedSeconds = 3600 + 2 * 60 + 5;
+        QCOMPARE(j.TimerPanelText(":"), std::string("01:02"));
+        QCOMPARE(j.CongratsText(), std::string("You solved all 100 pieces in 62 minutes and 5 seconds without cheating!"));
+        j.ElapsedSeconds = 100 * 3600;
+        QCOMPARE(j.TimerPanelText("."), std::string("100.00"));
+        j.SolvedCount = 40;
+        const std::pair<int, const char*> cheats[] = {
+            {0, " without cheating!"}, {1, " by cheating once!"}, {2, " by cheating 2 times!"}};
+        for (auto [count, suffix] : cheats) {
+            j.CheatCount = count;
+            QCOMPARE(j.SolvedStatusText(), std::string("You have solved 40 out of 100 pieces") + suffix);
+        }
+        j.AutoSolveUsed = true;
+        QCOMPARE(j.CheatSuffix(), std::string(".  You used Auto-solve!"));
+        QCOMPARE(j.SolvedPanelText(), std::string("Solved 40 of 100"));
+
+        // Finished only when every piece has one stamp; the clock then stops.
+        j.PieceCount = 3;
+        j.Columns = 3;
+        j.Rows = 1;
+        j.CreatePieces();
+        for (int k = 0; k < 3; ++k) j.PieceItems[k]->Stamp = k < 2 ? 7 : 8;
+        j.ElapsedSeconds = 10;
+        j.SolveCheckPending = true;
+        QVERIFY(!j.ClockTick());
+        QVERIFY(!j.Solved);
+        QCOMPARE(j.ElapsedSeconds, 11);
+        j.PieceItems[2]->Stamp = 7;
+        j.SolveCheckPending = true;
+        QVERIFY(j.ClockTick());
+        QCOMPARE(j.ElapsedSeconds, 12);  // the tick that finds it finished still counts
+        QVERIFY(!j.ClockTick());
+        QCOMPARE(j.ElapsedSeconds, 12);
     }
 
     void errorLeavingAHandlerIsShown() {

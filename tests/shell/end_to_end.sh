@@ -26,6 +26,8 @@ dismiss
 SCRIPT
 
 status=0
+# The X server, not the offscreen platform a headless run may have set.
+unset QT_QPA_PLATFORM
 PZM_TEST_SCRIPT="$work/script.txt" timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" "$work/gift" \
   >"$work/out.txt" 2>"$work/err.txt" || status=$?
 cat "$work/out.txt"
