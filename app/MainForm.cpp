@@ -257,7 +257,12 @@ void TMainForm::CreateMenus() {
     };
 
     // The menus keep the desktop's own font, not the window's bold one.
-    menuBar()->setFont(QApplication::font());
+    // (each property set explicitly, or it would come from the window's font).
+    QFont menuFont = QApplication::font();
+    menuFont.setFamily(menuFont.family());
+    menuFont.setPointSizeF(menuFont.pointSizeF());
+    menuFont.setBold(false);
+    menuBar()->setFont(menuFont);
     FileMenu = menu(nullptr, "FileMenu", "&File");
     FileExitItem = item(FileMenu, "FileExitItem", "E&xit", "Exit this application", &TMainForm::FileExitItemClick);
 

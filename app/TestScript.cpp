@@ -91,6 +91,7 @@ bool TTestScript::Step(const QString& command) {
     const QString arg = command.section(QLatin1Char(' '), 1);
 
     if (verb == QLatin1String("wait-playable")) return form.Ready() && FPlayableAt >= 0;
+    if (verb == QLatin1String("wait-clock")) return form.Ready() && form.Jigsaw().ElapsedSeconds >= arg.toInt();
     if (verb == QLatin1String("dismiss")) {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) return false;

@@ -3,6 +3,7 @@
 // commands in it, one a line, through real input events, and reports on
 // standard output. Commands wait until they can run:
 //   wait-playable        the board has become playable
+//   wait-clock N         the play clock has counted N seconds
 //   dismiss              Enter on the active modal window (a message box, a splash)
 //   join                 drags a piece onto its right-hand or lower neighbour; "joined A B"
 //   screenshot PATH      grabs the main window into a PNG file

@@ -25,6 +25,7 @@
 #include "app/MainForm.h"
 #include "app/Program.h"
 #include "app/TestScript.h"
+#include "dialogs/Aboutjig.h"
 #include "dialogs/Mouseact.h"
 #include "dialogs/Overlay.h"
 #include "dialogs/Splash.h"
@@ -345,6 +346,26 @@ private slots:
         QCOMPARE(j.BoardWidth, f.PaintBox1->width());
         QCOMPARE(j.BoardHeight, f.PaintBox1->height());
         QVERIFY(j.PieceCount > 0);
+
+        // About this Jigsaw: the gift's texts from the load, the statistics of this moment.
+        QStringList about;
+        watcher.OnModal = [&](QWidget* m) {
+            if (auto* d = qobject_cast<TAboutJigDlg*>(m))
+                about << d->TitleName->text() << d->CreatorName->text() << d->PuzzleStats->text()
+                      << d->CreationStats->text() << d->JigStatus->text();
+            QTest::keyClick(m, Qt::Key_Return);
+        };
+        f.HelpAboutJigItem->trigger();
+        const GiftTrailer t = ReadGiftTrailer(PZM_SAMPLE_GIFT);
+        QCOMPARE(about.size(), 5);
+        QCOMPARE(about[0], QString::fromStdString(t.Title));
+        QCOMPARE(about[1], QString::fromStdString(t.Creator));
+        QCOMPARE(about[2], QStringLiteral("%1 pieces %2x%3, (%4x%5x24bit)")
+                               .arg(j.PieceCount).arg(j.Columns).arg(j.Rows).arg(j.PictureWidth).arg(j.PictureHeight));
+        QVERIFY(about[3].startsWith(QStringLiteral("Created ")));
+        QVERIFY(about[3].endsWith(QStringLiteral(" by version ") + QString::fromStdString(t.CreatorVersion)));
+        QCOMPARE(about[4], QStringLiteral("You have solved 0 out of %1 pieces without cheating!").arg(j.PieceCount));
+        watcher.OnModal = nullptr;
 
         // Cheating off and on again.
         f.AllowCheating->trigger();

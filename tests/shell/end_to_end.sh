@@ -20,6 +20,7 @@ cat >"$work/script.txt" <<SCRIPT
 wait-playable
 dismiss
 join
+wait-clock 2
 screenshot $work/screenshot.png
 close
 dismiss
