@@ -3,15 +3,14 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QKeyEvent>
 #include <QPixmap>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <vector>
 #include <cstdio>
+#include <vector>
 
 #include "app/BoardWidget.h"
 #include "app/MainForm.h"

@@ -13,7 +13,6 @@
 //   time-drag            drags the top piece round the board; prints the time a mouse move takes
 //   exit N               ends the program with status N, without the closing splash
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <memory>
