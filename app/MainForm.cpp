@@ -25,7 +25,7 @@
 
 #include "app/Application.h"
 #include "app/BoardWidget.h"
-#include "app/ButtonPictures.h"
+#include "resources/ButtonPictures.h"
 #include "app/Program.h"
 #include "app/QtShell.h"
 #include "dialogs/About.h"

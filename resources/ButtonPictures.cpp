@@ -1,4 +1,4 @@
-#include "app/ButtonPictures.h"
+#include "resources/ButtonPictures.h"
 
 #include <QIconEngine>
 #include <QPainter>
