@@ -367,6 +367,18 @@ private slots:
         QCOMPARE(about[4], QStringLiteral("You have solved 0 out of %1 pieces without cheating!").arg(j.PieceCount));
         watcher.OnModal = nullptr;
 
+        // The picture window follows Picture while playing; its close box unchecks it.
+        TOverlayForm& overlay = *program.Windows().OverlayForm;
+        f.PictureItem->trigger();
+        QVERIFY(overlay.isVisible());
+        QVERIFY(!overlay.Picture().isNull());
+        overlay.close();
+        QVERIFY(!f.PictureItem->isChecked());
+        f.SpeedPicture->click();
+        QVERIFY(f.PictureItem->isChecked());
+        f.SpeedPicture->click();
+        QVERIFY(!overlay.isVisible());
+
         // Cheating off and on again.
         f.AllowCheating->trigger();
         QVERIFY(!f.AllowCheating->isChecked());
