@@ -28,6 +28,7 @@
 #include "dialogs/Aboutjig.h"
 #include "dialogs/Mouseact.h"
 #include "dialogs/Overlay.h"
+#include "dialogs/Scale.h"
 #include "dialogs/Splash.h"
 #include "gift/GiftFile.h"
 #include "gift/GiftTrailer.h"
@@ -552,6 +553,32 @@ private slots:
             QCOMPARE(turned() > 0, s.anyTurned);
         }
         QCOMPARE(j.CheatCount, 1);
+    }
+
+    void pieceSizeCommand() {
+        TModalWatcher watcher;
+        TProgram program(PZM_SAMPLE_GIFT);
+        TMainForm& f = program.MainForm();
+        QVERIFY(StartAndPlay(program, watcher));
+        TJigsaw& j = f.Jigsaw();
+        bool accept = false;
+        watcher.OnModal = [&](QWidget* m) {
+            if (auto* d = qobject_cast<TPieceSizeDlg*>(m)) {
+                d->SetScale(150);
+                accept ? d->accept() : d->reject();
+            } else {
+                QTest::keyClick(m, Qt::Key_Return);
+            }
+        };
+        // Cancel keeps the pieces; OK applies the dialog's scale and redraws the board.
+        f.PieceSize->trigger();
+        QCOMPARE(j.PieceScale, 100);
+        QCOMPARE(j.PuzzleWidth, j.PictureWidth);
+        accept = true;
+        f.SpeedSize->click();
+        QCOMPARE(j.PieceScale, 150);
+        QCOMPARE(j.PuzzleWidth, j.PictureWidth * 3 / 2);
+        QCOMPARE(j.BoardImage.Width(), f.PaintBox1->width());
     }
 
     void rightMouseButtonReminder() {
