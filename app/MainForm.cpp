@@ -394,7 +394,7 @@ void TMainForm::showEvent(QShowEvent* e) {
     FShown = true;
     // The outer size counts the frame, once the window system has told it.
     const QSize frame = frameGeometry().size() - geometry().size();
-    if (!frame.isEmpty() && frame != QSize(0, 0)) {
+    if (frame.width() > 0 || frame.height() > 0) {
         resize(kOuterWidth - frame.width(), kOuterHeight - frame.height());
         if (const QScreen* s = screen()) move(s->availableGeometry().center() - QPoint(kOuterWidth / 2, kOuterHeight / 2));
     }
