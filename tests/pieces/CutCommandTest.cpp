@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "picture/DecodePicture.h"
+#include "board/Move.h"
 #include "pieces/Pieces.h"
+#include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "tools/giftpack/CutReport.h"
 #include "tools/giftpack/JpegWrite.h"
@@ -162,6 +164,80 @@ TEST_F(CutCommand, RefusesAGridWithoutPiecesAndBadScales) {
     EXPECT_TRUE(none.out.empty());
     const TRun scale = Run("cut " + (dir / "none.gift").string() + " --scale 5");
     EXPECT_EQ(scale.status, 2);
+}
+
+// The board options replay the player's order: build, start of play on the
+// board, a new piece size with its re-placing, then the arrangement. The
+// report must match the same calls made in process, piece by piece.
+TEST_F(CutCommand, BoardOptionsReplayThePlayersOrder) {
+    const std::vector<std::uint8_t> jpeg = MakeGift("b.gift", "--pieces 20 --irregularity 5 --seed 77");
+    struct TCase {
+        const char* options;
+        int scale;
+        int arrange;  // 0 none, 1 edge, 2 grid, 3 disarrange
+        bool shape, color;
+    };
+    const TCase cases[] = {
+        {"--board 640x480", 100, 0, true, true},
+        {"--board 640x480 --arrange edge", 100, 1, true, true},
+        {"--board 700x500 --arrange grid --sort-shape 0 --sort-color 1", 100, 2, false, true},
+        {"--board 700x500 --arrange grid --sort-shape 0 --sort-color 0", 100, 2, false, false},
+        {"--board 640x480 --arrange disarrange --scale 60", 60, 3, true, true},
+        {"--board 0x0 --arrange edge", 100, 1, true, true},  // an empty board never fails
+    };
+    for (const TCase& c : cases) {
+        const TRun cut = Run("cut " + (dir / "b.gift").string() + " " + c.options);
+        ASSERT_EQ(cut.status, 0) << c.options << ": " << cut.err;
+
+        pzm::TNullShell shell;
+        pzm::TSteadyClock clock;
+        pzm::TMove game(shell, clock);
+        pzm::DecodePicture(jpeg, game.Picture, game.Progress());
+        game.OverlayPicture = game.Picture;
+        game.PieceCountWanted = 20;
+        game.Irregularity = 5;
+        game.CutSeed = 77;
+        game.BuildPieces();
+        int w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(c.options, "--board %dx%d", &w, &h), 2);
+        game.StartPlay(w, h);
+        game.Mode = 2;
+        game.ResizeBoard(w, h);
+        if (c.scale != 100) {
+            game.ChangePieceSize(c.scale);
+            game.ResizeBoard(w, h);
+        }
+        if (c.arrange == 1) game.ArrangeAtEdge(c.shape, c.color);
+        if (c.arrange == 2) game.ArrangeInGrid(c.shape, c.color);
+        if (c.arrange == 3) game.Disarrange();
+
+        EXPECT_EQ(Field(cut.out, "randomSeedFinal"), std::to_string(game.Random.RandomSeed)) << c.options;
+        EXPECT_EQ(Field(cut.out, "puzzleWidth"), std::to_string(game.PuzzleWidth)) << c.options;
+        // Each piece's object in Index order: stamp, posX, posY.
+        std::size_t at = cut.out.find("\"pieces\"");
+        for (const pzm::TFormPiece* p : game.PieceItems) {
+            at = cut.out.find("\"index\": " + std::to_string(p->Index) + ",", at);
+            ASSERT_NE(at, std::string::npos) << c.options;
+            const std::string piece = cut.out.substr(at, cut.out.find('}', at) - at);
+            EXPECT_EQ(Field(piece, "stamp"), std::to_string(p->Stamp)) << c.options << " piece " << p->Index;
+            EXPECT_EQ(Field(piece, "posX"), std::to_string(p->PosX)) << c.options << " piece " << p->Index;
+            EXPECT_EQ(Field(piece, "posY"), std::to_string(p->PosY)) << c.options << " piece " << p->Index;
+            EXPECT_EQ(Field(piece, "shape"), std::to_string(p->Shape)) << c.options << " piece " << p->Index;
+        }
+    }
+    // The first scatter stamps the pieces 0, 1, 2 ... in Index order.
+    const TRun first = Run("cut " + (dir / "b.gift").string() + " --board 640x480");
+    EXPECT_NE(first.out.find("\"stamp\": 19,"), std::string::npos);
+}
+
+TEST_F(CutCommand, ArrangementNeedsABoard) {
+    MakeGift("a.gift", "");
+    for (const char* bad : {"--arrange grid", "--board 640", "--board 640x480 --arrange circle",
+                            "--board 640x480 --sort-shape 2"}) {
+        const TRun r = Run("cut " + (dir / "a.gift").string() + " " + bad);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_TRUE(r.out.empty()) << bad;
+    }
 }
 
 }  // namespace

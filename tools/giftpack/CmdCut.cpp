@@ -1,6 +1,8 @@
-// giftpack cut GIFT [--scale PCT] [--png DIR]: the construction run headless,
-// reported as JSON; with --png the picture, the sheets and the assembled
-// puzzle as PNG files.
+// giftpack cut GIFT [--scale PCT] [--png DIR] [--board WxH [--arrange KIND]
+// [--sort-shape 0|1] [--sort-color 0|1]]: the construction run headless,
+// reported as JSON; with --board play starts on a board of that size (rotation
+// off) and the pieces are arranged; with --png the picture, the sheets, the
+// assembled puzzle (and the board) as PNG files.
 
 #include <filesystem>
 #include <iostream>
@@ -8,7 +10,9 @@
 #include "gift/ColorValue.h"
 #include "gift/GiftFile.h"
 #include "picture/DecodePicture.h"
+#include "board/Move.h"
 #include "pieces/Pieces.h"
+#include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "tools/giftpack/Args.h"
 #include "tools/giftpack/Commands.h"
@@ -37,13 +41,68 @@ pzm::TColorBitmap Assembled(pzm::TPieces& game, pzm::TColor32 background) {
     return board;
 }
 
-void WritePngs(const std::string& dir, pzm::TPieces& game, pzm::TColor32 background) {
+void WritePngs(const std::string& dir, pzm::TMove& game, pzm::TColor32 background, bool withBoard) {
     std::filesystem::create_directories(dir);
     WritePng(dir + "/picture.png", game.Picture);
     WritePng(dir + "/image-sheet.png", game.ImageSheet);
     WritePng(dir + "/outline-sheet.png", game.OutlineSheet);
     WritePng(dir + "/mask-sheet.png", game.MaskSheet);
     WritePng(dir + "/assembled.png", Assembled(game, background));
+    if (withBoard) WritePng(dir + "/board.png", game.BoardImage);
+}
+
+enum class TArrange { None, Edge, Grid, Disarrange };
+
+struct TBoardOptions {
+    int Width = 0, Height = 0;
+    TArrange Arrange = TArrange::None;
+    bool SortShape = true, SortColor = true;
+};
+
+TBoardOptions ParseBoardOptions(TArgs& args, bool& wanted) {
+    TBoardOptions o;
+    const auto board = TakeOption(args, "--board");
+    const auto arrange = TakeOption(args, "--arrange");
+    const auto shape = TakeOption(args, "--sort-shape");
+    const auto color = TakeOption(args, "--sort-color");
+    wanted = board.has_value();
+    if (!board) {
+        if (arrange || shape || color) throw EUsage("--arrange and --sort-* need --board WxH");
+        return o;
+    }
+    const std::size_t x = board->find('x');
+    if (x == std::string::npos) throw EUsage("--board takes WxH, such as 800x600");
+    o.Width = static_cast<int>(ParseInt(board->substr(0, x), "the board width", 0, 32767));
+    o.Height = static_cast<int>(ParseInt(board->substr(x + 1), "the board height", 0, 32767));
+    if (arrange) {
+        if (*arrange == "none") o.Arrange = TArrange::None;
+        else if (*arrange == "edge") o.Arrange = TArrange::Edge;
+        else if (*arrange == "grid") o.Arrange = TArrange::Grid;
+        else if (*arrange == "disarrange") o.Arrange = TArrange::Disarrange;
+        else throw EUsage("--arrange takes none, edge, grid or disarrange");
+    }
+    if (shape) o.SortShape = ParseInt(*shape, "--sort-shape", 0, 1) != 0;
+    if (color) o.SortColor = ParseInt(*color, "--sort-color", 0, 1) != 0;
+    return o;
+}
+
+// The player's order: play starts (the first scatter), then a new piece size
+// re-places the pieces from their picture-unit positions, then the arrangement.
+void PlayOnBoard(pzm::TMove& game, const TBoardOptions& o, int scale) {
+    game.RotationEnabled = false;
+    game.StartPlay(o.Width, o.Height);
+    game.Mode = 2;
+    game.ResizeBoard(o.Width, o.Height);
+    if (scale != 100) {
+        game.ChangePieceSize(scale);
+        game.ResizeBoard(o.Width, o.Height);
+    }
+    switch (o.Arrange) {
+        case TArrange::None: break;
+        case TArrange::Edge: game.ArrangeAtEdge(o.SortShape, o.SortColor); break;
+        case TArrange::Grid: game.ArrangeInGrid(o.SortShape, o.SortColor); break;
+        case TArrange::Disarrange: game.Disarrange(); break;
+    }
 }
 
 }  // namespace
@@ -51,18 +110,27 @@ void WritePngs(const std::string& dir, pzm::TPieces& game, pzm::TColor32 backgro
 int CmdCut(TArgs args) {
     const auto scaleText = TakeOption(args, "--scale");
     const auto pngDir = TakeOption(args, "--png");
+    bool onBoard = false;
+    const TBoardOptions boardOptions = ParseBoardOptions(args, onBoard);
     RejectUnknown(args);
-    if (args.size() != 1) throw EUsage("usage: giftpack cut GIFT [--scale PCT] [--png DIR]");
+    if (args.size() != 1)
+        throw EUsage(
+            "usage: giftpack cut GIFT [--scale PCT] [--png DIR] [--board WxH [--arrange none|edge|grid|disarrange] "
+            "[--sort-shape 0|1] [--sort-color 0|1]]");
     const int scale = scaleText ? static_cast<int>(ParseInt(*scaleText, "--scale", 10, 300)) : 100;
 
     const pzm::GiftTrailer trailer = pzm::ReadGiftTrailer(args[0]);
     pzm::TNullShell shell;
-    pzm::TPieces game(shell);
+    pzm::TSteadyClock clock;
+    pzm::TMove game(shell, clock);
     game.PieceCountWanted = trailer.PieceCountWanted;
     game.Irregularity = trailer.Irregularity;
     game.CutSeed = trailer.CutSeed;
     pzm::DecodePicture(pzm::ReadPictureBytes(args[0], trailer), game.Picture, game.Progress());
     game.OverlayPicture = game.Picture;
+    // System colours have no fixed value outside a desktop: white stands in.
+    const pzm::TColorValue boardColor = trailer.BoardColor;
+    game.BoardColor = pzm::IsSystemColor(boardColor) ? pzm::kWhite32 : pzm::ExplicitColorRgb(boardColor);
 
     game.PieceCount = game.ChooseGrid(game.PieceCountWanted, game.Picture.Width(), game.Picture.Height());
     game.Random.RandomSeed = static_cast<std::uint32_t>(game.CutSeed);
@@ -72,9 +140,13 @@ int CmdCut(TArgs args) {
     game.ExtractPieces();
     game.DrawPieceImages();
     game.SortColors();
-    // A re-cut draws as many numbers as the first cut, from the same seed.
-    if (scale != 100) game.ChangePieceSize(scale);
-    for (pzm::TFormPiece* p : game.PieceItems) p->Shape = game.ShapeOf(p->Index);
+    if (onBoard) {
+        PlayOnBoard(game, boardOptions, scale);
+    } else {
+        // A re-cut draws as many numbers as the first cut, from the same seed.
+        if (scale != 100) game.ChangePieceSize(scale);
+        for (pzm::TFormPiece* p : game.PieceItems) p->Shape = game.ShapeOf(p->Index);
+    }
 
     TJson json(std::cout);
     json.BeginObject();
@@ -88,9 +160,7 @@ int CmdCut(TArgs args) {
     json.Finish();
 
     if (pngDir) {
-        const pzm::TColorValue board = trailer.BoardColor;
-        const pzm::TColor32 background = pzm::IsSystemColor(board) ? pzm::kWhite32 : pzm::ExplicitColorRgb(board);
-        WritePngs(*pngDir, game, background);
+        WritePngs(*pngDir, game, game.BoardColor, onBoard);
     }
     return 0;
 }
