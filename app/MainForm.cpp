@@ -27,6 +27,7 @@
 #include "app/BoardWidget.h"
 #include "resources/ButtonPictures.h"
 #include "app/Program.h"
+#include "app/SignalCleanup.h"
 #include "app/QtShell.h"
 #include "dialogs/About.h"
 #include "dialogs/Aboutjig.h"
@@ -132,6 +133,7 @@ TMainForm::TMainForm(std::string giftPath, QWidget* parent) : QMainWindow(parent
 TMainForm::~TMainForm() {
     qApp->removeEventFilter(this);
     if (!FMusicFile.empty()) std::remove(FMusicFile.c_str());
+    RemoveOnSignal(std::string());
     // The game object goes before the shell it talks to.
     FJigsaw.reset();
 }
@@ -439,6 +441,7 @@ void TMainForm::LoadGift() {
                            FromUtf8Lines(t.Description));
     w.OrderDlg->SetObtainedFrom(QString::fromStdString(t.Creator));
     FMusicFile = ExtractMusic(FJigsaw->GiftFileName, t);
+    RemoveOnSignal(FMusicFile);
     if (FMusicFile.empty()) {
         Music->setChecked(false);
         SpeedMusic->setChecked(false);

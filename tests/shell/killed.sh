@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# A player ended by a signal leaves no temporary song file behind.
+#   killed.sh PLAYER GIFTPACK WORKDIR
+set -euo pipefail
+player=$1
+giftpack=$2
+work=$3
+rm -rf "$work"
+mkdir -p "$work/tmp"
+
+"$giftpack" sample -o "$work" --size 160x120 >/dev/null
+"$giftpack" make --player "$player" --picture "$work/sample.jpg" --music "$work/sample.mid" --pieces 6 \
+  -o "$work/gift" >/dev/null
+
+for sig in TERM INT HUP; do
+  TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$work/gift" >/dev/null 2>&1 &
+  pid=$!
+  # The song is written while the gift loads.
+  for _ in $(seq 100); do
+    compgen -G "$work/tmp/jig*" >/dev/null && break
+    sleep 0.1
+  done
+  compgen -G "$work/tmp/jig*" >/dev/null || { echo "no song file was written" >&2; kill -KILL $pid; exit 1; }
+  kill -$sig $pid
+  wait $pid || true
+  if compgen -G "$work/tmp/jig*" >/dev/null; then
+    echo "SIG$sig left the song file behind" >&2
+    exit 1
+  fi
+done
+echo "killed: ok"
