@@ -44,8 +44,8 @@ int DigitValue(char c, int base) {
     return d < base ? d : -1;
 }
 
-// Decimal, or "$" hexadecimal of at most 8 digits read as a 32-bit pattern
-// ("$FFFFFFFF" is -1); an optional sign in front.
+// Decimal, or "$" hexadecimal read as a 32-bit pattern ("$FFFFFFFF" is -1);
+// an optional sign in front. Leading zeros do not count towards the limits.
 std::optional<std::int64_t> ParseNumber(std::string_view s) {
     bool negative = false;
     if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
@@ -57,12 +57,14 @@ std::optional<std::int64_t> ParseNumber(std::string_view s) {
         base = 16;
         s.remove_prefix(1);
     }
-    if (s.empty() || (base == 16 && s.size() > 8) || (base == 10 && s.size() > 10)) return std::nullopt;
+    if (s.empty()) return std::nullopt;
+    const std::int64_t limit = base == 16 ? 0xFFFFFFFFLL : 0x80000000LL;
     std::int64_t v = 0;
     for (char c : s) {
         const int d = DigitValue(c, base);
         if (d < 0) return std::nullopt;
         v = v * base + d;
+        if (v > limit) return std::nullopt;
     }
     if (base == 16) v = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
     return negative ? -v : v;

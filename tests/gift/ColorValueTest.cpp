@@ -29,13 +29,17 @@ TEST(ColorText, Parses) {
         {"$FFFFFFFF", -1},
         {"+255", 255},
         {"-$1", -1},
+        {"$0000000000C08000", 0x00C08000},  // leading zeros beyond eight digits
+        {"000000000000255", 255},
+        {"$0FFFFFFEB", -21},
     };
     for (const auto& c : ok) {
         EXPECT_EQ(ParseColorText(c.text), c.value) << c.text;
         EXPECT_EQ(ColorTextOrWhite(c.text), c.value) << c.text;
     }
     const char* bad[] = {"blue", "",    "$",          "$03000000",  "50331648",    "-22",  "-0x1", " 1",
-                         "1 ",   "$1G", "clNavyBlue", "$100000000", "99999999999", "0x10", "12.5"};
+                         "1 ",   "$1G", "clNavyBlue", "$100000000", "99999999999", "0x10", "12.5",
+                         "$1FFFFFFEB"};  // the last: -21 only if the top bit were lost
     for (const char* text : bad) {
         EXPECT_FALSE(TryParseColorText(text)) << text;
         EXPECT_EQ(ColorTextOrWhite(text), 0xFFFFFF) << text;
