@@ -1,5 +1,6 @@
 #include "gift/GiftDate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -37,13 +38,9 @@ void CivilFromDays(long long z, int& y, int& m, int& d) {
 
 std::optional<TDateTimeParts> DecodeCreationDate(double date) {
     if (!std::isfinite(date) || date < 1 || date >= static_cast<double>(kLastDay + 1)) return std::nullopt;
-    long long day = static_cast<long long>(std::floor(date));
-    long long ms = std::llround((date - static_cast<double>(day)) * kMsPerDay);
-    if (ms >= kMsPerDay) {
-        ++day;
-        ms = 0;
-        if (day > kLastDay) return std::nullopt;
-    }
+    const auto day = static_cast<long long>(std::floor(date));
+    // The whole part is the day: a time that rounds up to midnight stays in it.
+    const long long ms = std::min(std::llround((date - static_cast<double>(day)) * kMsPerDay), kMsPerDay - 1);
     TDateTimeParts p;
     CivilFromDays(day - kDaysTo1970, p.Year, p.Month, p.Day);
     const long long seconds = ms / 1000;

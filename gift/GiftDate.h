@@ -14,7 +14,8 @@ struct TDateTimeParts {
 };
 
 // nullopt for a value outside the years 1 to 9999 (or not a number). The
-// time is rounded to the nearest millisecond, then cut to whole seconds.
+// time is rounded to the nearest millisecond (at most 23:59:59.999, the day
+// is always the whole part), then cut to whole seconds.
 std::optional<TDateTimeParts> DecodeCreationDate(double date);
 double EncodeCreationDate(const TDateTimeParts& parts);
 
