@@ -31,6 +31,10 @@ void EmitMessage(j_common_ptr cinfo, int msgLevel) {
 
 void OutputMessage(j_common_ptr) {}
 
+// The BMP writer's "output must be grayscale or RGB" among the sample
+// applications' message codes (1000 and up).
+constexpr int kBmpColorSpaceCode = 1005;
+
 // A COM marker: its two-byte big-endian length counts itself; the comment
 // is skipped, never kept.
 boolean SkipComment(j_decompress_ptr cinfo) {
@@ -201,9 +205,13 @@ void TJPEGImage::Decode() {
     jpeg_mem_src(d.Get(), FData.data(), static_cast<unsigned long>(FData.size()));
     jpeg_read_header(d.Get(), TRUE);
     applyOptions();
-    // True colour output is 8-bit grey or RGB; anything else (CMYK) is the
-    // library's unsupported conversion.
-    if (!d->quantize_colors && d->out_color_space != JCS_GRAYSCALE) d->out_color_space = JCS_RGB;
+    // The output must be grey or RGB, as a BMP writer takes it; a four-component
+    // picture (CMYK) is refused with that writer's own message code, which lies
+    // outside the library's table and so reads "Bogus message code 1005".
+    if (d->out_color_space != JCS_GRAYSCALE && d->out_color_space != JCS_RGB) {
+        d->err->msg_code = kBmpColorSpaceCode;
+        d->err->error_exit(reinterpret_cast<j_common_ptr>(d.Get()));
+    }
 
     const long long w = d->image_width;
     const long long h = d->image_height;

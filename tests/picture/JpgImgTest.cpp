@@ -294,6 +294,15 @@ TEST(DecodePicture, LibraryComplaintsBecomeExceptions) {
          "The picture is too large to cut (10000 x 5001 pixels)"},
     };
     for (const auto& c : cases) EXPECT_EQ(DecodeError(c.jpeg), c.message) << c.what;
+    // A four-component picture has no 8-bit or RGB form: refused, as the BMP
+    // writer refuses it, with that writer's own message code outside the
+    // library's table; also without colour reduction.
+    const TBytes cmyk = giftpack::EncodeJpeg(Noise(37, 23), {.Cmyk = true});
+    EXPECT_EQ(DecodeError(cmyk), "Bogus message code 1005");
+    TJPEGImage trueColor;
+    trueColor.SetNumOfColors(TNumOfColors::TrueColor);
+    EXPECT_THROW(trueColor.LoadFromStream(cmyk), EJPEGException);
+    EXPECT_TRUE(trueColor.Empty());
     // Scan data overwritten: the library notices (the first warning it gives).
     EXPECT_NE(DecodeError(garbled), "no error");
     // At the limits the size check passes (the data then runs out).

@@ -51,13 +51,13 @@ std::vector<std::uint8_t> EncodeJpeg(const pzm::TColorBitmap& picture, const TJp
     jpeg_mem_dest(info, &c.FBuffer, &c.FSize);
     info->image_width = static_cast<JDIMENSION>(picture.Width());
     info->image_height = static_cast<JDIMENSION>(picture.Height());
-    info->input_components = options.Gray ? 1 : 3;
-    info->in_color_space = options.Gray ? JCS_GRAYSCALE : JCS_RGB;
+    info->input_components = options.Gray ? 1 : options.Cmyk ? 4 : 3;
+    info->in_color_space = options.Gray ? JCS_GRAYSCALE : options.Cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(info);
     jpeg_set_quality(info, options.Quality, TRUE);
     if (options.Progressive) jpeg_simple_progression(info);
     jpeg_start_compress(info, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(picture.Width()) * 3);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(picture.Width()) * 4);
     while (info->next_scanline < info->image_height) {
         const pzm::TColor32* src = picture.Row(static_cast<int>(info->next_scanline));
         for (int x = 0; x < picture.Width(); ++x) {
@@ -65,6 +65,11 @@ std::vector<std::uint8_t> EncodeJpeg(const pzm::TColorBitmap& picture, const TJp
             if (options.Gray) {
                 row[static_cast<std::size_t>(x)] =
                     static_cast<JSAMPLE>((pzm::Red32(p) * 77 + pzm::Green32(p) * 150 + pzm::Blue32(p) * 29) >> 8);
+            } else if (options.Cmyk) {
+                row[4 * static_cast<std::size_t>(x)] = static_cast<JSAMPLE>(255 - pzm::Red32(p));
+                row[4 * static_cast<std::size_t>(x) + 1] = static_cast<JSAMPLE>(255 - pzm::Green32(p));
+                row[4 * static_cast<std::size_t>(x) + 2] = static_cast<JSAMPLE>(255 - pzm::Blue32(p));
+                row[4 * static_cast<std::size_t>(x) + 3] = 0;
             } else {
                 row[3 * static_cast<std::size_t>(x)] = static_cast<JSAMPLE>(pzm::Red32(p));
                 row[3 * static_cast<std::size_t>(x) + 1] = static_cast<JSAMPLE>(pzm::Green32(p));

@@ -11,6 +11,7 @@ namespace giftpack {
 struct TJpegWriteOptions {
     int Quality = 90;
     bool Gray = false;  // one component
+    bool Cmyk = false;  // four components (C, M, Y from the colour, K zero)
     bool Progressive = false;
 };
 
