@@ -131,6 +131,35 @@ TEST_F(BoardTest, DisarrangeScattersEveryPieceOutsideAGroup) {
     EXPECT_EQ(Board.BoardImage, Reference());
 }
 
+TEST_F(BoardTest, ScatterWithRotationDrawsTheTurnsBeforeThePosition) {
+    Build({});
+    Board.RotationEnabled = true;
+    Board.Random.RandomSeed = 777;
+    // The draws per piece, in Index order: turns, x, y, then the random key.
+    TRandom replay = Board.Random;
+    struct TDraw {
+        int turns;
+        TPoint at;
+        int key;
+    };
+    std::vector<TDraw> expected;
+    for (int k = 0; k < 6; ++k) {
+        const int turns = replay.RandomBelow(4);
+        const int x = replay.RandomBelow(400), y = replay.RandomBelow(300);
+        TRect box = TRect::FromSize(x, y, 40, 30);
+        Board.KeepOnBoard(box, {0, 0, 400, 300});
+        expected.push_back({turns, box.TopLeft(), replay.RandomBelow(65535)});
+    }
+    Board.Disarrange();
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(P(k).Rotation, expected[k].turns) << k;
+        EXPECT_EQ((TPoint{P(k).PosX, P(k).PosY}), expected[k].at) << k;  // a turn keeps the top-left
+        EXPECT_EQ(P(k).RandomKey, expected[k].key) << k;
+        EXPECT_EQ(P(k).PendingTurns, 0) << k;
+    }
+    EXPECT_EQ(Board.BoardImage, Reference());
+}
+
 }  // namespace
 }  // namespace pzm::test
 

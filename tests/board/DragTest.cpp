@@ -187,6 +187,26 @@ TEST_F(BoardTest, AGroupIsHeldByTheLastPieceThatReachedIntoTheBoard) {
     EXPECT_EQ(P(2).PosX, 60);
 }
 
+// The anchor is looked for from both ends of the lift toward the middle:
+// with the grabbed piece out, the last piece is found before the second.
+TEST_F(BoardTest, TheAnchorSearchTakesTheLastPieceBeforeTheSecond) {
+    Build({.Columns = 4, .Rows = 1});  // slot 40: half a slot is 20
+    for (TFormPiece* p : Board.PieceItems) {
+        p->Stamp = 0;
+        p->Joined = true;
+    }
+    Board.SortList(Board.DrawList, SortDrawing);
+    LeftDown(30, 25);  // piece 0: the lift is 0, 1, 2, 3
+    MoveHeld(30, 25);
+    MoveHeld(30 - 40, 25);  // piece 0 leaves the inner board; 1, 2 and 3 still reach into it
+    ASSERT_EQ(Board.KeepAnchor, &P(3));
+    MoveHeld(30 - 1000, 25);  // every piece out: the anchor holds the group
+    LeftUp(30 - 1000, 25);
+    EXPECT_EQ(P(3).PosX, -20);
+    EXPECT_EQ(P(0).PosX, -140);
+    EXPECT_EQ(Board.BoardImage, Reference());
+}
+
 TEST_F(BoardTest, ASelectionGoesHalfASlotPastTheEdgesAtMost) {
     Build({});
     DragMouse({5, 5}, {135, 45});  // a band around the top row
