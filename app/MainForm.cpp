@@ -478,10 +478,10 @@ void TMainForm::Timer1Timer() {
         try {
             FJigsaw->BuildPuzzle();
             FJigsaw->StartPlay(PaintBox1->width(), PaintBox1->height());
-            const QImage picture = ToQImage(FJigsaw->OverlayPicture);
-            w.OverlayForm->SetPicture(picture);
+            // The picture window shows the board's picture, the zoom window the unscaled copy.
+            w.OverlayForm->SetPicture(ToQImage(FJigsaw->Picture));
             w.OverlayForm->FitClientHeight();
-            w.ZoomForm->SetPicture(picture);
+            w.ZoomForm->SetPicture(ToQImage(FJigsaw->OverlayPicture));
             w.PieceSizeDlg->SetPuzzle(FJigsaw.get());
             FJigsaw->SetMode(2);
             FJigsaw->Ready = true;
@@ -680,6 +680,8 @@ void TMainForm::PieceSizeClick() {
     FJigsaw->ChangePieceSize(dlg.Scale());
     FJigsaw->ResizeBoard(PaintBox1->width(), PaintBox1->height());
     PaintBox1->update();
+    // The picture window fits the new picture's proportions on its next paint.
+    FWindows->OverlayForm->SetPicture(ToQImage(FJigsaw->Picture));
 }
 
 void TMainForm::PictureClick() {

@@ -579,6 +579,8 @@ private slots:
         QCOMPARE(j.PieceScale, 150);
         QCOMPARE(j.PuzzleWidth, j.PictureWidth * 3 / 2);
         QCOMPARE(j.BoardImage.Width(), f.PaintBox1->width());
+        // The picture window shows the board's picture, now at the new size.
+        QCOMPARE(program.Windows().OverlayForm->Picture().size(), QSize(j.PuzzleWidth, j.PuzzleHeight));
     }
 
     void rightMouseButtonReminder() {
