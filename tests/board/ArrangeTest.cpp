@@ -57,7 +57,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArrangeAtEdgeWalk,
                          ::testing::Values(
                              // 65-pixel cells hold 28: the 64-pixel frame one cell deep, 10 x 7 at 64 x 68.
                              TEdgeCase{"OneCellDeep", 500, 350, 64, 68, FirstRing(10, 7)},
-                             TEdgeCase{"SidesTwoDeep", 300, 350, 71, 68, TwoRings()}),
+                             TEdgeCase{"SidesTwoDeep", 300, 350, 71, 68, TwoRings()},
+                             // Down to 39 pixels no frame holds 67; at 38 the puzzle counts
+                             // at 38/65 of its size: 16 x 12 cells, 8 deep at the sides and 6
+                             // at top and bottom, so the second ring turns down its right side.
+                             TEdgeCase{"BelowTheSmallestCell", 500, 350, 40, 40, [] {
+                                           TCells cells = FirstRing(16, 12);
+                                           for (int c = 1; c <= 14; ++c) cells.push_back({c, 1});
+                                           cells.push_back({14, 2});
+                                           return cells;
+                                       }()}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(BoardTest, GridCountsAPartialLastRowAndTheRedrawPullsItBack) {
