@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 namespace pzm {
 
@@ -92,9 +93,15 @@ private:
     bool FKept = false;
 };
 
+// Absolute, so that the returned path stays valid whatever the current folder.
 std::string TempDirectory() {
     const char* dir = std::getenv("TMPDIR");
     std::string d = dir && *dir ? dir : "/tmp";
+    if (d.front() != '/') {
+        std::error_code ec;
+        const std::filesystem::path cwd = std::filesystem::current_path(ec);
+        if (!ec) d = (cwd / d).string();
+    }
     while (d.size() > 1 && d.back() == '/') d.pop_back();
     return d;
 }

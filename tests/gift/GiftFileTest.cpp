@@ -156,6 +156,19 @@ TEST_F(GiftFile, BlocksOutsideTheFileAreReadErrors) {
     EXPECT_EQ(TempFiles(), 0u);
 }
 
+TEST_F(GiftFile, RelativeTemporaryFolderGivesAFullPath) {
+    GiftTrailer t;
+    const std::string path = Package("gift", t, "JPEG", "song");
+    const fs::path old = fs::current_path();
+    fs::current_path(FDir);
+    ::setenv("TMPDIR", "tmp", 1);
+    const std::string music = ExtractMusic(path, t);
+    fs::current_path(old);
+    EXPECT_TRUE(fs::path(music).is_absolute()) << music;
+    EXPECT_EQ(fs::path(music).parent_path(), FDir / "tmp");
+    EXPECT_EQ(ReadAll(music), "song");
+}
+
 TEST_F(GiftFile, NoTemporaryFolderLeavesNothing) {
     GiftTrailer t;
     const std::string path = Package("gift", t, "JPEG", "song");
