@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -141,6 +142,30 @@ TEST(GenerateCut, DrawsInAFixedNumberPerCellAndRow) {
         const int displacements = c.irregularity > 1 ? (game.Rows - 1) + game.Rows * (game.Columns - 1) : 0;
         EXPECT_EQ(game.Random.RandomSeed, Advance(77, 12 * c.drawsPerCell + displacements)) << c.irregularity;
         EXPECT_EQ(game.CutMapSize, 400u * 300u);
+    }
+}
+
+TEST(GenerateCut, TheColumnDisplacementTakesItsProductAsSixteenBits) {
+    // One row of two 700-pixel cells at irregularity 10: the first draw
+    // moves column line 1. 701 x 100 = 70100 is 4564 in 16 bits, so t = 22.
+    TNullShell shell;
+    TPieces game(shell);
+    game.Columns = 2;
+    game.Rows = 1;
+    game.PieceCount = 2;
+    game.PuzzleWidth = 1400;
+    game.PuzzleHeight = 40;
+    game.Irregularity = 10;
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        game.Random.RandomSeed = seed;
+        TRandom draws{seed};
+        const int x = 700 + draws.RandomBelow(22) - 11;
+        game.GenerateCut();
+        // The top line is the left cell's (label 11) up to the column line
+        // and the right cell's (label 8) from it on.
+        const auto first = std::find(game.CutMap.begin(), game.CutMap.begin() + 1400, 8);
+        EXPECT_EQ(first - game.CutMap.begin(), x) << seed;
+        EXPECT_EQ(game.CutMap[static_cast<std::size_t>(x - 1)], 11) << seed;
     }
 }
 

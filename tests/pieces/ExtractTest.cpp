@@ -163,11 +163,16 @@ TEST(ExtractPieces, AnEmptyPocketBelongsToNoPieceAndASeedOnALineFillsToItsRight)
             game.CutMap[static_cast<std::size_t>(y * 150 + 55 + i)] = Label(1, 2);
             game.CutMap[static_cast<std::size_t>((10 + i) * 150 + (y == 10 ? 55 : 62))] = Label(1, 2);
         }
-    // A vertical line through the right cell's seed (125, 35).
-    for (int y = 1; y < 69; ++y) game.CutMap[static_cast<std::size_t>(y * 150 + 125)] = Label(1, 3);
+    // A vertical line through the right cell's seed (125, 35), and one just
+    // right of the middle cell's seed (75, 35), which parts the cell in two.
+    for (int y = 1; y < 69; ++y) {
+        game.CutMap[static_cast<std::size_t>(y * 150 + 125)] = Label(1, 3);
+        game.CutMap[static_cast<std::size_t>(y * 150 + 76)] = Label(1, 2);
+    }
     ExpectExtractionMatchesReference(game);
     const TFormPiece& right = *game.PieceItems[2];
     EXPECT_EQ(right.HomeX, 125);  // filled from 126 on
+    EXPECT_EQ(game.PieceItems[1]->HomeX + game.PieceItems[1]->Width, 77);  // the seed's side: up to 75
     const std::uint8_t* mask = game.MaskBlock.data() + game.SheetBytes / 2;
     const TFormPiece& middle = *game.PieceItems[1];
     for (const TFormPiece* p : game.PieceItems)

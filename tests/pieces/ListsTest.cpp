@@ -195,10 +195,28 @@ TEST_F(SortTest, AGroupBroughtToTheFrontIsDrawnAfterTheOther) {
 }
 
 TEST_F(SortTest, EqualKeysEndWhereTheQuicksortLeavesThem) {
-    Make(4);
-    for (int k = 0; k < 4; ++k) game.PieceItems[static_cast<std::size_t>(k)]->Shape = k % 2 == 0 ? 1 : 0;
-    TPieces::SortList(game.DrawList, SortShape);
-    EXPECT_EQ(Indices(game.DrawList), (std::vector<int>{3, 1, 0, 2}));  // not a stable sort
+    struct TCase {
+        int order;
+        std::vector<int> keys;  // Shape or RandomKey, by Index; the list starts in Index order
+        std::vector<int> sorted;
+    };
+    const TCase cases[] = {
+        {SortShape, {1, 0, 1, 0}, {3, 1, 0, 2}},  // not a stable sort
+        // After sorting the left part the caller goes on from the I that the
+        // inner call left behind (1), not from its own (2).
+        {SortShape, {0, 1, 1}, {0, 1, 2}},
+        {SortRandom, {40000, 7, 40000, 7, 7, 40000}, {4, 1, 3, 2, 5, 0}},
+    };
+    for (const TCase& c : cases) {
+        Make(static_cast<int>(c.keys.size()));
+        for (TFormPiece* p : game.PieceItems) {
+            const int key = c.keys[static_cast<std::size_t>(p->Index)];
+            p->Shape = static_cast<std::uint8_t>(key);
+            p->RandomKey = static_cast<std::uint16_t>(key);
+        }
+        TPieces::SortList(game.DrawList, c.order);
+        EXPECT_EQ(Indices(game.DrawList), c.sorted) << "order " << c.order << ", " << c.keys.size() << " pieces";
+    }
 }
 
 TEST_F(SortTest, ShapeOrdersCornersFirstAndShapeColorBreaksTiesByColour) {

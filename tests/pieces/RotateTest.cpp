@@ -235,6 +235,22 @@ TEST(ChangePieceSize, KeepsTheTabDirectionsAndEveryPiecesTurn) {
     }
 }
 
+TEST(ChangePieceSize, StretchesTheUnscaledPictureByNearestNeighbour) {
+    test::TBuilt built(400, 300, 12, 8, 8080);
+    TPieces& game = *built;
+    for (int scale : {70, 150, 33, 100}) {
+        game.ChangePieceSize(scale);
+        ASSERT_EQ(game.Picture.Width(), 400 * scale / 100);
+        ASSERT_EQ(game.Picture.Height(), 300 * scale / 100);
+        EXPECT_EQ(game.Picture.Palette, game.OverlayPicture.Palette);
+        for (int y = 0; y < game.PuzzleHeight; ++y)
+            for (int x = 0; x < game.PuzzleWidth; ++x)
+                ASSERT_EQ(game.Picture.Index(x, y),
+                          game.OverlayPicture.Index(x * 400 / game.PuzzleWidth, y * 300 / game.PuzzleHeight))
+                    << scale << "% at " << x << "," << y;
+    }
+}
+
 TEST(ChangePieceSize, RefusesPiecesUnderFourPixelsAndChangesNothing) {
     test::TBuilt built(400, 300, 12, 8, 8080);  // 4 x 3 cells of 100 pixels
     TPieces& game = *built;
