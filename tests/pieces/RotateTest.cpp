@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -154,8 +155,16 @@ TEST(SetAllTurns, TurnsLoosePiecesAtRandomWithOneDrawEach) {
     TPieces& game = *built;
     game.PieceItems[0]->Joined = true;
     game.PieceItems[1]->Joined = true;
+    const auto rotating = [&] {
+        return std::count(built.Shell.Status.begin(), built.Shell.Status.end(), "Rotating: 100%");
+    };
+    game.SetAllTurns(false);  // progress only while the option is on
+    EXPECT_EQ(rotating(), 0);
+    game.RotationEnabled = true;
     const std::uint32_t seed = game.Random.RandomSeed;
     game.SetAllTurns(true);
+    EXPECT_EQ(rotating(), 1);
+    EXPECT_EQ(built.Shell.Status.back(), "");
     TRandom expected{seed};
     for (const TFormPiece* p : game.PieceItems)
         EXPECT_EQ(p->Rotation, p->Joined ? 0 : expected.RandomBelow(4)) << p->Index;
