@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,38 @@ TEST(Sha256, KnownAnswersInAnyPieces) {
     // 56 bytes: the length no longer fits the first block.
     EXPECT_EQ(digest("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", 5),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+}
+
+TEST(CutReport, DigestsCoverTheWholeMaskBlockAndEachBoxInIndexOrderAsRgb) {
+    pzm::TNullShell shell;
+    pzm::TPieces game(shell);
+    game.PieceCount = 2;
+    game.CreatePieces();
+    std::reverse(game.DrawList.begin(), game.DrawList.end());  // never the digests' order
+    game.ImageSheet.SetSize(16, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 16; ++x) game.ImageSheet.SetPixel(x, y, pzm::Rgb32(x, 16 + y, 32 + x + y));
+    // Piece 0: 2 x 3 at the slot (8, 1); piece 1: 1 x 2 at (0, 0).
+    const int boxes[2][4] = {{8, 1, 2, 3}, {0, 0, 1, 2}};
+    std::string expected;
+    for (int k = 0; k < 2; ++k) {
+        pzm::TFormPiece& p = *game.PieceItems[static_cast<std::size_t>(k)];
+        p.SheetX = boxes[k][0];
+        p.SheetY = boxes[k][1];
+        p.Width = boxes[k][2];
+        p.Height = boxes[k][3];
+        for (int y = p.SheetY; y < p.SheetY + p.Height; ++y)
+            for (int x = p.SheetX; x < p.SheetX + p.Width; ++x) expected += {char(x), char(16 + y), char(32 + x + y)};
+    }
+    giftpack::TSha256 image;
+    image.Update(expected.data(), expected.size());
+    EXPECT_EQ(giftpack::ImageDigest(game), image.HexDigest());
+
+    game.MaskBlock = {0x00, 0xFF, 0x12, 0x34, 0x56, 0x78};
+    game.MaskBlockSize = game.SheetBytes = 6;
+    giftpack::TSha256 mask;
+    mask.Update(game.MaskBlock.data(), 6);
+    EXPECT_EQ(giftpack::MaskBlockDigest(game), mask.HexDigest());
 }
 
 struct TRun {
