@@ -119,24 +119,29 @@ void TRotate::Rotate(const TDibHeader& header, const std::uint8_t* source, std::
 
 // --- the rotation pass ------------------------------------------------------------
 
-void TPieces::TurnSlot(const TFormPiece& p, int s, int t, TMonoBitmap& sheet, TDibBuffers& buffers) {
-    const TRect square = TRect::FromSize(p.SheetX, p.SheetY, s, s);
-    ScratchMask.Copy(sheet, square, 0, 0);
-    ReadDib(ScratchMask, buffers, s);
+namespace {
+
+// One slot's S x S square through the scratch bitmap of its depth, turned by
+// the rotator and written back in place.
+template <class TBitmap>
+void TurnSquare(const TFormPiece& p, int s, int t, TBitmap& sheet, TBitmap& scratch, TRotate& rotator,
+                TDibBuffers& buffers) {
+    scratch.Copy(sheet, TRect::FromSize(p.SheetX, p.SheetY, s, s), 0, 0);
+    ReadDib(scratch, buffers, s);
     CopyTopRows(buffers, s);
-    Rotator->Rotate(buffers.Header, buffers.Source.data(), buffers.Destination.data(), p.Width, p.Height, t);
-    WriteDib(buffers, ScratchMask, s);
-    sheet.Copy(ScratchMask, TRect::FromSize(0, 0, s, s), p.SheetX, p.SheetY);
+    rotator.Rotate(buffers.Header, buffers.Source.data(), buffers.Destination.data(), p.Width, p.Height, t);
+    WriteDib(buffers, scratch, s);
+    sheet.Copy(scratch, TRect::FromSize(0, 0, s, s), p.SheetX, p.SheetY);
+}
+
+}  // namespace
+
+void TPieces::TurnSlot(const TFormPiece& p, int s, int t, TMonoBitmap& sheet, TDibBuffers& buffers) {
+    TurnSquare(p, s, t, sheet, ScratchMask, *Rotator, buffers);
 }
 
 void TPieces::TurnSlot(const TFormPiece& p, int s, int t, TColorBitmap& sheet, TDibBuffers& buffers) {
-    const TRect square = TRect::FromSize(p.SheetX, p.SheetY, s, s);
-    ScratchImage.Copy(sheet, square, 0, 0);
-    ReadDib(ScratchImage, buffers, s);
-    CopyTopRows(buffers, s);
-    Rotator->Rotate(buffers.Header, buffers.Source.data(), buffers.Destination.data(), p.Width, p.Height, t);
-    WriteDib(buffers, ScratchImage, s);
-    sheet.Copy(ScratchImage, TRect::FromSize(0, 0, s, s), p.SheetX, p.SheetY);
+    TurnSquare(p, s, t, sheet, ScratchImage, *Rotator, buffers);
 }
 
 void TPieces::RotatePiece(TFormPiece& p, int turns, TDibBuffers& buffers) {

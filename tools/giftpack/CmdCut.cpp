@@ -132,14 +132,9 @@ int CmdCut(TArgs args) {
     const pzm::TColorValue boardColor = trailer.BoardColor;
     game.BoardColor = pzm::IsSystemColor(boardColor) ? pzm::kWhite32 : pzm::ExplicitColorRgb(boardColor);
 
-    game.PieceCount = game.ChooseGrid(game.PieceCountWanted, game.Picture.Width(), game.Picture.Height());
-    game.Random.RandomSeed = static_cast<std::uint32_t>(game.CutSeed);
-    game.GenerateCut();
+    game.BuildPieces();
+    // Only the cut draws random numbers during the build.
     const std::uint32_t seedAfterCut = game.Random.RandomSeed;
-    game.CreatePieces();
-    game.ExtractPieces();
-    game.DrawPieceImages();
-    game.SortColors();
     if (onBoard) {
         PlayOnBoard(game, boardOptions, scale);
     } else {
