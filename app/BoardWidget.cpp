@@ -1,8 +1,8 @@
 #include "app/BoardWidget.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include "app/MainForm.h"
 #include "dialogs/QtTypes.h"

@@ -25,10 +25,9 @@
 
 #include "app/Application.h"
 #include "app/BoardWidget.h"
-#include "resources/ButtonPictures.h"
 #include "app/Program.h"
-#include "app/SignalCleanup.h"
 #include "app/QtShell.h"
+#include "app/SignalCleanup.h"
 #include "dialogs/About.h"
 #include "dialogs/Aboutjig.h"
 #include "dialogs/Congrats.h"
@@ -45,6 +44,7 @@
 #include "gift/GiftDate.h"
 #include "gift/GiftFile.h"
 #include "play/Jigsaw.h"
+#include "resources/ButtonPictures.h"
 
 namespace pzm {
 
@@ -229,20 +229,22 @@ void TMainForm::CreateControls() {
 }
 
 void TMainForm::CreateMenus() {
-    auto item = [this](QMenu* menu, const char* name, const char* caption, const char* hint, void (TMainForm::*handler)(),
-                       bool checkable = false, bool checked = false) {
+    auto item = [this](QMenu* menu, const char* name, const char* caption, const char* hint,
+                       void (TMainForm::*handler)(), bool checkable = false, bool checked = false) {
         auto* a = new QAction(QString::fromLatin1(caption), this);
         a->setObjectName(QLatin1String(name));
         if (hint) a->setStatusTip(QString::fromLatin1(hint));
         a->setCheckable(checkable);
         a->setChecked(checked);
-        if (handler) connect(a, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        if (handler)
+            connect(a, &QAction::triggered, this,
+                    [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
         menu->addAction(a);
         return a;
     };
     // A checkable item whose check mark the handler flips itself.
-    auto toggle = [&](QMenu* menu, const char* name, const char* caption, const char* hint, void (TMainForm::*handler)(),
-                      bool checked) {
+    auto toggle = [&](QMenu* menu, const char* name, const char* caption, const char* hint,
+                      void (TMainForm::*handler)(), bool checked) {
         QAction* a = item(menu, name, caption, hint, nullptr, true, checked);
         // The triggered signal comes after Qt flipped the mark: put it back and let the handler decide.
         connect(a, &QAction::triggered, this, [this, a, handler](bool now) {
@@ -252,7 +254,8 @@ void TMainForm::CreateMenus() {
         return a;
     };
     auto menu = [this](QMenu* parent, const char* name, const char* caption) {
-        QMenu* m = parent ? parent->addMenu(QString::fromLatin1(caption)) : menuBar()->addMenu(QString::fromLatin1(caption));
+        QMenu* m =
+            parent ? parent->addMenu(QString::fromLatin1(caption)) : menuBar()->addMenu(QString::fromLatin1(caption));
         m->setObjectName(QLatin1String(name));
         m->menuAction()->setObjectName(QLatin1String(name));
         return m;
@@ -272,7 +275,8 @@ void TMainForm::CreateMenus() {
     Toolbar = toggle(ViewMenu, "Toolbar", "&Toolbar", "Show the toolbar", &TMainForm::ToolbarClick, true);
     Statusbar = toggle(ViewMenu, "Statusbar", "&Status bar", "Show the status bar", &TMainForm::StatusbarClick, true);
     ViewMenu->addSeparator();
-    Zoompicture = item(ViewMenu, "Zoompicture", "&Zoom picture", "Show picture full screen", &TMainForm::ZoompictureClick);
+    Zoompicture =
+        item(ViewMenu, "Zoompicture", "&Zoom picture", "Show picture full screen", &TMainForm::ZoompictureClick);
     Zoompicture->setShortcut(Qt::Key_F2);
     Zoompicture->setEnabled(false);
 
@@ -281,12 +285,15 @@ void TMainForm::CreateMenus() {
                          &TMainForm::ArrangeAtEdgeClick);
     ArrangeInGrid = item(ToolMenu, "ArrangeInGrid", "Arrange in &Grid", "Arrange pieces in a grid pattern",
                          &TMainForm::ArrangeInGridClick);
-    Disarrange = item(ToolMenu, "Disarrange", "&Disarrange", "Randomly place any loose pieces", &TMainForm::DisarrangeClick);
-    PieceSize = item(ToolMenu, "PieceSize", "&Piece Size...", "Change the jigsaw piece size", &TMainForm::PieceSizeClick);
+    Disarrange =
+        item(ToolMenu, "Disarrange", "&Disarrange", "Randomly place any loose pieces", &TMainForm::DisarrangeClick);
+    PieceSize =
+        item(ToolMenu, "PieceSize", "&Piece Size...", "Change the jigsaw piece size", &TMainForm::PieceSizeClick);
     for (QAction* a : {ArrangeAtEdge, ArrangeInGrid, Disarrange, PieceSize}) a->setEnabled(false);
 
     OptionsMenu = menu(nullptr, "OptionsMenu", "&Options");
-    PictureItem = toggle(OptionsMenu, "Picture", "&Picture", "Show the picture window", &TMainForm::PictureClick, false);
+    PictureItem =
+        toggle(OptionsMenu, "Picture", "&Picture", "Show the picture window", &TMainForm::PictureClick, false);
     Sound = toggle(OptionsMenu, "Sound", "&Sound", "Turn sound effects on", &TMainForm::SoundClick, true);
     Music = toggle(OptionsMenu, "Music", "&Music", "Turn background music on", &TMainForm::MusicClick, true);
     OptionsMenu->addSeparator();
@@ -295,8 +302,8 @@ void TMainForm::CreateMenus() {
                      true);
     OptionsMenu->addSeparator();
     // Read by the arrange commands; Qt's own toggling is all they need.
-    SortByShape = item(OptionsMenu, "SortByShape", "Sort by S&hape", "Put edge pieces first when arranging", nullptr, true,
-                       true);
+    SortByShape =
+        item(OptionsMenu, "SortByShape", "Sort by S&hape", "Put edge pieces first when arranging", nullptr, true, true);
     SortByColor = item(OptionsMenu, "SortByColor", "Sort by &Color", "Put similar colors together when arranging",
                        nullptr, true, true);
     OptionsMenu->addSeparator();
@@ -305,8 +312,8 @@ void TMainForm::CreateMenus() {
     ShowNum = toggle(OptionsMenu, "ShowNum", "&Number display", "Show number of pieces solved while playing",
                      &TMainForm::ShowNumClick, true);
     OptionsMenu->addSeparator();
-    RotatingPieces = toggle(OptionsMenu, "RotatingPieces", "&Rotating Pieces", "When enabled, pieces can be turned around",
-                            &TMainForm::RotatingPiecesClick, false);
+    RotatingPieces = toggle(OptionsMenu, "RotatingPieces", "&Rotating Pieces",
+                            "When enabled, pieces can be turned around", &TMainForm::RotatingPiecesClick, false);
     OptionsMenu->addSeparator();
     Advanced = menu(OptionsMenu, "Advanced", "Advanced");
     BackgroundColor = item(Advanced, "BackgroundColor", "&Background Color...", "Change the window background color",
@@ -321,20 +328,22 @@ void TMainForm::CreateMenus() {
     Hint1 = item(CheatMenu, "Hint1", "&Hint!", "Flash next two pieces to solve", &TMainForm::HintClick);
     RightWayUp1 = item(CheatMenu, "RightWayUp1", "&Right Way Up!", "Turn all pieces the right way up",
                        &TMainForm::RightWayUpClick);
-    Solve2 = item(CheatMenu, "Solve2", "&Auto-Solve!", "Start solving the puzzle automatically", &TMainForm::SolveClick);
+    Solve2 =
+        item(CheatMenu, "Solve2", "&Auto-Solve!", "Start solving the puzzle automatically", &TMainForm::SolveClick);
     for (QAction* a : {Hint1, RightWayUp1, Solve2}) a->setEnabled(false);
 
     HelpMenu = menu(nullptr, "HelpMenu", "&Help");
     HelpQuickItem = item(HelpMenu, "HelpQuickItem", "&Quick Help!", "Display mouse and keyboard controls",
                          &TMainForm::HelpQuickItemClick);
     HelpMenu->addSeparator();
-    HelpOrderItem = item(HelpMenu, "HelpOrderItem", "&Order full-version...",
-                         "Order the latest full-version by mail or at our secure online mall",
-                         &TMainForm::HelpOrderItemClick);
+    HelpOrderItem =
+        item(HelpMenu, "HelpOrderItem", "&Order full-version...",
+             "Order the latest full-version by mail or at our secure online mall", &TMainForm::HelpOrderItemClick);
     HelpAboutJigItem = item(HelpMenu, "HelpAboutJigItem", "About this &Jigsaw...", "Show information about this jigsaw",
                             &TMainForm::HelpAboutJigItemClick);
     HelpAboutJigItem->setVisible(false);
-    HelpAboutItem = item(HelpMenu, "HelpAboutItem", "&About...", "Show program information", &TMainForm::HelpAboutItemClick);
+    HelpAboutItem =
+        item(HelpMenu, "HelpAboutItem", "&About...", "Show program information", &TMainForm::HelpAboutItemClick);
 
     PopupPlay = new QMenu(this);
     PopupPlay->setObjectName(QStringLiteral("PopupPlay"));
@@ -342,10 +351,12 @@ void TMainForm::CreateMenus() {
                           &TMainForm::ArrangeAtEdgeClick);
     ArrangeInGrid2 = item(PopupPlay, "ArrangeInGrid2", "Arrange in &Grid", "Arrange pieces in a grid pattern",
                           &TMainForm::ArrangeInGridClick);
-    PieceSize1 = item(PopupPlay, "PieceSize1", "&Piece Size...", "Change the jigsaw piece size", &TMainForm::PieceSizeClick);
+    PieceSize1 =
+        item(PopupPlay, "PieceSize1", "&Piece Size...", "Change the jigsaw piece size", &TMainForm::PieceSizeClick);
     PopupPlay->addSeparator();
     Hint2 = item(PopupPlay, "Hint2", "&Hint!", nullptr, &TMainForm::HintClick);
-    Solve1 = item(PopupPlay, "Solve1", "&Auto-Solve!", "Start solving the puzzle automatically", &TMainForm::SolveClick);
+    Solve1 =
+        item(PopupPlay, "Solve1", "&Auto-Solve!", "Start solving the puzzle automatically", &TMainForm::SolveClick);
     Hint2->setEnabled(false);
     Solve1->setEnabled(false);
 
@@ -357,7 +368,8 @@ void TMainForm::CreateMenus() {
     SendToBack = item(PopupPiece, "SendToBack", "Send To &Back", "Put piece behind all others", nullptr);
     PopupPiece->addSeparator();
     ShowNeighbor = item(PopupPiece, "ShowNeighbor", "&Show Neighbor!", "Cheat by flashing connecting piece", nullptr);
-    FetchNeighbor = item(PopupPiece, "FetchNeighbor", "&Fetch Neighbor!", "Cheat by fetching connecting piece", nullptr);
+    FetchNeighbor =
+        item(PopupPiece, "FetchNeighbor", "&Fetch Neighbor!", "Cheat by fetching connecting piece", nullptr);
     RightWayUp2 = item(PopupPiece, "RightWayUp2", "&Right Way Up!", "Cheat by orienting piece correctly", nullptr);
     for (QAction* a : {RotateRight, RotateLeft, ShowNeighbor, FetchNeighbor, RightWayUp2}) a->setEnabled(false);
     auto onPiece = [this](QAction* a, auto&& f) {
@@ -398,7 +410,8 @@ void TMainForm::showEvent(QShowEvent* e) {
     const QSize frame = frameGeometry().size() - geometry().size();
     if (frame.width() > 0 || frame.height() > 0) {
         resize(kOuterWidth - frame.width(), kOuterHeight - frame.height());
-        if (const QScreen* s = screen()) move(s->availableGeometry().center() - QPoint(kOuterWidth / 2, kOuterHeight / 2));
+        if (const QScreen* s = screen())
+            move(s->availableGeometry().center() - QPoint(kOuterWidth / 2, kOuterHeight / 2));
     }
     FormShow();
 }
@@ -406,8 +419,8 @@ void TMainForm::showEvent(QShowEvent* e) {
 void TMainForm::FormShow() {
     TWindows& w = *FWindows;
     w.PieceSizeDlg->HelpBtn->hide();
-    for (QWidget* d : std::initializer_list<QWidget*>{w.CongratsDlg.get(), w.MouseDlg.get(), w.PieceSizeDlg.get(),
-                                                      w.SolveDlg.get()})
+    for (QWidget* d :
+         std::initializer_list<QWidget*>{w.CongratsDlg.get(), w.MouseDlg.get(), w.PieceSizeDlg.get(), w.SolveDlg.get()})
         DropBold(d);
     try {
         LoadGift();
@@ -425,8 +438,9 @@ void TMainForm::FormShow() {
 
 void TMainForm::SetBanner(const std::string& version) {
     FWindows->SplashForm->SetBanner(
-        QStringLiteral("This free jigsaw gift was created by Pazzelmoor %1.  Click on our web site below and download the "
-                       "free demo to see what else the latest version can do!  Or order the full-version now!")
+        QStringLiteral(
+            "This free jigsaw gift was created by Pazzelmoor %1.  Click on our web site below and download the "
+            "free demo to see what else the latest version can do!  Or order the full-version now!")
             .arg(QString::fromStdString(version)));
 }
 
@@ -526,8 +540,9 @@ void TMainForm::ShowFinish() {
 void TMainForm::ShowClosingMessage() {
     const GiftTrailer& t = FJigsaw->Trailer;
     SetBanner(t.CreatorVersion);
-    FWindows->SplashForm->SetMessage(FromUtf8Lines(t.ClosingMessage), ResolveGiftColor(ColorTextOrWhite(t.ClosingBackColor)),
-                                     ToQFont(t.ClosingFont), GiftFontColor(t.ClosingFont));
+    FWindows->SplashForm->SetMessage(FromUtf8Lines(t.ClosingMessage),
+                                     ResolveGiftColor(ColorTextOrWhite(t.ClosingBackColor)), ToQFont(t.ClosingFont),
+                                     GiftFontColor(t.ClosingFont));
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {
@@ -558,17 +573,17 @@ namespace {
 
 bool CoreButton(Qt::MouseButton b, TMouseButton& out) {
     switch (b) {
-    case Qt::LeftButton:
-        out = TMouseButton::Left;
-        return true;
-    case Qt::RightButton:
-        out = TMouseButton::Right;
-        return true;
-    case Qt::MiddleButton:
-        out = TMouseButton::Middle;
-        return true;
-    default:
-        return false;
+        case Qt::LeftButton:
+            out = TMouseButton::Left;
+            return true;
+        case Qt::RightButton:
+            out = TMouseButton::Right;
+            return true;
+        case Qt::MiddleButton:
+            out = TMouseButton::Middle;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -606,25 +621,25 @@ void TMainForm::FormKey(int shift) {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
-    case QEvent::StatusTip:
-        // The application's hint event: every long hint goes to the status line.
-        StatusText->setText(static_cast<QStatusTipEvent*>(e)->tip());
-        return true;
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        // Key preview: a key on its way to any widget of this window, seen
-        // once (a key a widget ignores is offered to its parents again).
-        auto* w = qobject_cast<QWidget*>(watched);
-        auto* k = static_cast<QKeyEvent*>(e);
-        const TSeenKey seen{e, e->type(), k->key(), k->modifiers()};
-        if (w && w->window() == this && !(seen == FLastKey)) {
-            FLastKey = seen;
-            FormKey(static_cast<int>(ShiftStateOf(k->modifiers(), QApplication::mouseButtons())));
+        case QEvent::StatusTip:
+            // The application's hint event: every long hint goes to the status line.
+            StatusText->setText(static_cast<QStatusTipEvent*>(e)->tip());
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            // Key preview: a key on its way to any widget of this window, seen
+            // once (a key a widget ignores is offered to its parents again).
+            auto* w = qobject_cast<QWidget*>(watched);
+            auto* k = static_cast<QKeyEvent*>(e);
+            const TSeenKey seen{e, e->type(), k->key(), k->modifiers()};
+            if (w && w->window() == this && !(seen == FLastKey)) {
+                FLastKey = seen;
+                FormKey(static_cast<int>(ShiftStateOf(k->modifiers(), QApplication::mouseButtons())));
+            }
+            break;
         }
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     return QMainWindow::eventFilter(watched, e);
 }
@@ -777,7 +792,8 @@ void TMainForm::HelpOrderItemClick() { FWindows->OrderDlg->exec(); }
 void TMainForm::HelpAboutJigItemClick() {
     TAboutJigDlg& dlg = *FWindows->AboutJigDlg;
     const std::optional<TDateTimeParts> d = DecodeCreationDate(FJigsaw->CreationDate);
-    const QString date = d ? QLocale::system().toString(QDate(d->Year, d->Month, d->Day), QLocale::ShortFormat) : QString();
+    const QString date =
+        d ? QLocale::system().toString(QDate(d->Year, d->Month, d->Day), QLocale::ShortFormat) : QString();
     dlg.PuzzleStats->setText(QString::fromStdString(FJigsaw->PuzzleStatsText()));
     dlg.CreationStats->setText(QString::fromStdString(FJigsaw->CreationStatsText(date.toStdString())));
     dlg.JigStatus->setText(QString::fromStdString(FJigsaw->SolvedStatusText()));

@@ -52,62 +52,62 @@ TAnswer TQtShell::Ask(const std::string& question, TAskButtons buttons) {
     if (buttons == TAskButtons::YesNoCancel) set |= QMessageBox::Cancel;
     QMessageBox box(QMessageBox::Question, FForm.windowTitle(), QString::fromStdString(question), set, &FForm);
     switch (box.exec()) {
-    case QMessageBox::Yes:
-        return TAnswer::Yes;
-    case QMessageBox::No:
-        return TAnswer::No;
-    default:
-        // Escape or the close box: Cancel where offered, else No.
-        return buttons == TAskButtons::YesNoCancel ? TAnswer::Cancel : TAnswer::No;
+        case QMessageBox::Yes:
+            return TAnswer::Yes;
+        case QMessageBox::No:
+            return TAnswer::No;
+        default:
+            // Escape or the close box: Cancel where offered, else No.
+            return buttons == TAskButtons::YesNoCancel ? TAnswer::Cancel : TAnswer::No;
     }
 }
 
 void TQtShell::EnableCommand(TCommand cmd, bool enabled) {
     TMainForm& f = FForm;
     switch (cmd) {
-    case TCommand::PieceSize:
-        f.PieceSize->setEnabled(enabled);
-        f.SpeedSize->setEnabled(enabled);
-        break;
-    case TCommand::ArrangeAtEdge:
-        f.ArrangeAtEdge->setEnabled(enabled);
-        f.SpeedEdge->setEnabled(enabled);
-        break;
-    case TCommand::ArrangeInGrid:
-        f.ArrangeInGrid->setEnabled(enabled);
-        f.SpeedGrid->setEnabled(enabled);
-        break;
-    case TCommand::Disarrange:
-        f.Disarrange->setEnabled(enabled);
-        break;
-    case TCommand::ZoomPicture:
-        f.Zoompicture->setEnabled(enabled);
-        break;
-    case TCommand::AboutThisJigsaw:
-        f.HelpAboutJigItem->setVisible(enabled);
-        break;
-    case TCommand::Hint:
-        f.Hint1->setEnabled(enabled);
-        f.Hint2->setEnabled(enabled);
-        break;
-    case TCommand::RightWayUp:
-        f.RightWayUp1->setEnabled(enabled);
-        f.RightWayUp2->setEnabled(enabled);
-        break;
-    case TCommand::AutoSolve:
-        f.Solve2->setEnabled(enabled);
-        f.Solve1->setEnabled(enabled);
-        break;
-    case TCommand::RotateRightLeft:
-        f.RotateRight->setEnabled(enabled);
-        f.RotateLeft->setEnabled(enabled);
-        break;
-    case TCommand::SolvedPanel:
-        f.SolvedStatus->setVisible(enabled && f.ShowNum->isChecked());
-        break;
-    case TCommand::TimerPanel:
-        f.TimerStatus->setVisible(enabled && f.ShowTimer->isChecked());
-        break;
+        case TCommand::PieceSize:
+            f.PieceSize->setEnabled(enabled);
+            f.SpeedSize->setEnabled(enabled);
+            break;
+        case TCommand::ArrangeAtEdge:
+            f.ArrangeAtEdge->setEnabled(enabled);
+            f.SpeedEdge->setEnabled(enabled);
+            break;
+        case TCommand::ArrangeInGrid:
+            f.ArrangeInGrid->setEnabled(enabled);
+            f.SpeedGrid->setEnabled(enabled);
+            break;
+        case TCommand::Disarrange:
+            f.Disarrange->setEnabled(enabled);
+            break;
+        case TCommand::ZoomPicture:
+            f.Zoompicture->setEnabled(enabled);
+            break;
+        case TCommand::AboutThisJigsaw:
+            f.HelpAboutJigItem->setVisible(enabled);
+            break;
+        case TCommand::Hint:
+            f.Hint1->setEnabled(enabled);
+            f.Hint2->setEnabled(enabled);
+            break;
+        case TCommand::RightWayUp:
+            f.RightWayUp1->setEnabled(enabled);
+            f.RightWayUp2->setEnabled(enabled);
+            break;
+        case TCommand::AutoSolve:
+            f.Solve2->setEnabled(enabled);
+            f.Solve1->setEnabled(enabled);
+            break;
+        case TCommand::RotateRightLeft:
+            f.RotateRight->setEnabled(enabled);
+            f.RotateLeft->setEnabled(enabled);
+            break;
+        case TCommand::SolvedPanel:
+            f.SolvedStatus->setVisible(enabled && f.ShowNum->isChecked());
+            break;
+        case TCommand::TimerPanel:
+            f.TimerStatus->setVisible(enabled && f.ShowTimer->isChecked());
+            break;
     }
 }
 

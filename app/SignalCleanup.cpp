@@ -1,8 +1,8 @@
 #include "app/SignalCleanup.h"
 
+#include <unistd.h>
 #include <csignal>
 #include <cstring>
-#include <unistd.h>
 
 namespace pzm {
 

@@ -17,8 +17,8 @@
 #include "app/Program.h"
 #include "gift/GiftFile.h"
 #include "picture/DecodePicture.h"
-#include "play/Jigsaw.h"
 #include "platform/Shell.h"
+#include "play/Jigsaw.h"
 
 namespace pzm {
 

@@ -17,7 +17,7 @@ namespace {
 
 using namespace pzm;
 
-constexpr int kColumns = 50, kRows = 40;    // 2000 pieces
+constexpr int kColumns = 50, kRows = 40;   // 2000 pieces
 constexpr int kPieceW = 38, kPieceH = 27;  // a 1900 x 1080 picture
 constexpr int kBoardW = 1920, kBoardH = 1080;
 
@@ -57,7 +57,8 @@ struct TBench {
                     if (x < 8 && y < 6) continue;  // a transparent notch
                     b.MaskSheet.SetBit(p->SheetX + x, p->SheetY + y, false);
                     b.ImageSheet.SetPixel(p->SheetX + x, p->SheetY + y, Rgb32(p->Index & 0xFF, x * 6, y * 9));
-                    if (x == 0 || y == 0 || x == kPieceW - 1 || y == kPieceH - 1 || (x == 8 && y < 6) || (y == 6 && x < 8))
+                    if (x == 0 || y == 0 || x == kPieceW - 1 || y == kPieceH - 1 || (x == 8 && y < 6) ||
+                        (y == 6 && x < 8))
                         b.OutlineSheet.SetBit(p->SheetX + x, p->SheetY + y, false);
                 }
             // Shuffled over the board, overlapping.
@@ -180,9 +181,15 @@ void BM_RasterGroupRect(benchmark::State& state) {
     const auto op = static_cast<TRasterOp>(state.range(0));
     for (auto _ : state) {
         switch (op) {
-            case OpCopy: target.Copy(b.Dirty.Clean, r, r.left, r.top); break;
-            case OpAndMask: target.AndMask(mask, src, r.left, r.top); break;
-            case OpOr: target.Or(image, src, r.left, r.top); break;
+            case OpCopy:
+                target.Copy(b.Dirty.Clean, r, r.left, r.top);
+                break;
+            case OpAndMask:
+                target.AndMask(mask, src, r.left, r.top);
+                break;
+            case OpOr:
+                target.Or(image, src, r.left, r.top);
+                break;
         }
         benchmark::DoNotOptimize(target.Data());
     }

@@ -54,7 +54,8 @@ void TMove::Disarrange() {
 void TMove::ArrangeInGrid(bool byShape, bool byColor) {
     if (!Playing()) return;
     SortList(DrawList, ArrangeOrder(byShape, byColor));
-    const int loose = static_cast<int>(std::count_if(DrawList.begin(), DrawList.end(), [](const TFormPiece* p) { return IsLoose(*p); }));
+    const int loose = static_cast<int>(
+        std::count_if(DrawList.begin(), DrawList.end(), [](const TFormPiece* p) { return IsLoose(*p); }));
     if (loose > 0 && !BoardIsEmpty()) {
         // The largest cell up to one and a half slots that holds them all,
         // a last partial row counted as a fraction.
@@ -77,7 +78,8 @@ void TMove::ArrangeInGrid(bool byShape, bool byColor) {
 void TMove::ArrangeAtEdge(bool byShape, bool byColor) {
     if (!Playing()) return;
     SortList(DrawList, ArrangeOrder(byShape, byColor));
-    const int loose = static_cast<int>(std::count_if(DrawList.begin(), DrawList.end(), [](const TFormPiece* p) { return IsLoose(*p); }));
+    const int loose = static_cast<int>(
+        std::count_if(DrawList.begin(), DrawList.end(), [](const TFormPiece* p) { return IsLoose(*p); }));
     if (loose > 0 && !BoardIsEmpty()) {
         const int w = BoardWidth, h = BoardHeight;
         const int pw = PuzzleWidth, ph = PuzzleHeight;

@@ -13,8 +13,7 @@ void TBand::Start(TShell& canvas, int x, int y) {
 }
 
 void TBand::Move(int x, int y) {
-    if (Canvas)
-        Canvas->ShowBand({std::min(StartX, x), std::min(StartY, y), std::max(StartX, x), std::max(StartY, y)});
+    if (Canvas) Canvas->ShowBand({std::min(StartX, x), std::min(StartY, y), std::max(StartX, x), std::max(StartY, y)});
     EndX = x;
     EndY = y;
 }

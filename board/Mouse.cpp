@@ -112,10 +112,17 @@ void TMove::BoardMouseDown(TMouseButton button, int x, int y) {
 void TMove::BoardMouseMove(int x, int y) {
     if (!Playing()) return;
     switch (MouseState) {
-        case TMouseState::Banding: Band.Move(x, y); break;
-        case TMouseState::DraggingGroup: DragTo(x, y, true); break;
-        case TMouseState::DraggingSelection: DragTo(x, y, false); break;
-        default: break;
+        case TMouseState::Banding:
+            Band.Move(x, y);
+            break;
+        case TMouseState::DraggingGroup:
+            DragTo(x, y, true);
+            break;
+        case TMouseState::DraggingSelection:
+            DragTo(x, y, false);
+            break;
+        default:
+            break;
     }
 }
 
@@ -131,7 +138,8 @@ void TMove::BoardMouseUp(int, int) {
             MouseState = TMouseState::Idle;
             Shell().SetCursor(TCursorKind::Normal);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -54,7 +54,7 @@ using TNeighbourSlots = std::array<TNeighbourSlot, 4>;  // top, right, bottom, l
 
 // The longest run of equal stamps in DrawList.
 struct TLargestGroup {
-    int Start = 0;       // position in DrawList
+    int Start = 0;  // position in DrawList
     int Size = 1;
     int Incomplete = 1;  // pieces of the run whose Complete flag is clear
     std::int32_t Stamp = 0;
@@ -65,8 +65,8 @@ public:
     TMove(TShell& shell, THRTimer& timer);
 
     // --- state ---------------------------------------------------------------
-    int Mode = 0;        // 0 until the puzzle is built, 2 while playing
-    bool Ready = false;  // the window's flag that the board takes input
+    int Mode = 0;             // 0 until the puzzle is built, 2 while playing
+    bool Ready = false;       // the window's flag that the board takes input
     TPieceList LiftedPieces;  // not owning; the first is the grabbed piece
     TRect LiftRect;           // where the lift image is shown now
     TPoint LiftOrigin;        // LiftRect's top-left when the lift image was made
@@ -75,10 +75,10 @@ public:
     int ShadowDepth = 2;      // pixels, 2..10
     TDirty Dirty;
     TBand Band;
-    TPoint GrabOffset;        // mouse minus LiftRect's top-left at the first drag move
+    TPoint GrabOffset;  // mouse minus LiftRect's top-left at the first drag move
     bool GrabPending = false;
     TFormPiece* KeepAnchor = nullptr;
-    int SolvedCount = 0;      // pieces with Joined set
+    int SolvedCount = 0;  // pieces with Joined set
     bool SolveCheckPending = false;
     bool AutoSolveRunning = false;
 

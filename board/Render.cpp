@@ -166,10 +166,22 @@ TPoint TMove::PlaceRelative(const TFormPiece& r, const TFormPiece& p) {
     const int dy = p.HomeY - r.HomeY;
     int x = r.PosX, y = r.PosY;
     switch (r.Rotation & 3) {
-        case 0: x += dx; y += dy; break;
-        case 1: x += r.Width - dy - p.Width; y += dx; break;
-        case 2: x += r.Width - dx - p.Width; y += r.Height - dy - p.Height; break;
-        default: x += dy; y += r.Height - dx - p.Height; break;
+        case 0:
+            x += dx;
+            y += dy;
+            break;
+        case 1:
+            x += r.Width - dy - p.Width;
+            y += dx;
+            break;
+        case 2:
+            x += r.Width - dx - p.Width;
+            y += r.Height - dy - p.Height;
+            break;
+        default:
+            x += dy;
+            y += r.Height - dx - p.Height;
+            break;
     }
     // Board coordinates are 16-bit.
     return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};

@@ -54,12 +54,18 @@ void TBezier::LineTo(int x2, int y2) {
     for (int s = 0;; ++s) {
         Plot(x, y);
         if (s == n) break;
-        if (xMajor) x += sx; else y += sy;
+        if (xMajor)
+            x += sx;
+        else
+            y += sy;
         if (e < 0) {
             e += eMinus;
         } else {
             e += ePlus;
-            if (xMajor) y += sy; else x += sx;
+            if (xMajor)
+                y += sy;
+            else
+                x += sx;
         }
     }
     PenX = x2;
@@ -77,7 +83,10 @@ void TBezier::DrawCurve(const TPoint* points, int count) {
         }
         const int px = static_cast<int>(std::nearbyint(x));
         const int py = static_cast<int>(std::nearbyint(y));
-        if (q == 0) MoveTo(px, py); else LineTo(px, py);
+        if (q == 0)
+            MoveTo(px, py);
+        else
+            LineTo(px, py);
     }
 }
 

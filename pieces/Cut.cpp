@@ -62,8 +62,10 @@ void TPieces::DrawCutLines(TBezier& b) {
     for (int i = 1; i <= Rows; ++i) {
         int y = static_cast<int>(static_cast<std::int64_t>(i) * PuzzleHeight / Rows);
         int t = (y - prevY + 1) / 3;
-        if (i == Rows) y = PuzzleHeight - 1;
-        else if (irr > 10) y = y + Random.RandomBelow(t) - (t >> 1);
+        if (i == Rows)
+            y = PuzzleHeight - 1;
+        else if (irr > 10)
+            y = y + Random.RandomBelow(t) - (t >> 1);
         const int h = y - prevY + 1;
         const int h2 = h >> 1, h4 = h >> 2, h3 = h / 3;
         int dh = h >> 2;  // towards larger y; kept from cell to cell along the row
@@ -97,7 +99,8 @@ void TPieces::DrawCutLines(TBezier& b) {
             if (i == 1) column[static_cast<std::size_t>(j)] = x;
             if (i < Rows) HorizontalEdge(b, prevX + 1, y, x, {w2 + r1, w4 - r1, w4 - r2, w2 + r2, dh, w3});
             if (j < Columns)
-                VerticalEdge(b, column[static_cast<std::size_t>(j)], prevY, x, y, {h2 + r3, h4 - r3, h4 - r4, h2 + r4, dv, h3});
+                VerticalEdge(b, column[static_cast<std::size_t>(j)], prevY, x, y,
+                             {h2 + r3, h4 - r3, h4 - r4, h2 + r4, dv, h3});
             prevX = x;
             column[static_cast<std::size_t>(j)] = x;
             FProgress.ShowProgress((i - 1) * Columns + j, PieceCount, "Generating: ");

@@ -65,7 +65,8 @@ struct TRegionFill {
         while (!stack.empty()) {
             const TPoint p = stack.back();
             stack.pop_back();
-            if (map[static_cast<std::size_t>(p.y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(p.x)] != 0)
+            if (map[static_cast<std::size_t>(p.y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(p.x)] !=
+                0)
                 continue;
             Run(p.x, p.y, l, r);
             if (p.y < height - 1) Queue(l, r, p.y + 1);
@@ -110,8 +111,8 @@ std::size_t TPieces::FloodPieces(std::vector<std::uint8_t>& raster) {
                                       PuzzleWidth - 1);
             const int sy = std::clamp(static_cast<int>(static_cast<std::int64_t>(i) * PuzzleHeight / Rows) - halfH, 0,
                                       PuzzleHeight - 1);
-            TRegionFill fill{raster.data(), PuzzleWidth, PuzzleHeight, CellLabel(i, j), p.HomeX, p.HomeY, p.Width,
-                             p.Height, stack};
+            TRegionFill fill{raster.data(), PuzzleWidth, PuzzleHeight, CellLabel(i, j), p.HomeX, p.HomeY,
+                             p.Width,       p.Height,    stack};
             fill.Fill(sx, sy);
             p.HomeX -= 1;
             p.HomeY -= 1;
@@ -152,7 +153,8 @@ void TPieces::BuildPieceMask(const TFormPiece& p, const std::vector<std::uint8_t
     const int c0 = std::max(0, -p.HomeX), c1 = std::min(p.Width, PuzzleWidth - p.HomeX);
     const int r0 = std::max(0, -p.HomeY), r1 = std::min(p.Height, PuzzleHeight - p.HomeY);
     for (int r = r0; r < r1; ++r) {
-        const std::uint8_t* s = source.data() + static_cast<std::size_t>(p.HomeY + r) * static_cast<std::size_t>(PuzzleWidth) +
+        const std::uint8_t* s = source.data() +
+                                static_cast<std::size_t>(p.HomeY + r) * static_cast<std::size_t>(PuzzleWidth) +
                                 static_cast<std::size_t>(p.HomeX);
         std::uint8_t* d = plane + static_cast<std::size_t>(row * SlotHeight + r) * stride +
                           static_cast<std::size_t>(col * SlotWidth / 8);

@@ -7,21 +7,28 @@
 
 namespace pzm {
 
-enum TShape : std::uint8_t { ShapeCorner = 0, ShapeTop = 1, ShapeRight = 2, ShapeBottom = 3, ShapeLeft = 4, ShapeInterior = 5 };
+enum TShape : std::uint8_t {
+    ShapeCorner = 0,
+    ShapeTop = 1,
+    ShapeRight = 2,
+    ShapeBottom = 3,
+    ShapeLeft = 4,
+    ShapeInterior = 5
+};
 
 struct TFormPiece {
-    int Index = 0;      // grid cell, row-major
-    int HomeX = 0;      // bounding box in puzzle pixels (the cut picture), unrotated
+    int Index = 0;  // grid cell, row-major
+    int HomeX = 0;  // bounding box in puzzle pixels (the cut picture), unrotated
     int HomeY = 0;
-    double RefX = 0;    // PosX in picture units: PosX * PictureWidth / BoardWidth
+    double RefX = 0;  // PosX in picture units: PosX * PictureWidth / BoardWidth
     double RefY = 0;
-    int PosX = 0;       // bounding box top-left on the board, board pixels
+    int PosX = 0;  // bounding box top-left on the board, board pixels
     int PosY = 0;
-    int SheetX = 0;     // slot top-left in the three sheets
+    int SheetX = 0;  // slot top-left in the three sheets
     int SheetY = 0;
-    int Width = 0;      // current box size; odd quarter turns swap them
+    int Width = 0;  // current box size; odd quarter turns swap them
     int Height = 0;
-    std::int32_t Stamp = 0;     // group identity and stacking key
+    std::int32_t Stamp = 0;  // group identity and stacking key
     std::int32_t ColorKey = 0;
     std::uint16_t RandomKey = 0;
     std::uint8_t Rotation = 0;      // quarter turns clockwise the images carry
@@ -32,7 +39,10 @@ struct TFormPiece {
     bool Placed = false;
     std::uint8_t Shape = 0;  // TShape
 
-    void MoveBy(int dx, int dy) { PosX += dx; PosY += dy; }
+    void MoveBy(int dx, int dy) {
+        PosX += dx;
+        PosY += dy;
+    }
     TRect BoardRect() const { return {PosX, PosY, PosX + Width, PosY + Height}; }
     TPoint HomePoint() const { return {HomeX, HomeY}; }
     bool IsSettled() const { return Joined || Placed; }

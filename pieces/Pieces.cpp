@@ -23,8 +23,7 @@ void TPieces::SetPosition(TFormPiece& p, int x, int y) {
     p.PosY = y;
     // A board not laid out yet keeps the last picture-unit position.
     if (BoardWidth != 0) p.RefX = static_cast<double>(static_cast<std::int32_t>(p.PosX * PictureWidth)) / BoardWidth;
-    if (BoardHeight != 0)
-        p.RefY = static_cast<double>(static_cast<std::int32_t>(p.PosY * PictureHeight)) / BoardHeight;
+    if (BoardHeight != 0) p.RefY = static_cast<double>(static_cast<std::int32_t>(p.PosY * PictureHeight)) / BoardHeight;
 }
 
 void TPieces::PositionFromRef(TFormPiece& p) {
@@ -39,11 +38,16 @@ void TPieces::MoveListBy(const TPieceList& list, int dx, int dy) {
 TFormPiece* TPieces::Neighbour(const TFormPiece& p, int side) const {
     const int k = p.Index;
     switch (side) {
-        case 0: return k >= Columns ? PieceItems[k - Columns] : nullptr;
-        case 1: return k % Columns != Columns - 1 ? PieceItems[k + 1] : nullptr;
-        case 2: return k <= PieceCount - Columns - 1 ? PieceItems[k + Columns] : nullptr;
-        case 3: return k % Columns != 0 ? PieceItems[k - 1] : nullptr;
-        default: return nullptr;
+        case 0:
+            return k >= Columns ? PieceItems[k - Columns] : nullptr;
+        case 1:
+            return k % Columns != Columns - 1 ? PieceItems[k + 1] : nullptr;
+        case 2:
+            return k <= PieceCount - Columns - 1 ? PieceItems[k + Columns] : nullptr;
+        case 3:
+            return k % Columns != 0 ? PieceItems[k - 1] : nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -81,7 +85,9 @@ void TPieces::FreePieces() {
 namespace {
 
 template <class T>
-int Cmp(T a, T b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int Cmp(T a, T b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
 
 int Compare(const TFormPiece* a, const TFormPiece* b, int order) {
     switch (order) {
@@ -89,13 +95,16 @@ int Compare(const TFormPiece* a, const TFormPiece* b, int order) {
             const int c = Cmp(a->Stamp, b->Stamp);
             return c != 0 ? c : Cmp(a->Index, b->Index);
         }
-        case SortShape: return Cmp(a->Shape, b->Shape);
-        case SortColor: return Cmp(a->ColorKey, b->ColorKey);
+        case SortShape:
+            return Cmp(a->Shape, b->Shape);
+        case SortColor:
+            return Cmp(a->ColorKey, b->ColorKey);
         case SortShapeColor: {
             const int c = Cmp(a->Shape, b->Shape);
             return c != 0 ? c : Cmp(a->ColorKey, b->ColorKey);
         }
-        default: return Cmp(a->RandomKey, b->RandomKey);
+        default:
+            return Cmp(a->RandomKey, b->RandomKey);
     }
 }
 
@@ -112,8 +121,10 @@ void QuickSort(TFormPiece** item, int l, int r, int& i, int order) {
             while (Compare(item[p], item[j], order) < 0) --j;
             if (i < j) {
                 std::swap(item[i], item[j]);
-                if (p == i) p = j;
-                else if (p == j) p = i;
+                if (p == i)
+                    p = j;
+                else if (p == j)
+                    p = i;
             }
             if (i <= j) {
                 ++i;
@@ -189,7 +200,8 @@ void TPieces::ChangePieceSize(int scale) {
     Picture.Palette = OverlayPicture.Palette;
     std::vector<int> sourceX(static_cast<std::size_t>(PuzzleWidth));
     for (int x = 0; x < PuzzleWidth; ++x)
-        sourceX[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<std::int64_t>(x) * PictureWidth / PuzzleWidth);
+        sourceX[static_cast<std::size_t>(x)] =
+            static_cast<int>(static_cast<std::int64_t>(x) * PictureWidth / PuzzleWidth);
     for (int y = 0; y < PuzzleHeight; ++y) {
         const std::uint8_t* s =
             OverlayPicture.Row(static_cast<int>(static_cast<std::int64_t>(y) * PictureHeight / PuzzleHeight));

@@ -28,7 +28,7 @@ constexpr int kMaxPieces = 16380;
 
 // Sort orders of SortList.
 enum TSortOrder : int {
-    SortDrawing = 0,   // Stamp, then Index
+    SortDrawing = 0,  // Stamp, then Index
     SortShape = 1,
     SortColor = 2,
     SortShapeColor = 3,
@@ -56,7 +56,7 @@ public:
     int PuzzleWidth = 0, PuzzleHeight = 0;    // the cut: picture * PieceScale / 100
     int SlotWidth = 0, SlotHeight = 0;
     int SheetWidth = 0, SheetHeight = 0;
-    int PieceScale = 100;      // per cent, 10..300
+    int PieceScale = 100;  // per cent, 10..300
 
     // --- options and board size (kept in step by the shell) --------------
     bool ShowOutlines = true;

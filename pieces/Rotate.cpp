@@ -59,7 +59,8 @@ namespace {
 void CopyTopRows(TDibBuffers& buffers, int rows) {
     const std::size_t rowBytes = buffers.Header.RowBytes();
     const std::size_t from = static_cast<std::size_t>(buffers.Header.Height - rows) * rowBytes;
-    std::memcpy(buffers.Destination.data() + from, buffers.Source.data() + from, static_cast<std::size_t>(rows) * rowBytes);
+    std::memcpy(buffers.Destination.data() + from, buffers.Source.data() + from,
+                static_cast<std::size_t>(rows) * rowBytes);
 }
 
 }  // namespace
@@ -77,9 +78,21 @@ void TRotate::Turn(const TDibHeader& header, const std::uint8_t* source, std::ui
         // Pixel x of this row goes to memory row r0 + x * dr, column c0 + x * dc.
         int r0 = 0, dr = 0, c0 = 0, dc = 0;
         switch (k) {
-            case 1: r0 = height - 1; dr = -1; c0 = h - 1 - y; break;  // (h - 1 - y, x)
-            case 2: r0 = height - h + y; c0 = w - 1; dc = -1; break;   // (w - 1 - x, h - 1 - y)
-            default: r0 = height - w; dr = 1; c0 = y; break;          // (y, w - 1 - x)
+            case 1:
+                r0 = height - 1;
+                dr = -1;
+                c0 = h - 1 - y;
+                break;  // (h - 1 - y, x)
+            case 2:
+                r0 = height - h + y;
+                c0 = w - 1;
+                dc = -1;
+                break;  // (w - 1 - x, h - 1 - y)
+            default:
+                r0 = height - w;
+                dr = 1;
+                c0 = y;
+                break;  // (y, w - 1 - x)
         }
         for (int x = 0; x <= LastColumn; ++x) {
             std::uint8_t* d = destination + (r0 + x * dr) * rowBytes;
@@ -91,10 +104,12 @@ void TRotate::Turn(const TDibHeader& header, const std::uint8_t* source, std::ui
             } else if constexpr (Bits == 4) {
                 const unsigned v = (x & 1) ? (s[x >> 1] & 0x0Fu) : (s[x >> 1] >> 4);
                 std::uint8_t& b = d[nx >> 1];
-                b = (nx & 1) ? static_cast<std::uint8_t>((b & 0xF0u) | v) : static_cast<std::uint8_t>((b & 0x0Fu) | (v << 4));
+                b = (nx & 1) ? static_cast<std::uint8_t>((b & 0xF0u) | v)
+                             : static_cast<std::uint8_t>((b & 0x0Fu) | (v << 4));
             } else {
                 constexpr int bytes = Bits / 8;
-                std::memcpy(d + static_cast<std::ptrdiff_t>(nx) * bytes, s + static_cast<std::ptrdiff_t>(x) * bytes, bytes);
+                std::memcpy(d + static_cast<std::ptrdiff_t>(nx) * bytes, s + static_cast<std::ptrdiff_t>(x) * bytes,
+                            bytes);
             }
         }
     }
@@ -107,13 +122,26 @@ void TRotate::Rotate(const TDibHeader& header, const std::uint8_t* source, std::
     LastRow = header.Height - 1;
     if (k < 1 || k > 3) return;
     switch (header.BitsPerPixel) {
-        case 1: Turn<1>(header, source, destination, w, h, k); break;
-        case 4: Turn<4>(header, source, destination, w, h, k); break;
-        case 8: Turn<8>(header, source, destination, w, h, k); break;
-        case 16: Turn<16>(header, source, destination, w, h, k); break;
-        case 24: Turn<24>(header, source, destination, w, h, k); break;
-        case 32: Turn<32>(header, source, destination, w, h, k); break;
-        default: break;
+        case 1:
+            Turn<1>(header, source, destination, w, h, k);
+            break;
+        case 4:
+            Turn<4>(header, source, destination, w, h, k);
+            break;
+        case 8:
+            Turn<8>(header, source, destination, w, h, k);
+            break;
+        case 16:
+            Turn<16>(header, source, destination, w, h, k);
+            break;
+        case 24:
+            Turn<24>(header, source, destination, w, h, k);
+            break;
+        case 32:
+            Turn<32>(header, source, destination, w, h, k);
+            break;
+        default:
+            break;
     }
 }
 

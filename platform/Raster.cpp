@@ -8,12 +8,30 @@ namespace pzm {
 
 bool ClipBlit(TBlit& b, const TRect& clip, int srcWidth, int srcHeight) {
     // Source bounds first: negative source offsets move the target too.
-    if (b.sx < 0) { b.dx -= b.sx; b.w += b.sx; b.sx = 0; }
-    if (b.sy < 0) { b.dy -= b.sy; b.h += b.sy; b.sy = 0; }
+    if (b.sx < 0) {
+        b.dx -= b.sx;
+        b.w += b.sx;
+        b.sx = 0;
+    }
+    if (b.sy < 0) {
+        b.dy -= b.sy;
+        b.h += b.sy;
+        b.sy = 0;
+    }
     b.w = std::min(b.w, srcWidth - b.sx);
     b.h = std::min(b.h, srcHeight - b.sy);
-    if (b.dx < clip.left) { const int d = clip.left - b.dx; b.dx += d; b.sx += d; b.w -= d; }
-    if (b.dy < clip.top) { const int d = clip.top - b.dy; b.dy += d; b.sy += d; b.h -= d; }
+    if (b.dx < clip.left) {
+        const int d = clip.left - b.dx;
+        b.dx += d;
+        b.sx += d;
+        b.w -= d;
+    }
+    if (b.dy < clip.top) {
+        const int d = clip.top - b.dy;
+        b.dy += d;
+        b.sy += d;
+        b.h -= d;
+    }
     b.w = std::min(b.w, clip.right - b.dx);
     b.h = std::min(b.h, clip.bottom - b.dy);
     return b.w > 0 && b.h > 0;

@@ -11,18 +11,18 @@ namespace pzm {
 
 // Commands whose enabled state the core changes (mode and cheat switches).
 enum class TCommand {
-    PieceSize,       // menu, speed button and board pop-up
-    ArrangeAtEdge,   // menu and speed button
-    ArrangeInGrid,   // menu and speed button
+    PieceSize,      // menu, speed button and board pop-up
+    ArrangeAtEdge,  // menu and speed button
+    ArrangeInGrid,  // menu and speed button
     Disarrange,
     ZoomPicture,
-    AboutThisJigsaw, // "enabled" here means visible
-    Hint,            // menu and board pop-up
-    RightWayUp,      // Cheat menu and piece pop-up
-    AutoSolve,       // menu and board pop-up
-    RotateRightLeft, // the two piece pop-up items
-    SolvedPanel,     // status panel visibility (follows Number display)
-    TimerPanel,      // status panel visibility (follows Timer display)
+    AboutThisJigsaw,  // "enabled" here means visible
+    Hint,             // menu and board pop-up
+    RightWayUp,       // Cheat menu and piece pop-up
+    AutoSolve,        // menu and board pop-up
+    RotateRightLeft,  // the two piece pop-up items
+    SolvedPanel,      // status panel visibility (follows Number display)
+    TimerPanel,       // status panel visibility (follows Timer display)
 };
 
 enum class TAskButtons { YesNo, YesNoCancel };

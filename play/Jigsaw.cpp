@@ -51,9 +51,9 @@ void TJigsaw::BuildPuzzle() {
 void TJigsaw::SetMode(int mode) {
     Mode = mode;
     if (mode == 2) {
-        for (TCommand c : {TCommand::PieceSize, TCommand::ArrangeAtEdge, TCommand::ArrangeInGrid, TCommand::Disarrange,
-                           TCommand::ZoomPicture, TCommand::AboutThisJigsaw, TCommand::SolvedPanel,
-                           TCommand::TimerPanel})
+        for (TCommand c :
+             {TCommand::PieceSize, TCommand::ArrangeAtEdge, TCommand::ArrangeInGrid, TCommand::Disarrange,
+              TCommand::ZoomPicture, TCommand::AboutThisJigsaw, TCommand::SolvedPanel, TCommand::TimerPanel})
             FShell.EnableCommand(c, true);
         SetCheating(CheatingAllowed, false);
         FShell.ProcessPendingEvents();

@@ -57,7 +57,7 @@ public:
     bool ClockTick();
 
     // --- texts of the status panels and the dialogs -----------------------------
-    std::string SolvedPanelText() const;                         // "Solved 3 of 80"
+    std::string SolvedPanelText() const;                             // "Solved 3 of 80"
     std::string TimerPanelText(const std::string& separator) const;  // "01:02"
     std::string CheatSuffix() const;
     std::string CongratsText() const;

@@ -16,17 +16,17 @@ bool TJigsaw::SetRotation(bool enable, const std::string& question) {
         RotationEnabled = enable;
         if (enable) {
             switch (FShell.Ask("Would you like some pieces randomly rotated now?", TAskButtons::YesNoCancel)) {
-            case TAnswer::Yes:
-                SetAllTurns(true);
-                SortList(DrawList, SortDrawing);
-                ResizeBoard(BoardWidth, BoardHeight);
-                InvalidateBoardRect(BoardBounds());
-                break;
-            case TAnswer::No:
-                break;
-            case TAnswer::Cancel:
-                enable = false;
-                break;
+                case TAnswer::Yes:
+                    SetAllTurns(true);
+                    SortList(DrawList, SortDrawing);
+                    ResizeBoard(BoardWidth, BoardHeight);
+                    InvalidateBoardRect(BoardBounds());
+                    break;
+                case TAnswer::No:
+                    break;
+                case TAnswer::Cancel:
+                    enable = false;
+                    break;
             }
         } else {
             bool turned = false;

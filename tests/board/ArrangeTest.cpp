@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArrangeAtEdgeWalk,
                              // Down to 39 pixels no frame holds 67; at 38 the puzzle counts
                              // at 38/65 of its size: 16 x 12 cells, 8 deep at the sides and 6
                              // at top and bottom, so the second ring turns down its right side.
-                             TEdgeCase{"BelowTheSmallestCell", 500, 350, 40, 40, [] {
+                             TEdgeCase{"BelowTheSmallestCell", 500, 350, 40, 40,
+                                       [] {
                                            TCells cells = FirstRing(16, 12);
                                            for (int c = 1; c <= 14; ++c) cells.push_back({c, 1});
                                            cells.push_back({14, 2});
@@ -206,7 +207,11 @@ class GridCellSize : public BoardTest, public ::testing::WithParamInterface<TGri
 // The largest cell from one and a half slots down whose grid holds every loose piece.
 TEST_P(GridCellSize, ShrinksUntilTheLoosePiecesFit) {
     const TGridCase& c = GetParam();
-    Build({.Columns = 7, .Rows = 6, .PieceWidth = c.piece, .PieceHeight = c.piece, .BoardWidth = c.boardWidth,
+    Build({.Columns = 7,
+           .Rows = 6,
+           .PieceWidth = c.piece,
+           .PieceHeight = c.piece,
+           .BoardWidth = c.boardWidth,
            .BoardHeight = c.boardHeight});
     Board.SlotWidth = Board.SlotHeight = c.piece;
     for (TFormPiece* p : Board.PieceItems) {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,7 +28,10 @@ namespace pzm::test {
 class TRecordingShell : public TShell {
 public:
     void SetStatusText(const std::string& text) override { Status.push_back(text); }
-    void BeginBusy() override { ++BusyDepth; ++BusyCount; }
+    void BeginBusy() override {
+        ++BusyDepth;
+        ++BusyCount;
+    }
     void EndBusy() override { --BusyDepth; }
     void InvalidateBoardRect(const TRect& r) override { Invalidated.push_back(r); }
     void FlushBoardRect(const TRect& r) override { Flushed.push_back(r); }
@@ -41,8 +44,14 @@ public:
         if (OnPopup) OnPopup(which, p);
     }
     void SetCursor(TCursorKind kind) override { Cursors.push_back(kind); }
-    void ShowBand(const TRect& r) override { Band = r; ++BandShows; }
-    void HideBand() override { Band.reset(); ++BandHides; }
+    void ShowBand(const TRect& r) override {
+        Band = r;
+        ++BandShows;
+    }
+    void HideBand() override {
+        Band.reset();
+        ++BandHides;
+    }
 
     std::vector<std::string> Status;
     int BusyDepth = 0, BusyCount = 0, PendingEvents = 0;

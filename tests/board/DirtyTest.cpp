@@ -39,9 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The bridge is united into the first entry; the later one dies.
         TMergeCase{"BridgeJoinsTwo", {{0, 0, 10, 10}, {30, 0, 40, 10}}, {{5, 0, 35, 5}}, {{0, 0, 40, 10}}},
         // A union that comes to overlap an entry it did not hit is not merged again.
-        TMergeCase{"GrownEntryNotMergedAgain", {{0, 0, 10, 10}, {20, 20, 30, 30}}, {{5, 5, 25, 15}},
+        TMergeCase{"GrownEntryNotMergedAgain",
+                   {{0, 0, 10, 10}, {20, 20, 30, 30}},
+                   {{5, 5, 25, 15}},
                    {{0, 0, 25, 15}, {20, 20, 30, 30}}},
-        TMergeCase{"ClippedToTheBoard", {{-20, -20, 10, 10}}, {{190, 190, 230, 230}}, {{0, 0, 10, 10}, {190, 190, 200, 200}}},
+        TMergeCase{
+            "ClippedToTheBoard", {{-20, -20, 10, 10}}, {{190, 190, 230, 230}}, {{0, 0, 10, 10}, {190, 190, 200, 200}}},
         TMergeCase{"OffBoardNotFlushed", {}, {{300, 300, 320, 320}}, {}}),
     [](const auto& param) { return std::string(param.param.name); });
 

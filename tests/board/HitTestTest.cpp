@@ -43,7 +43,7 @@ TEST_F(BoardTest, MaskTestSeesThroughTheTransparentCorner) {
 
 struct TTowardCase {
     int piece, rotation;
-    int cx, cy;  // click relative to the box's centre
+    int cx, cy;    // click relative to the box's centre
     int expected;  // -1: none
 };
 
@@ -62,9 +62,9 @@ TEST_P(NeighbourTowardCases, ReturnsTheGridNeighbourOnThatSide) {
 INSTANTIATE_TEST_SUITE_P(Cases, NeighbourTowardCases,
                          ::testing::Values(TTowardCase{4, 0, 10, 0, 5}, TTowardCase{4, 0, -10, 0, 3},
                                            TTowardCase{4, 0, 0, -10, 1}, TTowardCase{4, 0, 0, 10, -1},
-                                           TTowardCase{4, 0, 5, 5, 5},    // a tie goes sideways
+                                           TTowardCase{4, 0, 5, 5, 5},  // a tie goes sideways
                                            TTowardCase{4, 0, -5, -5, 3},
-                                           TTowardCase{4, 1, 0, 10, 5},   // turned: below is its right
+                                           TTowardCase{4, 1, 0, 10, 5},  // turned: below is its right
                                            TTowardCase{4, 2, 10, 0, 3}, TTowardCase{4, 3, 0, -10, 5},
                                            TTowardCase{0, 0, -10, 0, -1}, TTowardCase{0, 0, 0, -10, -1}));
 
@@ -155,7 +155,8 @@ TEST_F(BoardTest, DrawListSortEqualsTheDrawingOrderSort) {
     for (int round = 0; round < 40; ++round) {
         const int changes = round < 20 ? 1 + round % 3 : 63;
         for (int i = 0; i < changes; ++i) P(random.RandomBelow(63)).Stamp = random.RandomBelow(round % 2 ? 8 : 200);
-        for (int i = 0; i < 5; ++i) std::swap(Board.DrawList[random.RandomBelow(63)], Board.DrawList[random.RandomBelow(63)]);
+        for (int i = 0; i < 5; ++i)
+            std::swap(Board.DrawList[random.RandomBelow(63)], Board.DrawList[random.RandomBelow(63)]);
         TPieceList expected = Board.DrawList;
         Board.SortList(expected, SortDrawing);
         Board.LiftSingle(P(0));

@@ -29,16 +29,17 @@ TEST_P(MouseKeys, StatusTextAndFlags) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MouseKeys,
-    ::testing::Values(
-        TKeysCase{ssShift, true, false, false, "Mouse: Left=Fetch neighbor, Right=Show neighbor", true, false},
-        TKeysCase{ssShift, false, false, false, "Cheating is currently disabled", false, false},
-        TKeysCase{ssCtrl, true, true, true, "Mouse: Left=Rotate left, Right=Popup menu", false, true},
-        TKeysCase{ssCtrl, true, false, true, "Mouse: Right=Popup menu", false, true},
-        TKeysCase{ssCtrl, true, true, false, "Mouse: Left=Rotate left, Right=Rotate right", false, true},
-        TKeysCase{ssCtrl, true, false, false, "Rotation is currently disabled", false, true},
-        TKeysCase{ssShift | ssCtrl, true, true, false, "", false, false},
-        TKeysCase{ssShift | ssLeft, true, true, false, "", false, false},
-        TKeysCase{ssCtrl | ssAlt, true, true, false, "", false, false}, TKeysCase{0, true, true, false, "", false, false}));
+    ::testing::Values(TKeysCase{ssShift, true, false, false, "Mouse: Left=Fetch neighbor, Right=Show neighbor", true,
+                                false},
+                      TKeysCase{ssShift, false, false, false, "Cheating is currently disabled", false, false},
+                      TKeysCase{ssCtrl, true, true, true, "Mouse: Left=Rotate left, Right=Popup menu", false, true},
+                      TKeysCase{ssCtrl, true, false, true, "Mouse: Right=Popup menu", false, true},
+                      TKeysCase{ssCtrl, true, true, false, "Mouse: Left=Rotate left, Right=Rotate right", false, true},
+                      TKeysCase{ssCtrl, true, false, false, "Rotation is currently disabled", false, true},
+                      TKeysCase{ssShift | ssCtrl, true, true, false, "", false, false},
+                      TKeysCase{ssShift | ssLeft, true, true, false, "", false, false},
+                      TKeysCase{ssCtrl | ssAlt, true, true, false, "", false, false},
+                      TKeysCase{0, true, true, false, "", false, false}));
 
 TEST_F(BoardTest, ThePressUsesTheKeysSeenBeforeIt) {
     Build({});

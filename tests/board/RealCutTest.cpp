@@ -14,7 +14,8 @@ TIndexedBitmap PaintPicture(int w, int h) {
     p.Palette.resize(256);
     for (unsigned i = 0; i < 256; ++i) p.Palette[i] = Rgb32((i * 37) & 255, (i * 11) & 255, i);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) p.Row(y)[x] = static_cast<std::uint8_t>((x / 3 + y * 7 + ((x / 20) ^ (y / 20)) * 50) & 255);
+        for (int x = 0; x < w; ++x)
+            p.Row(y)[x] = static_cast<std::uint8_t>((x / 3 + y * 7 + ((x / 20) ^ (y / 20)) * 50) & 255);
     return p;
 }
 
@@ -103,7 +104,8 @@ TEST_F(RealCutTest, AScriptedHandSolveWithTurnedPieces) {
     EXPECT_EQ(Board.SolvedCount, Board.PieceCount);
     EXPECT_TRUE(Board.SolveCheckPending);
     for (TFormPiece* p : Board.PieceItems)
-        EXPECT_EQ((TPoint{p->PosX - P(0).PosX, p->PosY - P(0).PosY}), (TPoint{p->HomeX - P(0).HomeX, p->HomeY - P(0).HomeY}));
+        EXPECT_EQ((TPoint{p->PosX - P(0).PosX, p->PosY - P(0).PosY}),
+                  (TPoint{p->HomeX - P(0).HomeX, p->HomeY - P(0).HomeY}));
 }
 
 }  // namespace

@@ -25,18 +25,17 @@ TEST_P(KeepOnBoardCases, PushesBackAsFarAsNeeded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeepOnBoardCases,
-    ::testing::Values(
-        TKeepCase{"Inside", {100, 100, 140, 130}, false, {100, 100, 140, 130}},
-        TKeepCase{"HalfSlotInsideLeft", {-8, 100, 32, 130}, false, {-8, 100, 32, 130}},
-        TKeepCase{"OnePixelFurtherLeft", {-9, 100, 31, 130}, true, {-8, 100, 32, 130}},
-        TKeepCase{"HalfSlotInsideBottom", {100, 268, 140, 298}, false, {100, 268, 140, 298}},
-        TKeepCase{"PastRight", {369, 100, 409, 130}, true, {368, 100, 408, 130}},
-        // Equal overhangs: the x axis comes back only to the margin outside.
-        TKeepCase{"FarAboveAndLeft", {-500, -500, -460, -470}, true, {-32, 2, 8, 32}},
-        // Out by 30 left and 20 up beyond the margin: only the smaller overhang is corrected.
-        TKeepCase{"OverhangLeft30Top20", {-62, -52, 138, 48}, true, {-62, -32, 138, 68}},
-        TKeepCase{"OverhangEqual", {-52, -52, 148, 48}, true, {-32, -52, 168, 48}},
-        TKeepCase{"OverhangRight30Bottom20", {262, 252, 462, 352}, true, {262, 232, 462, 332}}),
+    ::testing::Values(TKeepCase{"Inside", {100, 100, 140, 130}, false, {100, 100, 140, 130}},
+                      TKeepCase{"HalfSlotInsideLeft", {-8, 100, 32, 130}, false, {-8, 100, 32, 130}},
+                      TKeepCase{"OnePixelFurtherLeft", {-9, 100, 31, 130}, true, {-8, 100, 32, 130}},
+                      TKeepCase{"HalfSlotInsideBottom", {100, 268, 140, 298}, false, {100, 268, 140, 298}},
+                      TKeepCase{"PastRight", {369, 100, 409, 130}, true, {368, 100, 408, 130}},
+                      // Equal overhangs: the x axis comes back only to the margin outside.
+                      TKeepCase{"FarAboveAndLeft", {-500, -500, -460, -470}, true, {-32, 2, 8, 32}},
+                      // Out by 30 left and 20 up beyond the margin: only the smaller overhang is corrected.
+                      TKeepCase{"OverhangLeft30Top20", {-62, -52, 138, 48}, true, {-62, -32, 138, 68}},
+                      TKeepCase{"OverhangEqual", {-52, -52, 148, 48}, true, {-32, -52, 168, 48}},
+                      TKeepCase{"OverhangRight30Bottom20", {262, 252, 462, 352}, true, {262, 232, 462, 332}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 struct TPlaceCase {
@@ -51,7 +50,12 @@ class PlaceRelativeCases : public ::testing::TestWithParam<TPlaceCase> {};
 TEST_P(PlaceRelativeCases, PutsTheNeighbourWhereThePictureHasIt) {
     const TPlaceCase& c = GetParam();
     const bool odd = c.rotation % 2 == 1;
-    TFormPiece r{.HomeX = 80, .HomeY = 60, .PosX = 100, .PosY = 100, .Width = odd ? 30 : 40, .Height = odd ? 40 : 30,
+    TFormPiece r{.HomeX = 80,
+                 .HomeY = 60,
+                 .PosX = 100,
+                 .PosY = 100,
+                 .Width = odd ? 30 : 40,
+                 .Height = odd ? 40 : 30,
                  .Rotation = static_cast<std::uint8_t>(c.rotation)};
     TFormPiece p = r;
     p.HomeX += c.dx;

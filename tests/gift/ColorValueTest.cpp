@@ -37,9 +37,10 @@ TEST(ColorText, Parses) {
         EXPECT_EQ(ParseColorText(c.text), c.value) << c.text;
         EXPECT_EQ(ColorTextOrWhite(c.text), c.value) << c.text;
     }
-    const char* bad[] = {"blue", "",    "$",          "$03000000",  "50331648",    "-22",  "-0x1", " 1",
-                         "1 ",   "$1G", "clNavyBlue", "$100000000", "99999999999", "0x10", "12.5",
-                         "$1FFFFFFEB"};  // the last: -21 only if the top bit were lost
+    const char* bad[] = {
+        "blue", "",           "$",          "$03000000",   "50331648", "-22",  "-0x1",      " 1", "1 ",
+        "$1G",  "clNavyBlue", "$100000000", "99999999999", "0x10",     "12.5", "$1FFFFFFEB"};  // the last: -21 only if
+                                                                                               // the top bit were lost
     for (const char* text : bad) {
         EXPECT_FALSE(TryParseColorText(text)) << text;
         EXPECT_EQ(ColorTextOrWhite(text), 0xFFFFFF) << text;

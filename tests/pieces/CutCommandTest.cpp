@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "picture/DecodePicture.h"
 #include "board/Move.h"
+#include "picture/DecodePicture.h"
 #include "pieces/Pieces.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
@@ -87,16 +87,16 @@ protected:
     fs::path dir;
 
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("cut_test_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("cut_test_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
 
     TRun Run(const std::string& args) {
-        const std::string cmd = std::string(PZM_GIFTPACK) + " " + args + " >" + (dir / "out").string() + " 2>" +
-                                (dir / "err").string();
+        const std::string cmd =
+            std::string(PZM_GIFTPACK) + " " + args + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
         const int raw = std::system(cmd.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128, ReadAll(dir / "out"), ReadAll(dir / "err")};
     }
@@ -105,10 +105,11 @@ protected:
     std::vector<std::uint8_t> MakeGift(const std::string& name, const std::string& fields) {
         pzm::TColorBitmap picture(320, 240);
         for (int y = 0; y < 240; ++y)
-            for (int x = 0; x < 320; ++x) picture.SetPixel(x, y, pzm::Rgb32(x * 255 / 319, y, (x / 40 + y / 30) % 2 * 200));
+            for (int x = 0; x < 320; ++x)
+                picture.SetPixel(x, y, pzm::Rgb32(x * 255 / 319, y, (x / 40 + y / 30) % 2 * 200));
         const std::vector<std::uint8_t> jpeg = giftpack::EncodeJpeg(picture);
-        std::ofstream(dir / "p.jpg", std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
-                                                             static_cast<std::streamsize>(jpeg.size()));
+        std::ofstream(dir / "p.jpg", std::ios::binary)
+            .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
         const TRun made = Run("make --player /bin/true --picture " + (dir / "p.jpg").string() + " -o " +
                               (dir / name).string() + " " + fields);
         EXPECT_EQ(made.status, 0) << made.err;
@@ -265,8 +266,8 @@ TEST_F(CutCommand, BoardOptionsReplayThePlayersOrder) {
 
 TEST_F(CutCommand, ArrangementNeedsABoard) {
     MakeGift("a.gift", "");
-    for (const char* bad : {"--arrange grid", "--board 640", "--board 640x480 --arrange circle",
-                            "--board 640x480 --sort-shape 2"}) {
+    for (const char* bad :
+         {"--arrange grid", "--board 640", "--board 640x480 --arrange circle", "--board 640x480 --sort-shape 2"}) {
         const TRun r = Run("cut " + (dir / "a.gift").string() + " " + bad);
         EXPECT_EQ(r.status, 2) << bad;
         EXPECT_TRUE(r.out.empty()) << bad;

@@ -91,7 +91,8 @@ TEST(Bezier, LinesLeavingTheRasterAreClippedPixelForPixel) {
     l.Line(13, 39, 13, 7);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(small[static_cast<std::size_t>(y * 8 + x)], large[static_cast<std::size_t>((y + 10) * 40 + x + 10)])
+            EXPECT_EQ(small[static_cast<std::size_t>(y * 8 + x)],
+                      large[static_cast<std::size_t>((y + 10) * 40 + x + 10)])
                 << x << "," << y;
 }
 
@@ -104,11 +105,7 @@ TEST(CloseHoles, FillsSingleEnclosedPixelsWithTheLeftLabel) {
     // others have an empty neighbour, and the border rows and columns are
     // never changed.
     game.CutMap = {
-        9, 9, 9, 0, 9, 9,
-        9, 8, 0, 10, 0, 9,
-        9, 11, 9, 0, 0, 9,
-        9, 9, 11, 8, 0, 0,
-        0, 9, 9, 9, 9, 9,
+        9, 9, 9, 0, 9, 9, 9, 8, 0, 10, 0, 9, 9, 11, 9, 0, 0, 9, 9, 9, 11, 8, 0, 0, 0, 9, 9, 9, 9, 9,
     };
     game.CutMapSize = game.CutMap.size();
     std::vector<std::uint8_t> expected = game.CutMap;
@@ -228,8 +225,8 @@ TEST(DrawSizePreview, DrawsAFilledTwoPixelOutlineAndRefusesSizesOutOfRange) {
 
     ASSERT_TRUE(game.DrawSizePreview(canvas, 100));  // an 80 x 80 piece at (20, 20)
     const TColor32 red = Rgb32(255, 0, 0);
-    EXPECT_EQ(canvas.Pixel(60, 60), red);   // filled inside
-    EXPECT_EQ(canvas.Pixel(21, 20), red);   // outline corner
+    EXPECT_EQ(canvas.Pixel(60, 60), red);  // filled inside
+    EXPECT_EQ(canvas.Pixel(21, 20), red);  // outline corner
     EXPECT_EQ(canvas.Pixel(5, 5), kWhite32);
     EXPECT_EQ(canvas.Pixel(195, 195), kWhite32);
     // A knob on the left: red reaches left of the left side; a socket on the

@@ -50,7 +50,8 @@ std::vector<TBox> ReferenceBoxes(const TPieces& game, std::vector<std::uint8_t>&
     const int halfW = (game.PuzzleWidth / game.Columns) >> 1, halfH = (game.PuzzleHeight / game.Rows) >> 1;
     for (int i = 1; i <= game.Rows; ++i)
         for (int j = 1; j <= game.Columns; ++j) {
-            TReferenceFill f{map, game.PuzzleWidth, game.PuzzleHeight, Label(i, j), game.PuzzleWidth, game.PuzzleHeight, 0, 0};
+            TReferenceFill f{
+                map, game.PuzzleWidth, game.PuzzleHeight, Label(i, j), game.PuzzleWidth, game.PuzzleHeight, 0, 0};
             f.Fill(j * game.PuzzleWidth / game.Columns - halfW, i * game.PuzzleHeight / game.Rows - halfH);
             boxes.push_back({f.left - 1, f.top - 1, f.right - f.left + 3, f.bottom - f.top + 3});
         }
@@ -83,11 +84,12 @@ void ExpectExtractionMatchesReference(TPieces& game) {
         for (int r = 0; r < game.SlotHeight; ++r)
             for (int c = 0; c < game.SlotWidth; ++c) {
                 const int x = p->HomeX + c, y = p->HomeY + r;
-                const bool inBox = c < p->Width && r < p->Height && x >= 0 && y >= 0 && x < game.PuzzleWidth &&
-                                   y < game.PuzzleHeight;
+                const bool inBox =
+                    c < p->Width && r < p->Height && x >= 0 && y >= 0 && x < game.PuzzleWidth && y < game.PuzzleHeight;
                 const std::size_t at = static_cast<std::size_t>(y * game.PuzzleWidth + x);
                 const int sx = col * game.SlotWidth + c, sy = row * game.SlotHeight + r;
-                ASSERT_EQ(Black(game, outline, sx, sy), inBox && edges[at] == label) << p->Index << " " << c << "," << r;
+                ASSERT_EQ(Black(game, outline, sx, sy), inBox && edges[at] == label)
+                    << p->Index << " " << c << "," << r;
                 ASSERT_EQ(Black(game, mask, sx, sy), inBox && filled[at] == label) << p->Index << " " << c << "," << r;
             }
     }
@@ -171,7 +173,7 @@ TEST(ExtractPieces, AnEmptyPocketBelongsToNoPieceAndASeedOnALineFillsToItsRight)
     }
     ExpectExtractionMatchesReference(game);
     const TFormPiece& right = *game.PieceItems[2];
-    EXPECT_EQ(right.HomeX, 125);  // filled from 126 on
+    EXPECT_EQ(right.HomeX, 125);                                           // filled from 126 on
     EXPECT_EQ(game.PieceItems[1]->HomeX + game.PieceItems[1]->Width, 77);  // the seed's side: up to 75
     const std::uint8_t* mask = game.MaskBlock.data() + game.SheetBytes / 2;
     const TFormPiece& middle = *game.PieceItems[1];

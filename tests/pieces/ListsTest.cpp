@@ -30,13 +30,13 @@ TEST_P(GridCases, ChoosesTheGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridCases,
-                         ::testing::Values(TGridCase{640, 480, 100, 11, 9},   // n = 56
-                                           TGridCase{640, 480, 50, 8, 6},     // n = 85
+                         ::testing::Values(TGridCase{640, 480, 100, 11, 9},     // n = 56
+                                           TGridCase{640, 480, 50, 8, 6},       // n = 85
                                            TGridCase{640, 480, 20000, 80, 60},  // n = 8
-                                           TGridCase{640, 480, 2, 2, 1},      // n = 426
-                                           TGridCase{640, 480, 1, 1, 1},      // n = 512
-                                           TGridCase{800, 600, 200, 16, 12},  // n = 51
-                                           TGridCase{500, 500, 36, 6, 6},     // n = 90
+                                           TGridCase{640, 480, 2, 2, 1},        // n = 426
+                                           TGridCase{640, 480, 1, 1, 1},        // n = 512
+                                           TGridCase{800, 600, 200, 16, 12},    // n = 51
+                                           TGridCase{500, 500, 36, 6, 6},       // n = 90
                                            // count(8) wraps a 16-bit number here: the
                                            // grid is the one nearest the wanted count.
                                            TGridCase{2000, 1500, 1000, 36, 27}));
@@ -47,7 +47,10 @@ int SixteenBitColumns(int wanted, int width, int height, int& rows) {
     int best = 65535, n = 8;
     for (;;) {
         const int d = std::abs(wanted - static_cast<std::int16_t>(round(width, n) * round(height, n)));
-        if (best < d) { --n; break; }
+        if (best < d) {
+            --n;
+            break;
+        }
         best = d;
         if (n == 512) break;
         ++n;
@@ -80,7 +83,10 @@ TEST(ChooseGrid, LargePicturesGetTheNearestCountWithTiesToLargerPieces) {
             long bestD = -1;
             for (int n = 8; n <= 512; ++n) {
                 const long d = std::labs(wanted - static_cast<long>(round(w, n)) * round(h, n));
-                if (bestD < 0 || d <= bestD) { bestD = d; bestN = n; }
+                if (bestD < 0 || d <= bestD) {
+                    bestD = d;
+                    bestN = n;
+                }
             }
             const int count = game.ChooseGrid(wanted, w, h);
             EXPECT_GT(count, 0);
@@ -145,7 +151,8 @@ TEST(Neighbours, FollowTheGridAndShapesTestInOrder) {
         game.PieceCount = c.columns * c.rows;
         game.CreatePieces();
         for (int k = 0; k < game.PieceCount; ++k) {
-            EXPECT_EQ(game.ShapeOf(k), c.shapes[static_cast<std::size_t>(k)]) << c.columns << "x" << c.rows << " piece " << k;
+            EXPECT_EQ(game.ShapeOf(k), c.shapes[static_cast<std::size_t>(k)])
+                << c.columns << "x" << c.rows << " piece " << k;
             if (c.neighbours.empty()) continue;
             for (int side = 0; side < 4; ++side) {
                 const TFormPiece* n = game.Neighbour(*game.PieceItems[static_cast<std::size_t>(k)], side);
@@ -253,9 +260,9 @@ TEST_F(SortTest, RandomKeysOfAnyListSortAscending) {
         // Few distinct keys stress the equal-key paths of the partition.
         for (TFormPiece* p : game.PieceItems) p->RandomKey = static_cast<std::uint16_t>(random() % (n % 7 + 2) * 9000);
         TPieces::SortList(game.DrawList, SortRandom);
-        EXPECT_TRUE(std::is_sorted(game.DrawList.begin(), game.DrawList.end(),
-                                   [](auto* a, auto* b) { return a->RandomKey < b->RandomKey; }))
-            << n;
+        EXPECT_TRUE(std::is_sorted(game.DrawList.begin(), game.DrawList.end(), [](auto* a, auto* b) {
+            return a->RandomKey < b->RandomKey;
+        })) << n;
         std::vector<int> all = Indices(game.DrawList);
         std::sort(all.begin(), all.end());
         for (int k = 0; k < n; ++k) ASSERT_EQ(all[static_cast<std::size_t>(k)], k);

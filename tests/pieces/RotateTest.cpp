@@ -16,8 +16,10 @@ namespace {
 unsigned GetPixel(const TDibHeader& h, const std::vector<std::uint8_t>& buf, int x, int y) {
     const std::uint8_t* row = buf.data() + static_cast<std::size_t>(h.Height - 1 - y) * h.RowBytes();
     switch (h.BitsPerPixel) {
-        case 1: return (row[x / 8] >> (7 - x % 8)) & 1;
-        case 4: return x % 2 ? row[x / 2] & 15 : row[x / 2] >> 4;
+        case 1:
+            return (row[x / 8] >> (7 - x % 8)) & 1;
+        case 4:
+            return x % 2 ? row[x / 2] & 15 : row[x / 2] >> 4;
         default: {
             unsigned v = 0;
             for (int i = 0; i < h.BitsPerPixel / 8; ++i) v |= unsigned{row[x * h.BitsPerPixel / 8 + i]} << (8 * i);
@@ -29,12 +31,16 @@ unsigned GetPixel(const TDibHeader& h, const std::vector<std::uint8_t>& buf, int
 void SetPixel(const TDibHeader& h, std::vector<std::uint8_t>& buf, int x, int y, unsigned v) {
     std::uint8_t* row = buf.data() + static_cast<std::size_t>(h.Height - 1 - y) * h.RowBytes();
     switch (h.BitsPerPixel) {
-        case 1: row[x / 8] = static_cast<std::uint8_t>((row[x / 8] & ~(0x80 >> x % 8)) | ((v & 1) << (7 - x % 8))); break;
+        case 1:
+            row[x / 8] = static_cast<std::uint8_t>((row[x / 8] & ~(0x80 >> x % 8)) | ((v & 1) << (7 - x % 8)));
+            break;
         case 4:
-            row[x / 2] = static_cast<std::uint8_t>(x % 2 ? (row[x / 2] & 0xF0) | (v & 15) : (row[x / 2] & 15) | (v & 15) << 4);
+            row[x / 2] =
+                static_cast<std::uint8_t>(x % 2 ? (row[x / 2] & 0xF0) | (v & 15) : (row[x / 2] & 15) | (v & 15) << 4);
             break;
         default:
-            for (int i = 0; i < h.BitsPerPixel / 8; ++i) row[x * h.BitsPerPixel / 8 + i] = static_cast<std::uint8_t>(v >> (8 * i));
+            for (int i = 0; i < h.BitsPerPixel / 8; ++i)
+                row[x * h.BitsPerPixel / 8 + i] = static_cast<std::uint8_t>(v >> (8 * i));
     }
 }
 
@@ -44,7 +50,9 @@ TEST(TRotate, TurnsTheBoxAtTheTopLeftInEveryDepth) {
     for (int bits : {1, 4, 8, 16, 24, 32}) {
         const TDibHeader header{48, 40, bits};
         const unsigned valueMask = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
-        const auto value = [&](int x, int y) { return (static_cast<unsigned>(x * 7919 + y * 104729) * 2654435761u) & valueMask; };
+        const auto value = [&](int x, int y) {
+            return (static_cast<unsigned>(x * 7919 + y * 104729) * 2654435761u) & valueMask;
+        };
         std::vector<std::uint8_t> source(header.PixelBytes());
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) SetPixel(header, source, x, y, value(x, y));
@@ -143,7 +151,8 @@ TEST(RotatePieces, AQuarterTurnMovesTheTopRightCornerToTheBottomRight) {
     // (x, y) -> (h - 1 - y, x): every pixel of the three images.
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const std::size_t from = static_cast<std::size_t>(y * w + x), to = static_cast<std::size_t>(x * h + h - 1 - y);
+            const std::size_t from = static_cast<std::size_t>(y * w + x),
+                              to = static_cast<std::size_t>(x * h + h - 1 - y);
             ASSERT_EQ(after.image[to], before.image[from]);
             ASSERT_EQ(after.outline[to], before.outline[from]);
             ASSERT_EQ(after.mask[to], before.mask[from]);
@@ -230,7 +239,7 @@ TEST(ChangePieceSize, KeepsTheTabDirectionsAndEveryPiecesTurn) {
         EXPECT_EQ(game.PuzzleHeight, 150);
         EXPECT_EQ(game.Picture.Width(), 200);
         EXPECT_EQ(game.Picture.Index(37, 21), game.OverlayPicture.Index(74, 42));  // nearest neighbour
-        EXPECT_EQ(game.Random.RandomSeed, seedAfterBuild);  // the same draws again
+        EXPECT_EQ(game.Random.RandomSeed, seedAfterBuild);                         // the same draws again
         EXPECT_EQ(game.PieceItems[5]->ColorKey, key5);
         for (const TFormPiece* p : game.PieceItems) EXPECT_EQ(p->Rotation, p->Index % 4);
 

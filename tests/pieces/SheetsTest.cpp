@@ -17,7 +17,8 @@ TEST(DrawPieceImages, EachSlotHoldsThePicturesPixelsInsideItsShapeAndBlackAround
     const std::uint8_t* maskPlane = game.MaskBlock.data() + game.SheetBytes / 2;
     ASSERT_EQ(game.MaskSheet.ByteSize(), static_cast<std::size_t>(game.SheetBytes / 2));
     EXPECT_TRUE(std::equal(maskPlane, maskPlane + game.SheetBytes / 2, game.MaskSheet.Data()));
-    EXPECT_TRUE(std::equal(game.MaskBlock.cbegin(), game.MaskBlock.cbegin() + game.SheetBytes / 2, game.OutlineSheet.Data()));
+    EXPECT_TRUE(
+        std::equal(game.MaskBlock.cbegin(), game.MaskBlock.cbegin() + game.SheetBytes / 2, game.OutlineSheet.Data()));
     EXPECT_EQ(game.ScratchImage.Width(), game.SlotWidth);
     EXPECT_EQ(game.ScratchMask.Height(), game.SlotHeight);
     for (const TFormPiece* p : game.PieceItems) {
@@ -32,7 +33,8 @@ TEST(DrawPieceImages, EachSlotHoldsThePicturesPixelsInsideItsShapeAndBlackAround
     }
     // Progress of every step, then cleared; the busy cursor is back.
     for (const char* text : {"Generating: 100%", "Extracting: 100%", "Drawing: 100%"})
-        EXPECT_NE(std::find(built.Shell.Status.begin(), built.Shell.Status.end(), text), built.Shell.Status.end()) << text;
+        EXPECT_NE(std::find(built.Shell.Status.begin(), built.Shell.Status.end(), text), built.Shell.Status.end())
+            << text;
     EXPECT_EQ(built.Shell.Status.back(), "");
     EXPECT_EQ(built.Shell.Busy, 0);
     EXPECT_GT(built.Shell.MaxBusy, 0);
@@ -57,7 +59,8 @@ TEST(Construction, GoldenCutBySeed) {
     std::uint64_t images = 0xcbf29ce484222325ull;
     std::string keys;
     for (const TFormPiece* p : game.PieceItems) {
-        for (int r = 0; r < p->Height; ++r) images = Fnv(images, game.ImageSheet.Row(p->SheetY + r) + p->SheetX, 4u * p->Width);
+        for (int r = 0; r < p->Height; ++r)
+            images = Fnv(images, game.ImageSheet.Row(p->SheetY + r) + p->SheetX, 4u * p->Width);
         keys += std::to_string(p->ColorKey - 0x40000000) + " ";
     }
     EXPECT_EQ(game.Columns, 4);
@@ -161,10 +164,14 @@ protected:
         for (int y = 0; y < 5; ++y) {
             for (int x = 0; x < 6; ++x) {
                 const TColor32 c = board.Pixel(x, y);
-                if (c == kGrey) s += 'g';
-                else if (c == kWhite32) s += 'w';
-                else if (c == kBlack32) s += 'b';
-                else s += c == 0x112200u + static_cast<TColor32>(16 * (y - 1) + x - 1) ? 'p' : '?';
+                if (c == kGrey)
+                    s += 'g';
+                else if (c == kWhite32)
+                    s += 'w';
+                else if (c == kBlack32)
+                    s += 'b';
+                else
+                    s += c == 0x112200u + static_cast<TColor32>(16 * (y - 1) + x - 1) ? 'p' : '?';
             }
             s += '\n';
         }

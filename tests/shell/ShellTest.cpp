@@ -45,10 +45,10 @@ class TModalWatcher : public QObject {
 public:
     // Called once for each new modal window; the default presses Enter.
     std::function<void(QWidget*)> OnModal;
-    QStringList Boxes;   // message box texts
-    QStringList Popups;  // object names of the pop-up menus opened
-    QStringList Banners; // splash banners, as shown
-    QStringList Buttons; // splash OK button captions
+    QStringList Boxes;    // message box texts
+    QStringList Popups;   // object names of the pop-up menus opened
+    QStringList Banners;  // splash banners, as shown
+    QStringList Buttons;  // splash OK button captions
 
     TModalWatcher() {
         connect(&FTimer, &QTimer::timeout, this, [this] { Poll(); });
@@ -141,9 +141,9 @@ bool EmptyPoint(const TJigsaw& j, QPoint& out) {
 // Starts the program and waits until the welcome splash has been closed.
 bool StartAndPlay(TProgram& program, TModalWatcher& watcher) {
     if (!program.Start()) return false;
-    return QTest::qWaitFor([&] { return program.MainForm().Ready() && !watcher.Banners.isEmpty() &&
-                                        !QApplication::activeModalWidget(); },
-                           60000);
+    return QTest::qWaitFor(
+        [&] { return program.MainForm().Ready() && !watcher.Banners.isEmpty() && !QApplication::activeModalWidget(); },
+        60000);
 }
 
 struct TCommandState {
@@ -155,24 +155,24 @@ struct TCommandState {
 
 // Every command's state from the start until the puzzle is built.
 constexpr TCommandState kStartStates[] = {
-    {"FileExitItem", true, false, true},      {"Toolbar", true, true, true},
-    {"Statusbar", true, true, true},          {"Zoompicture", false, false, true},
-    {"ArrangeAtEdge", false, false, true},    {"ArrangeInGrid", false, false, true},
-    {"Disarrange", false, false, true},       {"PieceSize", false, false, true},
-    {"Picture", true, false, true},           {"Sound", true, true, true},
-    {"Outlines", true, true, true},           {"Shadows", true, true, true},
-    {"SortByShape", true, true, true},        {"SortByColor", true, true, true},
-    {"ShowTimer", true, true, true},          {"ShowNum", true, true, true},
-    {"RotatingPieces", true, false, true},    {"BackgroundColor", true, false, true},
-    {"RightMouseButton", true, false, true},  {"AllowCheating", true, true, true},
-    {"Hint1", false, false, true},            {"RightWayUp1", false, false, true},
-    {"Solve2", false, false, true},           {"HelpQuickItem", true, false, true},
-    {"HelpOrderItem", true, false, true},     {"HelpAboutJigItem", false, false, false},  // hidden, so not enabled
-    {"HelpAboutItem", true, false, true},     {"ArrangeAtEdge2", true, false, true},
-    {"ArrangeInGrid2", true, false, true},    {"PieceSize1", true, false, true},
-    {"Hint2", false, false, true},            {"Solve1", false, false, true},
-    {"RotateRight", false, false, true},      {"RotateLeft", false, false, true},
-    {"Unlock", true, false, true},            {"SendToBack", true, false, true},
+    {"FileExitItem", true, false, true},     {"Toolbar", true, true, true},
+    {"Statusbar", true, true, true},         {"Zoompicture", false, false, true},
+    {"ArrangeAtEdge", false, false, true},   {"ArrangeInGrid", false, false, true},
+    {"Disarrange", false, false, true},      {"PieceSize", false, false, true},
+    {"Picture", true, false, true},          {"Sound", true, true, true},
+    {"Outlines", true, true, true},          {"Shadows", true, true, true},
+    {"SortByShape", true, true, true},       {"SortByColor", true, true, true},
+    {"ShowTimer", true, true, true},         {"ShowNum", true, true, true},
+    {"RotatingPieces", true, false, true},   {"BackgroundColor", true, false, true},
+    {"RightMouseButton", true, false, true}, {"AllowCheating", true, true, true},
+    {"Hint1", false, false, true},           {"RightWayUp1", false, false, true},
+    {"Solve2", false, false, true},          {"HelpQuickItem", true, false, true},
+    {"HelpOrderItem", true, false, true},    {"HelpAboutJigItem", false, false, false},  // hidden, so not enabled
+    {"HelpAboutItem", true, false, true},    {"ArrangeAtEdge2", true, false, true},
+    {"ArrangeInGrid2", true, false, true},   {"PieceSize1", true, false, true},
+    {"Hint2", false, false, true},           {"Solve1", false, false, true},
+    {"RotateRight", false, false, true},     {"RotateLeft", false, false, true},
+    {"Unlock", true, false, true},           {"SendToBack", true, false, true},
 };
 
 void CheckStartStates(TMainForm& f) {
@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(f.StatusLine->height(), 28);
         QCOMPARE(f.SolvedStatus->width(), 128);
         QCOMPARE(f.TimerStatus->width(), 46);
-        const std::pair<QToolButton*, int> lefts[] = {{f.SpeedPicture, 8}, {f.SpeedSize, 38}, {f.SpeedEdge, 68},
+        const std::pair<QToolButton*, int> lefts[] = {{f.SpeedPicture, 8}, {f.SpeedSize, 38},   {f.SpeedEdge, 68},
                                                       {f.SpeedGrid, 98},   {f.SpeedSound, 138}, {f.SpeedMusic, 168},
                                                       {f.SpeedHelp, 208}};
         for (auto [b, left] : lefts) QCOMPARE(b->geometry(), QRect(left, 5, 31, 31));
@@ -247,7 +247,8 @@ private slots:
                  QStringLiteral("&Quick Help!,-,&Order full-version...,About this &Jigsaw...,&About..."));
         QCOMPARE(layout(f.PopupPiece), QStringLiteral("Rotate &Right,Rotate &Left,&Unlock,Send To &Back,-,"
                                                       "&Show Neighbor!,&Fetch Neighbor!,&Right Way Up!"));
-        QCOMPARE(layout(f.PopupPlay), QStringLiteral("Arrange at &Edge,Arrange in &Grid,&Piece Size...,-,&Hint!,&Auto-Solve!"));
+        QCOMPARE(layout(f.PopupPlay),
+                 QStringLiteral("Arrange at &Edge,Arrange in &Grid,&Piece Size...,-,&Hint!,&Auto-Solve!"));
         QVERIFY(f.Hint2->statusTip().isEmpty());
         CheckStartStates(f);
     }
@@ -260,7 +261,8 @@ private slots:
         short_.close();
         TProgram program(short_.fileName().toStdString());
         QVERIFY(!program.Start());
-        QCOMPARE(program.MainForm().FatalError(), QStringLiteral("This jigsaw gift file is damaged and cannot be opened"));
+        QCOMPARE(program.MainForm().FatalError(),
+                 QStringLiteral("This jigsaw gift file is damaged and cannot be opened"));
         QCOMPARE(watcher.Boxes, QStringList{program.MainForm().FatalError()});
         QVERIFY(!program.Windows().SplashForm->isVisible());
         QVERIFY(!program.MainForm().Timer1->isActive());
@@ -305,7 +307,8 @@ private slots:
         // Closing: the closing splash, its banner without a version, its Close button.
         f.close();
         QCOMPARE(watcher.Buttons, QStringList{QStringLiteral("&Close")});
-        QVERIFY(watcher.Banners.value(0).startsWith(QStringLiteral("This free jigsaw gift was created by Pazzelmoor .  Click")));
+        QVERIFY(watcher.Banners.value(0).startsWith(
+            QStringLiteral("This free jigsaw gift was created by Pazzelmoor .  Click")));
     }
 
     void buildEnablesThePlayCommands() {
@@ -362,7 +365,11 @@ private slots:
         QCOMPARE(about[0], QString::fromStdString(t.Title));
         QCOMPARE(about[1], QString::fromStdString(t.Creator));
         QCOMPARE(about[2], QStringLiteral("%1 pieces %2x%3, (%4x%5x24bit)")
-                               .arg(j.PieceCount).arg(j.Columns).arg(j.Rows).arg(j.PictureWidth).arg(j.PictureHeight));
+                               .arg(j.PieceCount)
+                               .arg(j.Columns)
+                               .arg(j.Rows)
+                               .arg(j.PictureWidth)
+                               .arg(j.PictureHeight));
         QVERIFY(about[3].startsWith(QStringLiteral("Created ")));
         QVERIFY(about[3].endsWith(QStringLiteral(" by version ") + QString::fromStdString(t.CreatorVersion)));
         QCOMPARE(about[4], QStringLiteral("You have solved 0 out of %1 pieces without cheating!").arg(j.PieceCount));
@@ -518,8 +525,10 @@ private slots:
         QList<QMessageBox::StandardButton> answers;
         watcher.OnModal = [&](QWidget* m) {
             auto* box = qobject_cast<QMessageBox*>(m);
-            if (box && !answers.isEmpty()) box->button(answers.takeFirst())->click();
-            else QTest::keyClick(m, Qt::Key_Return);
+            if (box && !answers.isEmpty())
+                box->button(answers.takeFirst())->click();
+            else
+                QTest::keyClick(m, Qt::Key_Return);
         };
         auto turned = [&] {
             int n = 0;
@@ -597,7 +606,8 @@ private slots:
             }
         };
         const QString reminder = QStringLiteral(
-            "Alternative mouse action is enabled.  Don't forget to enable \"Options/Rotating Pieces\" for piece rotation!");
+            "Alternative mouse action is enabled.  Don't forget to enable \"Options/Rotating Pieces\" for piece "
+            "rotation!");
         f.RightMouseButton->trigger();
         QVERIFY(f.AlternativeMouse());
         QVERIFY(f.Jigsaw().AlternativeMouse);
@@ -621,7 +631,8 @@ private slots:
         j.Mode = 2;
         j.ElapsedSeconds = 3600 + 2 * 60 + 5;
         QCOMPARE(j.TimerPanelText(":"), std::string("01:02"));
-        QCOMPARE(j.CongratsText(), std::string("You solved all 100 pieces in 62 minutes and 5 seconds without cheating!"));
+        QCOMPARE(j.CongratsText(),
+                 std::string("You solved all 100 pieces in 62 minutes and 5 seconds without cheating!"));
         j.ElapsedSeconds = 100 * 3600;
         QCOMPARE(j.TimerPanelText("."), std::string("100.00"));
         j.SolvedCount = 40;

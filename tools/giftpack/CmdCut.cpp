@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <iostream>
 
+#include "board/Move.h"
 #include "gift/ColorValue.h"
 #include "gift/GiftFile.h"
 #include "picture/DecodePicture.h"
-#include "board/Move.h"
 #include "pieces/Pieces.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
@@ -75,11 +75,16 @@ TBoardOptions ParseBoardOptions(TArgs& args, bool& wanted) {
     o.Width = static_cast<int>(ParseInt(board->substr(0, x), "the board width", 0, 32767));
     o.Height = static_cast<int>(ParseInt(board->substr(x + 1), "the board height", 0, 32767));
     if (arrange) {
-        if (*arrange == "none") o.Arrange = TArrange::None;
-        else if (*arrange == "edge") o.Arrange = TArrange::Edge;
-        else if (*arrange == "grid") o.Arrange = TArrange::Grid;
-        else if (*arrange == "disarrange") o.Arrange = TArrange::Disarrange;
-        else throw EUsage("--arrange takes none, edge, grid or disarrange");
+        if (*arrange == "none")
+            o.Arrange = TArrange::None;
+        else if (*arrange == "edge")
+            o.Arrange = TArrange::Edge;
+        else if (*arrange == "grid")
+            o.Arrange = TArrange::Grid;
+        else if (*arrange == "disarrange")
+            o.Arrange = TArrange::Disarrange;
+        else
+            throw EUsage("--arrange takes none, edge, grid or disarrange");
     }
     if (shape) o.SortShape = ParseInt(*shape, "--sort-shape", 0, 1) != 0;
     if (color) o.SortColor = ParseInt(*color, "--sort-color", 0, 1) != 0;
@@ -98,10 +103,17 @@ void PlayOnBoard(pzm::TMove& game, const TBoardOptions& o, int scale) {
         game.ResizeBoard(o.Width, o.Height);
     }
     switch (o.Arrange) {
-        case TArrange::None: break;
-        case TArrange::Edge: game.ArrangeAtEdge(o.SortShape, o.SortColor); break;
-        case TArrange::Grid: game.ArrangeInGrid(o.SortShape, o.SortColor); break;
-        case TArrange::Disarrange: game.Disarrange(); break;
+        case TArrange::None:
+            break;
+        case TArrange::Edge:
+            game.ArrangeAtEdge(o.SortShape, o.SortColor);
+            break;
+        case TArrange::Grid:
+            game.ArrangeInGrid(o.SortShape, o.SortColor);
+            break;
+        case TArrange::Disarrange:
+            game.Disarrange();
+            break;
     }
 }
 

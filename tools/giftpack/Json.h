@@ -14,10 +14,22 @@ class TJson {
 public:
     explicit TJson(std::ostream& out, bool pretty = true) : FOut(out), FPretty(pretty) {}
 
-    TJson& BeginObject() { Open('{'); return *this; }
-    TJson& EndObject() { Close('}'); return *this; }
-    TJson& BeginArray() { Open('['); return *this; }
-    TJson& EndArray() { Close(']'); return *this; }
+    TJson& BeginObject() {
+        Open('{');
+        return *this;
+    }
+    TJson& EndObject() {
+        Close('}');
+        return *this;
+    }
+    TJson& BeginArray() {
+        Open('[');
+        return *this;
+    }
+    TJson& EndArray() {
+        Close(']');
+        return *this;
+    }
 
     // The key of the next value inside an object.
     TJson& Key(std::string_view k) {
@@ -27,10 +39,18 @@ public:
         FAfterKey = true;
         return *this;
     }
-    TJson& Value(std::string_view s) { Separate(); WriteString(s); return *this; }
+    TJson& Value(std::string_view s) {
+        Separate();
+        WriteString(s);
+        return *this;
+    }
     TJson& Value(const char* s) { return Value(std::string_view(s)); }
     TJson& Value(const std::string& s) { return Value(std::string_view(s)); }
-    TJson& Value(bool b) { Separate(); FOut << (b ? "true" : "false"); return *this; }
+    TJson& Value(bool b) {
+        Separate();
+        FOut << (b ? "true" : "false");
+        return *this;
+    }
     TJson& Value(double d) {
         Separate();
         char buf[40];
@@ -39,12 +59,22 @@ public:
         return *this;
     }
     template <class T>
-        requires std::is_integral_v<T>
-    TJson& Value(T v) { Separate(); FOut << +v; return *this; }
-    TJson& Null() { Separate(); FOut << "null"; return *this; }
+    requires std::is_integral_v<T> TJson& Value(T v) {
+        Separate();
+        FOut << +v;
+        return *this;
+    }
+    TJson& Null() {
+        Separate();
+        FOut << "null";
+        return *this;
+    }
 
     template <class T>
-    TJson& Field(std::string_view k, const T& v) { Key(k); return Value(v); }
+    TJson& Field(std::string_view k, const T& v) {
+        Key(k);
+        return Value(v);
+    }
 
     // Ends the document with a newline.
     void Finish() { FOut << '\n'; }
@@ -62,7 +92,10 @@ private:
         FOut << c;
     }
     void Separate() {
-        if (FAfterKey) { FAfterKey = false; return; }
+        if (FAfterKey) {
+            FAfterKey = false;
+            return;
+        }
         if (FFirst.empty()) return;
         if (!FFirst.back()) FOut << ',';
         FFirst.back() = false;
@@ -76,11 +109,21 @@ private:
         FOut << '"';
         for (unsigned char c : s) {
             switch (c) {
-                case '"': FOut << "\\\""; break;
-                case '\\': FOut << "\\\\"; break;
-                case '\n': FOut << "\\n"; break;
-                case '\r': FOut << "\\r"; break;
-                case '\t': FOut << "\\t"; break;
+                case '"':
+                    FOut << "\\\"";
+                    break;
+                case '\\':
+                    FOut << "\\\\";
+                    break;
+                case '\n':
+                    FOut << "\\n";
+                    break;
+                case '\r':
+                    FOut << "\\r";
+                    break;
+                case '\t':
+                    FOut << "\\t";
+                    break;
                 default:
                     if (c < 0x20) {
                         char buf[8];

@@ -32,8 +32,8 @@ struct TCommandEntry {
 };
 
 const TCommandEntry kCommands[] = {
-    {"make", giftpack::CmdMake},       {"info", giftpack::CmdInfo}, {"picture", giftpack::CmdPicture},
-    {"sample", giftpack::CmdSample},   {"cut", giftpack::CmdCut},
+    {"make", giftpack::CmdMake},     {"info", giftpack::CmdInfo}, {"picture", giftpack::CmdPicture},
+    {"sample", giftpack::CmdSample}, {"cut", giftpack::CmdCut},
 };
 
 }  // namespace
