@@ -375,7 +375,7 @@ void TMainForm::CreateMenus() {
     auto onPiece = [this](QAction* a, auto&& f) {
         connect(a, &QAction::triggered, this, [this, f] {
             Guarded([this, &f] {
-                if (FJigsaw->Mode == 2 && FJigsaw->ClickedPiece) f(*FJigsaw);
+                if (FJigsaw->Playing() && FJigsaw->ClickedPiece) f(*FJigsaw);
             });
         });
     };
@@ -491,15 +491,12 @@ void TMainForm::Timer1Timer() {
         w.SplashForm->SetButtonsEnabled(false);
         try {
             FJigsaw->BuildPuzzle();
-            FJigsaw->StartPlay(PaintBox1->width(), PaintBox1->height());
             // The picture window shows the board's picture, the zoom window the unscaled copy.
             w.OverlayForm->SetPicture(ToQImage(FJigsaw->Picture));
             w.OverlayForm->FitClientHeight();
             w.ZoomForm->SetPicture(ToQImage(FJigsaw->OverlayPicture));
             w.PieceSizeDlg->SetPuzzle(FJigsaw.get());
-            FJigsaw->SetMode(2);
-            FJigsaw->Ready = true;
-            FJigsaw->ResizeBoard(PaintBox1->width(), PaintBox1->height());
+            FJigsaw->BeginPlay(PaintBox1->width(), PaintBox1->height());
             PaintBox1->repaint();
             if (PictureItem->isChecked()) {
                 w.OverlayForm->show();
@@ -665,35 +662,34 @@ void TMainForm::StatusbarClick() {
 }
 
 void TMainForm::ZoompictureClick() {
-    if (FJigsaw->Mode == 2) FWindows->ZoomForm->exec();
+    if (FJigsaw->Playing()) FWindows->ZoomForm->exec();
 }
 
 void TMainForm::ArrangeAtEdgeClick() {
-    if (FJigsaw->Mode != 2) return;
+    if (!FJigsaw->Playing()) return;
     FJigsaw->ArrangeAtEdge(SortByShape->isChecked(), SortByColor->isChecked());
     PaintBox1->update();
 }
 
 void TMainForm::ArrangeInGridClick() {
-    if (FJigsaw->Mode != 2) return;
+    if (!FJigsaw->Playing()) return;
     FJigsaw->ArrangeInGrid(SortByShape->isChecked(), SortByColor->isChecked());
     PaintBox1->update();
 }
 
 void TMainForm::DisarrangeClick() {
-    if (FJigsaw->Mode != 2) return;
+    if (!FJigsaw->Playing()) return;
     FJigsaw->Disarrange();
     PaintBox1->update();
 }
 
 void TMainForm::PieceSizeClick() {
-    if (FJigsaw->Mode != 2) return;
+    if (!FJigsaw->Playing()) return;
     TPieceSizeDlg& dlg = *FWindows->PieceSizeDlg;
     const int result = dlg.exec();
     QCoreApplication::processEvents();
     if (result != QDialog::Accepted) return;
-    FJigsaw->ChangePieceSize(dlg.Scale());
-    FJigsaw->ResizeBoard(PaintBox1->width(), PaintBox1->height());
+    FJigsaw->ApplyPieceSize(dlg.Scale());
     PaintBox1->update();
     // The picture window fits the new picture's proportions on its next paint.
     FWindows->OverlayForm->SetPicture(ToQImage(FJigsaw->Picture));
@@ -701,7 +697,7 @@ void TMainForm::PieceSizeClick() {
 
 void TMainForm::PictureClick() {
     PictureItem->setChecked(!PictureItem->isChecked());
-    if (FJigsaw->Mode != 2) return;
+    if (!FJigsaw->Playing()) return;
     FWindows->OverlayForm->setVisible(PictureItem->isChecked());
 }
 
@@ -740,12 +736,12 @@ void TMainForm::ShadowsClick() {
 
 void TMainForm::ShowTimerClick() {
     ShowTimer->setChecked(!ShowTimer->isChecked());
-    if (FJigsaw->Mode == 2) TimerStatus->setVisible(ShowTimer->isChecked());
+    if (FJigsaw->Playing()) TimerStatus->setVisible(ShowTimer->isChecked());
 }
 
 void TMainForm::ShowNumClick() {
     ShowNum->setChecked(!ShowNum->isChecked());
-    if (FJigsaw->Mode == 2) SolvedStatus->setVisible(ShowNum->isChecked());
+    if (FJigsaw->Playing()) SolvedStatus->setVisible(ShowNum->isChecked());
 }
 
 void TMainForm::RotatingPiecesClick() {

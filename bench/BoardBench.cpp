@@ -75,7 +75,7 @@ struct TBench {
         }
         b.NextStamp = b.PieceCount;
         b.SortList(b.DrawList, SortDrawing);
-        b.Mode = 2;
+        b.Mode = TMove::ModePlaying;
         b.ResizeBoard(kBoardW, kBoardH);
     }
 };

@@ -38,7 +38,6 @@ void TMove::Scatter() {
         KeepOnBoard(box, board);
         PlacePiece(*p, box.left, box.top);
         p->Placed = false;
-        p->Shape = ShapeOf(p->Index);
         p->RandomKey = static_cast<std::uint16_t>(Random.RandomBelow(65535));
     }
     for (TFormPiece* p : PieceItems) p->Shape = ShapeOf(p->Index);

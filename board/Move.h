@@ -65,14 +65,15 @@ public:
     TMove(TShell& shell, THRTimer& timer);
 
     // --- state ---------------------------------------------------------------
-    int Mode = 0;             // 0 until the puzzle is built, 2 while playing
-    bool Ready = false;       // the window's flag that the board takes input
-    TPieceList LiftedPieces;  // not owning; the first is the grabbed piece
-    TRect LiftRect;           // where the lift image is shown now
-    TPoint LiftOrigin;        // LiftRect's top-left when the lift image was made
-    TColorBitmap LiftImage;   // lifted pieces and shadow on black
-    TMonoBitmap LiftMask;     // black where the lift image covers the board
-    int ShadowDepth = 2;      // pixels, 2..10
+    static constexpr int ModePlaying = 2;  // Mode while the puzzle is in play
+    int Mode = 0;                          // 0 until the puzzle is built, then ModePlaying
+    bool Ready = false;                    // the window's flag that the board takes input
+    TPieceList LiftedPieces;               // not owning; the first is the grabbed piece
+    TRect LiftRect;                        // where the lift image is shown now
+    TPoint LiftOrigin;                     // LiftRect's top-left when the lift image was made
+    TColorBitmap LiftImage;                // lifted pieces and shadow on black
+    TMonoBitmap LiftMask;                  // black where the lift image covers the board
+    int ShadowDepth = 2;                   // pixels, 2..10
     TDirty Dirty;
     TBand Band;
     TPoint GrabOffset;  // mouse minus LiftRect's top-left at the first drag move
@@ -158,8 +159,10 @@ public:
     void BoardMouseMove(int x, int y);
     void BoardMouseUp(int x, int y);
 
+    // Every play command checks this first.
+    bool Playing() const { return Mode == ModePlaying; }
+
 protected:
-    bool Playing() const { return Mode == 2; }
     bool BoardIsEmpty() const { return BoardWidth <= 0 || BoardHeight <= 0; }
     TRect BoardBounds() const { return {0, 0, BoardWidth, BoardHeight}; }
     // SetPosition, except on a zero-sized board, where RefX/RefY cannot be

@@ -19,9 +19,6 @@ namespace {
 // position that gave a usable piece.
 int gLastAcceptedScale = 100;
 
-constexpr int kMinCell = 4;
-constexpr int kMaxCell = 640;
-
 QPushButton* MakeButton(QWidget* parent, const QString& text, int x, int y) {
     auto* b = new QPushButton(text, parent);
     b->setGeometry(x, y, 96, 33);
@@ -100,10 +97,7 @@ void TPieceSizeDlg::ResetLastAcceptedScale(int scale) { gLastAcceptedScale = sca
 
 bool TPieceSizeDlg::CellsInRange(int scale) const {
     // Without a cut there is no cell to measure: every scale is accepted.
-    if (FPieces == nullptr || FPieces->Columns <= 0 || FPieces->Rows <= 0) return true;
-    const std::int32_t w = FPieces->PictureWidth * scale / 100 / FPieces->Columns;
-    const std::int32_t h = FPieces->PictureHeight * scale / 100 / FPieces->Rows;
-    return w >= kMinCell && w <= kMaxCell && h >= kMinCell && h <= kMaxCell;
+    return FPieces == nullptr || FPieces->PieceSizeInRange(scale);
 }
 
 void TPieceSizeDlg::DrawPreview(int scale) {

@@ -146,10 +146,9 @@ void FloodToBorder(TColorBitmap& canvas, int x, int y, TColor32 border, TColor32
 }  // namespace
 
 bool TPieces::DrawSizePreview(TColorBitmap& canvas, int scale) const {
-    if (Columns <= 0 || Rows <= 0) return false;
+    if (Columns <= 0 || Rows <= 0 || !PieceSizeInRange(scale)) return false;
     const int pw = static_cast<int>(static_cast<std::int64_t>(PictureWidth) * scale / 100) / Columns;
     const int ph = static_cast<int>(static_cast<std::int64_t>(PictureHeight) * scale / 100) / Rows;
-    if (pw < 4 || ph < 4 || pw > 640 || ph > 640) return false;
     TBezier b;
     b.Prepare(nullptr, pw, ph, 1, &canvas);
     const int w2 = pw >> 1, w4 = pw >> 2, w3 = pw / 3, h2 = ph >> 1, h4 = ph >> 2, h3 = ph / 3;

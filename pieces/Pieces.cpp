@@ -181,12 +181,22 @@ void TPieces::BuildPieces() {
     SortColors();
 }
 
+bool TPieces::PieceSizeInRange(int scale) const {
+    if (Columns <= 0 || Rows <= 0) return true;
+    const std::int64_t w = static_cast<std::int64_t>(PictureWidth) * scale / 100 / Columns;
+    const std::int64_t h = static_cast<std::int64_t>(PictureHeight) * scale / 100 / Rows;
+    return w >= kMinCellSize && w <= kMaxCellSize && h >= kMinCellSize && h <= kMaxCellSize;
+}
+
 void TPieces::ChangePieceSize(int scale) {
     assert(OverlayPicture.Width() == PictureWidth && OverlayPicture.Height() == PictureHeight);
     const int width = static_cast<int>(static_cast<std::int64_t>(PictureWidth) * scale / 100);
     const int height = static_cast<int>(static_cast<std::int64_t>(PictureHeight) * scale / 100);
-    if (Columns <= 0 || Rows <= 0 || width / Columns < 4 || height / Rows < 4)
-        throw EError("The pieces would be too small at " + std::to_string(scale) + "%");
+    if (Columns <= 0 || Rows <= 0 || !PieceSizeInRange(scale)) {
+        const bool small = Columns <= 0 || Rows <= 0 || width / Columns < kMinCellSize || height / Rows < kMinCellSize;
+        throw EError("The pieces would be too " + std::string(small ? "small" : "large") + " at " +
+                     std::to_string(scale) + "%");
+    }
     PieceScale = scale;
     PuzzleWidth = width;
     PuzzleHeight = height;

@@ -116,8 +116,14 @@ public:
     void ExtractPieces();
     void DrawPieceImages();
     void SortColors();
+    // Cell sizes, in picture pixels, that a piece size change may give.
+    static constexpr int kMinCellSize = 4;
+    static constexpr int kMaxCellSize = 640;
+    // True when cells at scale per cent stay within kMinCellSize..kMaxCellSize
+    // (or when there is no cut to measure yet).
+    bool PieceSizeInRange(int scale) const;
     // Re-cuts the same grid at another piece size (board re-placing is the
-    // caller's). A size whose pieces would be under 4 pixels raises EError.
+    // caller's). A size out of PieceSizeInRange raises EError.
     void ChangePieceSize(int scale);
     // The piece size preview on a small canvas; false when the size is out of range.
     bool DrawSizePreview(TColorBitmap& canvas, int scale) const;

@@ -22,6 +22,8 @@ std::string Format(const char* format, A... args) {
 
 TJigsaw::TJigsaw(TShell& shell) : TMove(shell, Clock) {}
 
+TJigsaw::TJigsaw(TShell& shell, THRTimer& timer) : TMove(shell, timer) {}
+
 TJigsaw::~TJigsaw() = default;
 
 void TJigsaw::LoadGift(const std::string& path) {
@@ -48,9 +50,27 @@ void TJigsaw::BuildPuzzle() {
     BuildPieces();
 }
 
+void TJigsaw::LoadAndBuild(const std::string& path) {
+    LoadGift(path);
+    BuildPuzzle();
+}
+
+void TJigsaw::BeginPlay(int w, int h) {
+    StartPlay(w, h);
+    SetMode(ModePlaying);
+    Ready = true;
+    // The scatter placed the pieces in picture units: the layout puts them on this board.
+    ResizeBoard(w, h);
+}
+
+void TJigsaw::ApplyPieceSize(int scale) {
+    ChangePieceSize(scale);
+    ResizeBoard(BoardWidth, BoardHeight);
+}
+
 void TJigsaw::SetMode(int mode) {
     Mode = mode;
-    if (mode == 2) {
+    if (mode == ModePlaying) {
         for (TCommand c :
              {TCommand::PieceSize, TCommand::ArrangeAtEdge, TCommand::ArrangeInGrid, TCommand::Disarrange,
               TCommand::ZoomPicture, TCommand::AboutThisJigsaw, TCommand::SolvedPanel, TCommand::TimerPanel})
@@ -62,12 +82,12 @@ void TJigsaw::SetMode(int mode) {
 
 void TJigsaw::SetCheating(bool allowed, bool store) {
     if (store) CheatingAllowed = allowed;
-    if (Mode == 2)
+    if (Playing())
         for (TCommand c : {TCommand::Hint, TCommand::RightWayUp, TCommand::AutoSolve}) FShell.EnableCommand(c, allowed);
 }
 
 bool TJigsaw::ClockTick() {
-    if (Mode != 2) return false;
+    if (!Playing()) return false;
     if (!Solved) ++ElapsedSeconds;
     if (!SolveCheckPending) return false;
     SolveCheckPending = false;

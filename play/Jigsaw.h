@@ -20,6 +20,8 @@ struct TJigsawClock {
 class TJigsaw : private TJigsawClock, public TMove {
 public:
     explicit TJigsaw(TShell& shell);
+    // With a clock of the caller's (tests drive time, tools never wait).
+    TJigsaw(TShell& shell, THRTimer& timer);
     ~TJigsaw() override;
 
     // --- set at load --------------------------------------------------------------
@@ -40,7 +42,16 @@ public:
     // Decodes the picture and runs the construction sequence; raises on any
     // failure of its steps.
     void BuildPuzzle();
-    // Stores the mode; with 2, enables the play commands and the panels.
+    // LoadGift, then BuildPuzzle: the whole start before play.
+    void LoadAndBuild(const std::string& path);
+    // Starts play on a board of w x h pixels: the first scatter, the play
+    // mode with its commands, board input on, and the board laid out.
+    void BeginPlay(int w, int h);
+    // A new piece size in per cent (refused out of PieceSizeInRange), the
+    // board laid out again from the pieces' picture-unit places.
+    void ApplyPieceSize(int scale);
+
+    // Stores the mode; with ModePlaying, enables the play commands and the panels.
     void SetMode(int mode);
     // With store, CheatingAllowed := allowed; while playing, the cheat
     // commands follow allowed.

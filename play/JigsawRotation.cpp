@@ -12,7 +12,7 @@ int TurnsToUpright(const TFormPiece& p) { return (4 - p.Rotation) % 4; }
 }  // namespace
 
 bool TJigsaw::SetRotation(bool enable, const std::string& question) {
-    if (Mode == 2) {
+    if (Playing()) {
         RotationEnabled = enable;
         if (enable) {
             switch (FShell.Ask("Would you like some pieces randomly rotated now?", TAskButtons::YesNoCancel)) {
@@ -46,7 +46,7 @@ bool TJigsaw::SetRotation(bool enable, const std::string& question) {
 }
 
 void TJigsaw::RightWayUpAll() {
-    if (Mode != 2) return;
+    if (!Playing()) return;
     ++CheatCount;
     for (TFormPiece* p : PieceItems) {
         if (p->Rotation == 0) continue;
@@ -62,7 +62,7 @@ void TJigsaw::RightWayUpAll() {
 }
 
 void TJigsaw::RightWayUp() {
-    if (Mode != 2 || !ClickedPiece) return;
+    if (!Playing() || !ClickedPiece) return;
     ++CheatCount;
     RotateGroup(*ClickedPiece, TurnsToUpright(*ClickedPiece), true);
 }

@@ -153,7 +153,7 @@ protected:
             b.SetPosition(*p, ox + p->HomeX, oy + p->HomeY);
         }
         b.NextStamp = b.PieceCount;
-        b.Mode = 2;
+        b.Mode = TMove::ModePlaying;
         b.Ready = true;
         b.ResizeBoard(spec.BoardWidth, spec.BoardHeight);
     }

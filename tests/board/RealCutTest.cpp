@@ -29,7 +29,7 @@ protected:
         Board.CutSeed = 4711;
         Board.BuildPieces();
         Board.BoardColor = Rgb32(0x20, 0x40, 0x60);
-        Board.Mode = 2;
+        Board.Mode = TMove::ModePlaying;
         Board.Ready = true;
     }
 

@@ -16,6 +16,7 @@
 #include "pieces/Pieces.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
+#include "play/Jigsaw.h"
 #include "tools/giftpack/CutReport.h"
 #include "tools/giftpack/JpegWrite.h"
 #include "tools/giftpack/Sha256.h"
@@ -204,7 +205,7 @@ TEST_F(CutCommand, RefusesAGridWithoutPiecesAndBadScales) {
 // board, a new piece size with its re-placing, then the arrangement. The
 // report must match the same calls made in process, piece by piece.
 TEST_F(CutCommand, BoardOptionsReplayThePlayersOrder) {
-    const std::vector<std::uint8_t> jpeg = MakeGift("b.gift", "--pieces 20 --irregularity 5 --seed 77");
+    MakeGift("b.gift", "--pieces 20 --irregularity 5 --seed 77");
     struct TCase {
         const char* options;
         int scale;
@@ -224,23 +225,12 @@ TEST_F(CutCommand, BoardOptionsReplayThePlayersOrder) {
         ASSERT_EQ(cut.status, 0) << c.options << ": " << cut.err;
 
         pzm::TNullShell shell;
-        pzm::TSteadyClock clock;
-        pzm::TMove game(shell, clock);
-        pzm::DecodePicture(jpeg, game.Picture, game.Progress());
-        game.OverlayPicture = game.Picture;
-        game.PieceCountWanted = 20;
-        game.Irregularity = 5;
-        game.CutSeed = 77;
-        game.BuildPieces();
+        pzm::TJigsaw game(shell);
+        game.LoadAndBuild((dir / "b.gift").string());
         int w = 0, h = 0;
         ASSERT_EQ(std::sscanf(c.options, "--board %dx%d", &w, &h), 2);
-        game.StartPlay(w, h);
-        game.Mode = 2;
-        game.ResizeBoard(w, h);
-        if (c.scale != 100) {
-            game.ChangePieceSize(c.scale);
-            game.ResizeBoard(w, h);
-        }
+        game.BeginPlay(w, h);
+        if (c.scale != 100) game.ApplyPieceSize(c.scale);
         if (c.arrange == 1) game.ArrangeAtEdge(c.shape, c.color);
         if (c.arrange == 2) game.ArrangeInGrid(c.shape, c.color);
         if (c.arrange == 3) game.Disarrange();

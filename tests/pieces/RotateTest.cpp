@@ -269,12 +269,17 @@ TEST(ChangePieceSize, StretchesTheUnscaledPictureByNearestNeighbour) {
     }
 }
 
-TEST(ChangePieceSize, RefusesPiecesUnderFourPixelsAndChangesNothing) {
+TEST(ChangePieceSize, RefusesCellsOutOfRangeAndChangesNothing) {
     test::TBuilt built(400, 300, 12, 8, 8080);  // 4 x 3 cells of 100 pixels
     TPieces& game = *built;
     const std::vector<TSnapshot> before = SnapAll(game);
+    EXPECT_FALSE(game.PieceSizeInRange(3));
     EXPECT_THROW(game.ChangePieceSize(3), EError);
     EXPECT_EQ(game.PieceScale, 100);
+    // Cells over 640 pixels are refused too, as the size dialog refuses them.
+    EXPECT_TRUE(game.PieceSizeInRange(640));
+    EXPECT_FALSE(game.PieceSizeInRange(641));
+    EXPECT_THROW(game.ChangePieceSize(641), EError);
     EXPECT_EQ(game.PuzzleWidth, 400);
     EXPECT_EQ(SnapAll(game), before);
     game.ChangePieceSize(4);  // 16 x 12 pixels, 4 x 4 a cell

@@ -346,7 +346,7 @@ private slots:
         QVERIFY(elapsedAtWelcome >= 1);
         QCOMPARE(watcher.Buttons, QStringList{QStringLiteral("&Play...")});
         TJigsaw& j = f.Jigsaw();
-        QCOMPARE(j.Mode, 2);
+        QVERIFY(j.Playing());
         QCOMPARE(j.BoardWidth, f.PaintBox1->width());
         QCOMPARE(j.BoardHeight, f.PaintBox1->height());
         QVERIFY(j.PieceCount > 0);
@@ -628,7 +628,7 @@ private slots:
         TNullShell shell;
         TJigsaw j(shell);
         j.PieceCount = 100;
-        j.Mode = 2;
+        j.Mode = TMove::ModePlaying;
         j.ElapsedSeconds = 3600 + 2 * 60 + 5;
         QCOMPARE(j.TimerPanelText(":"), std::string("01:02"));
         QCOMPARE(j.CongratsText(),

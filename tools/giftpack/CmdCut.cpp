@@ -7,13 +7,10 @@
 #include <filesystem>
 #include <iostream>
 
-#include "board/Move.h"
 #include "gift/ColorValue.h"
-#include "gift/GiftFile.h"
-#include "picture/DecodePicture.h"
 #include "pieces/Pieces.h"
-#include "platform/Clock.h"
 #include "platform/Shell.h"
+#include "play/Jigsaw.h"
 #include "tools/giftpack/Args.h"
 #include "tools/giftpack/Commands.h"
 #include "tools/giftpack/CutReport.h"
@@ -93,15 +90,10 @@ TBoardOptions ParseBoardOptions(TArgs& args, bool& wanted) {
 
 // The player's order: play starts (the first scatter), then a new piece size
 // re-places the pieces from their picture-unit positions, then the arrangement.
-void PlayOnBoard(pzm::TMove& game, const TBoardOptions& o, int scale) {
+void PlayOnBoard(pzm::TJigsaw& game, const TBoardOptions& o, int scale) {
     game.RotationEnabled = false;
-    game.StartPlay(o.Width, o.Height);
-    game.Mode = 2;
-    game.ResizeBoard(o.Width, o.Height);
-    if (scale != 100) {
-        game.ChangePieceSize(scale);
-        game.ResizeBoard(o.Width, o.Height);
-    }
+    game.BeginPlay(o.Width, o.Height);
+    if (scale != 100) game.ApplyPieceSize(scale);
     switch (o.Arrange) {
         case TArrange::None:
             break;
@@ -131,20 +123,12 @@ int CmdCut(TArgs args) {
             "[--sort-shape 0|1] [--sort-color 0|1]]");
     const int scale = scaleText ? static_cast<int>(ParseInt(*scaleText, "--scale", 10, 300)) : 100;
 
-    const pzm::GiftTrailer trailer = pzm::ReadGiftTrailer(args[0]);
     pzm::TNullShell shell;
-    pzm::TSteadyClock clock;
-    pzm::TMove game(shell, clock);
-    game.PieceCountWanted = trailer.PieceCountWanted;
-    game.Irregularity = trailer.Irregularity;
-    game.CutSeed = trailer.CutSeed;
-    pzm::DecodePicture(pzm::ReadPictureBytes(args[0], trailer), game.Picture, game.Progress());
-    game.OverlayPicture = game.Picture;
+    pzm::TJigsaw game(shell);
+    game.LoadAndBuild(args[0]);
     // System colours have no fixed value outside a desktop: white stands in.
-    const pzm::TColorValue boardColor = trailer.BoardColor;
+    const pzm::TColorValue boardColor = game.Trailer.BoardColor;
     game.BoardColor = pzm::IsSystemColor(boardColor) ? pzm::kWhite32 : pzm::ExplicitColorRgb(boardColor);
-
-    game.BuildPieces();
     // Only the cut draws random numbers during the build.
     const std::uint32_t seedAfterCut = game.Random.RandomSeed;
     if (onBoard) {
