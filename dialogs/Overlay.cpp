@@ -29,7 +29,14 @@ TOverlayForm::TOverlayForm(QWidget* parent) : QWidget(parent) {
 
 void TOverlayForm::SetPicture(const QImage& picture) {
     FPicture = picture;
+    SnapToPicture();
     update();
+}
+
+void TOverlayForm::SnapToPicture() {
+    if (FPicture.isNull()) return;
+    const QSize fit = FitPicture(FPicture.size(), size());
+    if (fit != size()) resize(fit);
 }
 
 QSize TOverlayForm::FitPicture(QSize picture, QSize client) {
@@ -59,10 +66,15 @@ void TOverlayForm::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), palette().color(QPalette::Window));
         return;
     }
+    // The size snaps in resizeEvent; until the window system has applied it, draw what fits.
     const QSize fit = FitPicture(FPicture.size(), size());
-    if (fit != size()) resize(fit);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRect(QPoint(0, 0), fit), FPicture);
+}
+
+void TOverlayForm::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    SnapToPicture();
 }
 
 void TOverlayForm::closeEvent(QCloseEvent* e) {

@@ -47,7 +47,7 @@ class TWindowsTest : public QObject {
 private slots:
     void fitPicture_data();
     void fitPicture();
-    void overlaySnapsOnPaint();
+    void overlaySnapsOnResize();
     void overlayFitClientHeight();
     void overlayCloseSignal();
     void zoomOrigin_data();

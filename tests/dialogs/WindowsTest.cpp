@@ -58,7 +58,7 @@ void TWindowsTest::fitPicture() {
     QCOMPARE(TOverlayForm::FitPicture(picture, client), fit);
 }
 
-void TWindowsTest::overlaySnapsOnPaint() {
+void TWindowsTest::overlaySnapsOnResize() {
     TOverlayForm overlay;
     QCOMPARE(overlay.windowTitle(), QStringLiteral("Picture"));
     QVERIFY(overlay.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -67,15 +67,17 @@ void TWindowsTest::overlaySnapsOnPaint() {
     overlay.show();
     QVERIFY(QTest::qWaitForWindowExposed(&overlay));
 
-    // Dragged to a very wide shape: the next paint narrows it.
+    // Dragged to a very wide shape: the resize narrows it, without waiting for a paint.
     overlay.resize(600, 100);
-    QTRY_COMPARE(overlay.size(), QSize(600, 100));
-    overlay.repaint();
     QTRY_COMPARE(overlay.size(), QSize(200, 100));
 
     overlay.resize(100, 300);
-    QTRY_COMPARE(overlay.size(), QSize(100, 300));
-    overlay.repaint();
+    QTRY_COMPARE(overlay.size(), QSize(100, 50));
+    // A new picture snaps the window to its proportions at once.
+    overlay.SetPicture(HalvesPicture(100, 100));
+    QTRY_COMPARE(overlay.size(), QSize(50, 50));
+    overlay.SetPicture(HalvesPicture(200, 100));
+    overlay.resize(100, 300);
     QTRY_COMPARE(overlay.size(), QSize(100, 50));
     // The picture is stretched over the whole client.
     const QImage shot = overlay.grab().toImage();
