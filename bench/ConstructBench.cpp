@@ -1,6 +1,6 @@
 // The construction of a puzzle, step by step and whole, against the decode
-// of its picture: the 944 x 719 sample with 80 pieces and a 4000 x 3000
-// picture with 2000. Pictures are synthetic (a JPEG made here), decoded by
+// of its picture: the 944 x 719 sample with 80 pieces, a 4000 x 3000
+// picture with 2000 and 80, and a 4160 x 4032 picture with 16 380. Pictures are synthetic (a JPEG made here), decoded by
 // the player's decoder. Counters of BM_Build: buildPeakMB, the peak resident
 // memory of one build above what the process held before the game object
 // got its picture and copy, and budgetMB, the allowance (picture, its copy,
@@ -30,7 +30,7 @@ using namespace pzm;
 struct TSize {
     int width, height, pieces;
 };
-constexpr TSize kSizes[] = {{944, 719, 80}, {4000, 3000, 2000}};
+constexpr TSize kSizes[] = {{944, 719, 80}, {4000, 3000, 2000}, {4000, 3000, 80}, {4160, 4032, 16380}};
 
 // A photo-like RGB scene: gradients, circles and noise, JPEG quality 90.
 std::vector<std::uint8_t> MakeJpeg(int w, int h) {
@@ -222,13 +222,13 @@ void BM_RotateAll(benchmark::State& state) {
     for (auto _ : state) g.game->RotatePieces(g.game->PieceItems, 1, true);
 }
 
-BENCHMARK(BM_Decode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Build)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GenerateCut)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExtractPieces)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawPieceImages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortColors)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RotateAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateCut)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractPieces)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPieceImages)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortColors)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotateAll)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

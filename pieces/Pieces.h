@@ -115,6 +115,8 @@ public:
     void CloseHoles();
     void ExtractPieces();
     void DrawPieceImages();
+    // Each piece's average colour (red in the low byte), in Index order.
+    std::vector<std::int32_t> AverageColors() const;
     void SortColors();
     // Cell sizes, in picture pixels, that a piece size change may give.
     static constexpr int kMinCellSize = 4;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "pieces/ColorChain.h"
 #include "pieces/Pieces.h"
 #include "platform/Shell.h"
 
@@ -11,8 +12,6 @@ namespace pzm {
 namespace {
 
 TRect SlotRect(const TFormPiece& p) { return TRect::FromSize(p.SheetX, p.SheetY, p.Width, p.Height); }
-
-constexpr std::int32_t kChained = 0x40000000;  // bit 30: the colour chain has reached the piece
 
 }  // namespace
 
@@ -36,11 +35,11 @@ void TPieces::DrawPieceImages() {
     MaskSheet.Invert(MaskSheet.Bounds());
 }
 
-void TPieces::SortColors() {
-    TBusyCursor busy(FShell);
-    TProgressScope progress(FProgress);
+std::vector<std::int32_t> TPieces::AverageColors() const {
     // Average colour of each box on a 4-pixel grid, red in the low byte.
-    for (TFormPiece* p : PieceItems) {
+    std::vector<std::int32_t> colors(PieceItems.size());
+    for (std::size_t k = 0; k < PieceItems.size(); ++k) {
+        const TFormPiece* p = PieceItems[k];
         std::uint32_t sumR = 0, sumG = 0, sumB = 0, n = 0;
         for (int y = 4; y < p->Height; y += 4) {
             const int py = p->HomeY + y;
@@ -57,35 +56,17 @@ void TPieces::SortColors() {
             }
         }
         if (n == 0) n = 1;
-        p->ColorKey = static_cast<std::int32_t>(sumR / n + (sumG / n) * 256 + (sumB / n) * 65536);
+        colors[k] = static_cast<std::int32_t>(sumR / n + (sumG / n) * 256 + (sumB / n) * 65536);
     }
-    if (PieceItems.empty()) return;
+    return colors;
+}
 
-    // The chain: always on to the nearest colour not reached yet.
-    TFormPiece* cur = PieceItems[0];
-    cur->ColorKey |= kChained;
-    int rank = 0;
-    for (;;) {
-        std::int32_t best = 65535;
-        TFormPiece* next = nullptr;
-        const int r = cur->ColorKey & 255, g = (cur->ColorKey >> 8) & 255, b = (cur->ColorKey >> 16) & 255;
-        for (TFormPiece* q : PieceItems) {
-            if (q->ColorKey & kChained) continue;
-            const int dr = r - (q->ColorKey & 255), dg = g - ((q->ColorKey >> 8) & 255),
-                      db = b - ((q->ColorKey >> 16) & 255);
-            const std::int32_t d = dr * dr + dg * dg + db * db;
-            if (d < best) {
-                best = d;
-                next = q;
-            }
-        }
-        cur->ColorKey = kChained + rank;
-        if (best == 65535) break;
-        ++rank;
-        next->ColorKey |= kChained;
-        cur = next;
-        FProgress.ShowProgress(rank + 1, PieceCount, "Sorting colors: ");
-    }
+void TPieces::SortColors() {
+    TBusyCursor busy(FShell);
+    TProgressScope progress(FProgress);
+    std::vector<std::int32_t> keys = AverageColors();
+    TColorChain::Rank(keys, [&](int rank) { FProgress.ShowProgress(rank + 1, PieceCount, "Sorting colors: "); });
+    for (std::size_t k = 0; k < keys.size(); ++k) PieceItems[k]->ColorKey = keys[k];
 }
 
 // --- drawing primitives ---------------------------------------------------------
