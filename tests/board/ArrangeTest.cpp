@@ -227,7 +227,12 @@ TEST_P(GridCellSize, ShrinksUntilTheLoosePiecesFit) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GridCellSize,
                          ::testing::Values(TGridCase{60, 500, 310, 41, 60, 8}, TGridCase{60, 500, 310, 40, 62, 8},
-                                           TGridCase{60, 500, 310, 10, 90, 5}, TGridCase{40, 300, 200, 41, 37, 8}));
+                                           TGridCase{60, 500, 310, 10, 90, 5}, TGridCase{40, 300, 200, 41, 37, 8}),
+                         [](const ::testing::TestParamInfo<TGridCase>& i) {
+                             return "Piece" + std::to_string(i.param.piece) + "Board" +
+                                    std::to_string(i.param.boardWidth) + "x" + std::to_string(i.param.boardHeight) +
+                                    "Loose" + std::to_string(i.param.loose);
+                         });
 
 }  // namespace
 }  // namespace pzm::test

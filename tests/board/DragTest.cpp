@@ -89,7 +89,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinTolerance,
                          ::testing::Values(TToleranceCase{0, 0, true}, TToleranceCase{-15, 0, true},
                                            TToleranceCase{-16, 0, true}, TToleranceCase{15, 15, true},
                                            TToleranceCase{16, 0, false}, TToleranceCase{-17, 0, false},
-                                           TToleranceCase{0, 16, false}, TToleranceCase{0, -16, true}));
+                                           TToleranceCase{0, 16, false}, TToleranceCase{0, -16, true}),
+                         [](const ::testing::TestParamInfo<TToleranceCase>& i) {
+                             auto n = [](int v) { return v < 0 ? "Minus" + std::to_string(-v) : std::to_string(v); };
+                             return "X" + n(i.param.offsetX) + "Y" + n(i.param.offsetY);
+                         });
 
 TEST_F(JoinTest, DifferentlyTurnedPiecesNeverJoin) {
     Board.RotatePieces({&P(0)}, 1, false);

@@ -66,7 +66,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, NeighbourTowardCases,
                                            TTowardCase{4, 0, -5, -5, 3},
                                            TTowardCase{4, 1, 0, 10, 5},  // turned: below is its right
                                            TTowardCase{4, 2, 10, 0, 3}, TTowardCase{4, 3, 0, -10, 5},
-                                           TTowardCase{0, 0, -10, 0, -1}, TTowardCase{0, 0, 0, -10, -1}));
+                                           TTowardCase{0, 0, -10, 0, -1}, TTowardCase{0, 0, 0, -10, -1}),
+                         [](const ::testing::TestParamInfo<TTowardCase>& i) {
+                             auto n = [](int v) { return v < 0 ? "Minus" + std::to_string(-v) : std::to_string(v); };
+                             return "Piece" + std::to_string(i.param.piece) + "Turn" +
+                                    std::to_string(i.param.rotation) + "X" + n(i.param.cx) + "Y" + n(i.param.cy);
+                         });
 
 TEST_F(BoardTest, BandIsAnOverlayAndFinishesNormalised) {
     Build({});

@@ -39,7 +39,15 @@ INSTANTIATE_TEST_SUITE_P(
                       TKeysCase{ssShift | ssCtrl, true, true, false, "", false, false},
                       TKeysCase{ssShift | ssLeft, true, true, false, "", false, false},
                       TKeysCase{ssCtrl | ssAlt, true, true, false, "", false, false},
-                      TKeysCase{0, true, true, false, "", false, false}));
+                      TKeysCase{0, true, true, false, "", false, false}),
+    [](const ::testing::TestParamInfo<TKeysCase>& i) {
+        const TKeysCase& c = i.param;
+        std::string keys;
+        for (auto [flag, name] : {std::pair{ssShift, "Shift"}, {ssCtrl, "Ctrl"}, {ssAlt, "Alt"}, {ssLeft, "Left"}})
+            if (c.state & flag) keys += name;
+        return (keys.empty() ? "NoKeys" : keys) + (c.cheating ? "Cheating" : "NoCheating") +
+               (c.rotation ? "Rotation" : "NoRotation") + (c.alternative ? "AlternativeMouse" : "DefaultMouse");
+    });
 
 TEST_F(BoardTest, ThePressUsesTheKeysSeenBeforeIt) {
     Build({});

@@ -67,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaceRelativeCases,
                          ::testing::Values(TPlaceCase{0, 40, 0, {140, 100}}, TPlaceCase{1, 40, 0, {100, 140}},
                                            TPlaceCase{2, 40, 0, {60, 100}}, TPlaceCase{3, 40, 0, {100, 60}},
                                            TPlaceCase{0, 0, 30, {100, 130}}, TPlaceCase{1, 0, 30, {70, 100}},
-                                           TPlaceCase{2, 0, 30, {100, 70}}, TPlaceCase{3, 0, 30, {130, 100}}));
+                                           TPlaceCase{2, 0, 30, {100, 70}}, TPlaceCase{3, 0, 30, {130, 100}}),
+                         [](const ::testing::TestParamInfo<TPlaceCase>& i) {
+                             return "Turn" + std::to_string(i.param.rotation) + (i.param.dx ? "Right" : "Below");
+                         });
 
 TEST(PlaceRelative, ResultIsSixteenBit) {
     TFormPiece r{.PosX = 32000, .PosY = 0, .Width = 10, .Height = 10};

@@ -39,7 +39,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridCases,
                                            TGridCase{500, 500, 36, 6, 6},       // n = 90
                                            // count(8) wraps a 16-bit number here: the
                                            // grid is the one nearest the wanted count.
-                                           TGridCase{2000, 1500, 1000, 36, 27}));
+                                           TGridCase{2000, 1500, 1000, 36, 27}),
+                         [](const ::testing::TestParamInfo<TGridCase>& i) {
+                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height) + "Wants" +
+                                    std::to_string(i.param.wanted);
+                         });
 
 // The grid choice as it was with 16-bit counts.
 int SixteenBitColumns(int wanted, int width, int height, int& rows) {
