@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 #include <exception>
+#include <span>
 
 #include "app/Application.h"
 #include "app/BoardWidget.h"
@@ -228,39 +229,186 @@ void TMainForm::CreateControls() {
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 }
 
-void TMainForm::CreateMenus() {
-    auto item = [this](QMenu* menu, const char* name, const char* caption, const char* hint,
-                       void (TMainForm::*handler)(), bool checkable = false, bool checked = false) {
-        auto* a = new QAction(QString::fromLatin1(caption), this);
-        a->setObjectName(QLatin1String(name));
-        if (hint) a->setStatusTip(QString::fromLatin1(hint));
-        a->setCheckable(checkable);
-        a->setChecked(checked);
-        if (handler)
+// How a menu item behaves when chosen.
+enum class TItemKind {
+    Command,  // runs its handler
+    Toggle,   // checkable; its handler flips the check mark itself
+    Check,    // checkable; Qt's own toggling is all it needs
+    Separator,
+};
+
+struct TMenuItem {
+    TItemKind Kind;
+    QAction* TMainForm::*Field;
+    const char* Name;
+    const char* Caption;
+    const char* Hint;  // the status-line text, or nullptr
+    void (TMainForm::*Handler)();
+    bool Checked;  // at start, for Toggle and Check
+    bool Enabled;  // at start
+};
+
+// The piece pop-up's items act on the clicked piece of a game in play.
+struct TPieceItem {
+    QAction* TMainForm::*Field;  // nullptr for a separator
+    const char* Name;
+    const char* Caption;
+    const char* Hint;
+    void (*Action)(TJigsaw&);
+    bool Enabled;  // at start
+};
+
+namespace {
+
+using F = TMainForm;
+constexpr TItemKind kCmd = TItemKind::Command, kToggle = TItemKind::Toggle, kCheck = TItemKind::Check;
+constexpr TMenuItem kSeparator{TItemKind::Separator, nullptr, nullptr, nullptr, nullptr, nullptr, false, true};
+
+// The menu bar and the board's pop-up, in their order.
+const TMenuItem kFileItems[] = {
+    {kCmd, &F::FileExitItem, "FileExitItem", "E&xit", "Exit this application", &F::FileExitItemClick, false, true},
+};
+const TMenuItem kViewItems[] = {
+    {kToggle, &F::Toolbar, "Toolbar", "&Toolbar", "Show the toolbar", &F::ToolbarClick, true, true},
+    {kToggle, &F::Statusbar, "Statusbar", "&Status bar", "Show the status bar", &F::StatusbarClick, true, true},
+    kSeparator,
+    {kCmd, &F::Zoompicture, "Zoompicture", "&Zoom picture", "Show picture full screen", &F::ZoompictureClick, false,
+     false},
+};
+const TMenuItem kToolItems[] = {
+    {kCmd, &F::ArrangeAtEdge, "ArrangeAtEdge", "Arrange at &Edge", "Arrange pieces around edge of window",
+     &F::ArrangeAtEdgeClick, false, false},
+    {kCmd, &F::ArrangeInGrid, "ArrangeInGrid", "Arrange in &Grid", "Arrange pieces in a grid pattern",
+     &F::ArrangeInGridClick, false, false},
+    {kCmd, &F::Disarrange, "Disarrange", "&Disarrange", "Randomly place any loose pieces", &F::DisarrangeClick, false,
+     false},
+    {kCmd, &F::PieceSize, "PieceSize", "&Piece Size...", "Change the jigsaw piece size", &F::PieceSizeClick, false,
+     false},
+};
+const TMenuItem kOptionsItems[] = {
+    {kToggle, &F::PictureItem, "Picture", "&Picture", "Show the picture window", &F::PictureClick, false, true},
+    {kToggle, &F::Sound, "Sound", "&Sound", "Turn sound effects on", &F::SoundClick, true, true},
+    {kToggle, &F::Music, "Music", "&Music", "Turn background music on", &F::MusicClick, true, true},
+    kSeparator,
+    {kToggle, &F::Outlines, "Outlines", "&Outlines", "Show the piece outlines", &F::OutlinesClick, true, true},
+    {kToggle, &F::Shadows, "Shadows", "Sha&dows", "Show 3D shadows when moving pieces", &F::ShadowsClick, true, true},
+    kSeparator,
+    // Read by the arrange commands.
+    {kCheck, &F::SortByShape, "SortByShape", "Sort by S&hape", "Put edge pieces first when arranging", nullptr, true,
+     true},
+    {kCheck, &F::SortByColor, "SortByColor", "Sort by &Color", "Put similar colors together when arranging", nullptr,
+     true, true},
+    kSeparator,
+    {kToggle, &F::ShowTimer, "ShowTimer", "&Timer display", "Show the timer while playing", &F::ShowTimerClick, true,
+     true},
+    {kToggle, &F::ShowNum, "ShowNum", "&Number display", "Show number of pieces solved while playing", &F::ShowNumClick,
+     true, true},
+    kSeparator,
+    {kToggle, &F::RotatingPieces, "RotatingPieces", "&Rotating Pieces", "When enabled, pieces can be turned around",
+     &F::RotatingPiecesClick, false, true},
+    kSeparator,
+};
+const TMenuItem kAdvancedItems[] = {
+    {kCmd, &F::BackgroundColor, "BackgroundColor", "&Background Color...", "Change the window background color",
+     &F::BackgroundColorClick, false, true},
+    {kCmd, &F::RightMouseButton, "RightMouseButton", "Right Mouse Button...",
+     "Change the action of the right mouse button", &F::RightMouseButtonClick, false, true},
+};
+const TMenuItem kCheatItems[] = {
+    {kToggle, &F::AllowCheating, "AllowCheating", "Allow &Cheating", "Allow various cheat functions",
+     &F::AllowCheatingClick, true, true},
+    kSeparator,
+    {kCmd, &F::Hint1, "Hint1", "&Hint!", "Flash next two pieces to solve", &F::HintClick, false, false},
+    {kCmd, &F::RightWayUp1, "RightWayUp1", "&Right Way Up!", "Turn all pieces the right way up", &F::RightWayUpClick,
+     false, false},
+    {kCmd, &F::Solve2, "Solve2", "&Auto-Solve!", "Start solving the puzzle automatically", &F::SolveClick, false,
+     false},
+};
+const TMenuItem kHelpItems[] = {
+    {kCmd, &F::HelpQuickItem, "HelpQuickItem", "&Quick Help!", "Display mouse and keyboard controls",
+     &F::HelpQuickItemClick, false, true},
+    kSeparator,
+    {kCmd, &F::HelpOrderItem, "HelpOrderItem", "&Order full-version...",
+     "Order the latest full-version by mail or at our secure online mall", &F::HelpOrderItemClick, false, true},
+    {kCmd, &F::HelpAboutJigItem, "HelpAboutJigItem", "About this &Jigsaw...", "Show information about this jigsaw",
+     &F::HelpAboutJigItemClick, false, true},
+    {kCmd, &F::HelpAboutItem, "HelpAboutItem", "&About...", "Show program information", &F::HelpAboutItemClick, false,
+     true},
+};
+const TMenuItem kPopupPlayItems[] = {
+    {kCmd, &F::ArrangeAtEdge2, "ArrangeAtEdge2", "Arrange at &Edge", "Arrange pieces around edge of window",
+     &F::ArrangeAtEdgeClick, false, true},
+    {kCmd, &F::ArrangeInGrid2, "ArrangeInGrid2", "Arrange in &Grid", "Arrange pieces in a grid pattern",
+     &F::ArrangeInGridClick, false, true},
+    {kCmd, &F::PieceSize1, "PieceSize1", "&Piece Size...", "Change the jigsaw piece size", &F::PieceSizeClick, false,
+     true},
+    kSeparator,
+    {kCmd, &F::Hint2, "Hint2", "&Hint!", nullptr, &F::HintClick, false, false},
+    {kCmd, &F::Solve1, "Solve1", "&Auto-Solve!", "Start solving the puzzle automatically", &F::SolveClick, false,
+     false},
+};
+
+const TPieceItem kPopupPieceItems[] = {
+    {&F::RotateRight, "RotateRight", "Rotate &Right", "Turn piece clockwise",
+     [](TJigsaw& j) { j.RotateGroup(*j.ClickedPiece, 1, true); }, false},
+    {&F::RotateLeft, "RotateLeft", "Rotate &Left", "Turn piece counterclockwise",
+     [](TJigsaw& j) { j.RotateGroup(*j.ClickedPiece, 3, true); }, false},
+    {&F::Unlock, "Unlock", "&Unlock", "Disconnect piece from its neighbors",
+     [](TJigsaw& j) { j.UnlockPiece(*j.ClickedPiece); }, true},
+    {&F::SendToBack, "SendToBack", "Send To &Back", "Put piece behind all others",
+     [](TJigsaw& j) { j.SendPieceToBack(); }, true},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, true},
+    {&F::ShowNeighbor, "ShowNeighbor", "&Show Neighbor!", "Cheat by flashing connecting piece",
+     [](TJigsaw& j) { j.ShowNeighbour(); }, false},
+    {&F::FetchNeighbor, "FetchNeighbor", "&Fetch Neighbor!", "Cheat by fetching connecting piece",
+     [](TJigsaw& j) { j.FetchNeighbour(); }, false},
+    {&F::RightWayUp2, "RightWayUp2", "&Right Way Up!", "Cheat by orienting piece correctly",
+     [](TJigsaw& j) { j.RightWayUp(); }, false},
+};
+
+}  // namespace
+
+QMenu* TMainForm::AddMenu(QMenu* parent, const char* name, const char* caption) {
+    QMenu* m =
+        parent ? parent->addMenu(QString::fromLatin1(caption)) : menuBar()->addMenu(QString::fromLatin1(caption));
+    m->setObjectName(QLatin1String(name));
+    m->menuAction()->setObjectName(QLatin1String(name));
+    return m;
+}
+
+QAction* TMainForm::AddItem(QMenu* menu, const char* name, const char* caption, const char* hint) {
+    auto* a = new QAction(QString::fromLatin1(caption), this);
+    a->setObjectName(QLatin1String(name));
+    if (hint) a->setStatusTip(QString::fromLatin1(hint));
+    menu->addAction(a);
+    return a;
+}
+
+void TMainForm::AddItems(QMenu* menu, std::span<const TMenuItem> items) {
+    for (const TMenuItem& it : items) {
+        if (it.Kind == TItemKind::Separator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = AddItem(menu, it.Name, it.Caption, it.Hint);
+        this->*it.Field = a;
+        a->setCheckable(it.Kind != TItemKind::Command);
+        a->setChecked(it.Checked);
+        a->setEnabled(it.Enabled);
+        const auto handler = it.Handler;
+        if (it.Kind == TItemKind::Toggle)
+            // The triggered signal comes after Qt flipped the mark: put it back and let the handler decide.
+            connect(a, &QAction::triggered, this, [this, a, handler](bool now) {
+                a->setChecked(!now);
+                Guarded([this, handler] { (this->*handler)(); });
+            });
+        else if (handler)
             connect(a, &QAction::triggered, this,
                     [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
-        menu->addAction(a);
-        return a;
-    };
-    // A checkable item whose check mark the handler flips itself.
-    auto toggle = [&](QMenu* menu, const char* name, const char* caption, const char* hint,
-                      void (TMainForm::*handler)(), bool checked) {
-        QAction* a = item(menu, name, caption, hint, nullptr, true, checked);
-        // The triggered signal comes after Qt flipped the mark: put it back and let the handler decide.
-        connect(a, &QAction::triggered, this, [this, a, handler](bool now) {
-            a->setChecked(!now);
-            Guarded([this, handler] { (this->*handler)(); });
-        });
-        return a;
-    };
-    auto menu = [this](QMenu* parent, const char* name, const char* caption) {
-        QMenu* m =
-            parent ? parent->addMenu(QString::fromLatin1(caption)) : menuBar()->addMenu(QString::fromLatin1(caption));
-        m->setObjectName(QLatin1String(name));
-        m->menuAction()->setObjectName(QLatin1String(name));
-        return m;
-    };
+    }
+}
 
+void TMainForm::CreateMenus() {
     // The menus keep the desktop's own font, not the window's bold one.
     // (each property set explicitly, or it would come from the window's font).
     QFont menuFont = QApplication::font();
@@ -268,124 +416,42 @@ void TMainForm::CreateMenus() {
     menuFont.setPointSizeF(menuFont.pointSizeF());
     menuFont.setBold(false);
     menuBar()->setFont(menuFont);
-    FileMenu = menu(nullptr, "FileMenu", "&File");
-    FileExitItem = item(FileMenu, "FileExitItem", "E&xit", "Exit this application", &TMainForm::FileExitItemClick);
 
-    ViewMenu = menu(nullptr, "ViewMenu", "&View");
-    Toolbar = toggle(ViewMenu, "Toolbar", "&Toolbar", "Show the toolbar", &TMainForm::ToolbarClick, true);
-    Statusbar = toggle(ViewMenu, "Statusbar", "&Status bar", "Show the status bar", &TMainForm::StatusbarClick, true);
-    ViewMenu->addSeparator();
-    Zoompicture =
-        item(ViewMenu, "Zoompicture", "&Zoom picture", "Show picture full screen", &TMainForm::ZoompictureClick);
+    AddItems(FileMenu = AddMenu(nullptr, "FileMenu", "&File"), kFileItems);
+    AddItems(ViewMenu = AddMenu(nullptr, "ViewMenu", "&View"), kViewItems);
     Zoompicture->setShortcut(Qt::Key_F2);
-    Zoompicture->setEnabled(false);
-
-    ToolMenu = menu(nullptr, "ToolMenu", "&Tools");
-    ArrangeAtEdge = item(ToolMenu, "ArrangeAtEdge", "Arrange at &Edge", "Arrange pieces around edge of window",
-                         &TMainForm::ArrangeAtEdgeClick);
-    ArrangeInGrid = item(ToolMenu, "ArrangeInGrid", "Arrange in &Grid", "Arrange pieces in a grid pattern",
-                         &TMainForm::ArrangeInGridClick);
-    Disarrange =
-        item(ToolMenu, "Disarrange", "&Disarrange", "Randomly place any loose pieces", &TMainForm::DisarrangeClick);
-    PieceSize =
-        item(ToolMenu, "PieceSize", "&Piece Size...", "Change the jigsaw piece size", &TMainForm::PieceSizeClick);
-    for (QAction* a : {ArrangeAtEdge, ArrangeInGrid, Disarrange, PieceSize}) a->setEnabled(false);
-
-    OptionsMenu = menu(nullptr, "OptionsMenu", "&Options");
-    PictureItem =
-        toggle(OptionsMenu, "Picture", "&Picture", "Show the picture window", &TMainForm::PictureClick, false);
-    Sound = toggle(OptionsMenu, "Sound", "&Sound", "Turn sound effects on", &TMainForm::SoundClick, true);
-    Music = toggle(OptionsMenu, "Music", "&Music", "Turn background music on", &TMainForm::MusicClick, true);
-    OptionsMenu->addSeparator();
-    Outlines = toggle(OptionsMenu, "Outlines", "&Outlines", "Show the piece outlines", &TMainForm::OutlinesClick, true);
-    Shadows = toggle(OptionsMenu, "Shadows", "Sha&dows", "Show 3D shadows when moving pieces", &TMainForm::ShadowsClick,
-                     true);
-    OptionsMenu->addSeparator();
-    // Read by the arrange commands; Qt's own toggling is all they need.
-    SortByShape =
-        item(OptionsMenu, "SortByShape", "Sort by S&hape", "Put edge pieces first when arranging", nullptr, true, true);
-    SortByColor = item(OptionsMenu, "SortByColor", "Sort by &Color", "Put similar colors together when arranging",
-                       nullptr, true, true);
-    OptionsMenu->addSeparator();
-    ShowTimer = toggle(OptionsMenu, "ShowTimer", "&Timer display", "Show the timer while playing",
-                       &TMainForm::ShowTimerClick, true);
-    ShowNum = toggle(OptionsMenu, "ShowNum", "&Number display", "Show number of pieces solved while playing",
-                     &TMainForm::ShowNumClick, true);
-    OptionsMenu->addSeparator();
-    RotatingPieces = toggle(OptionsMenu, "RotatingPieces", "&Rotating Pieces",
-                            "When enabled, pieces can be turned around", &TMainForm::RotatingPiecesClick, false);
-    OptionsMenu->addSeparator();
-    Advanced = menu(OptionsMenu, "Advanced", "Advanced");
-    BackgroundColor = item(Advanced, "BackgroundColor", "&Background Color...", "Change the window background color",
-                           &TMainForm::BackgroundColorClick);
-    RightMouseButton = item(Advanced, "RightMouseButton", "Right Mouse Button...",
-                            "Change the action of the right mouse button", &TMainForm::RightMouseButtonClick);
-
-    CheatMenu = menu(nullptr, "CheatMenu", "&Cheat");
-    AllowCheating = toggle(CheatMenu, "AllowCheating", "Allow &Cheating", "Allow various cheat functions",
-                           &TMainForm::AllowCheatingClick, true);
-    CheatMenu->addSeparator();
-    Hint1 = item(CheatMenu, "Hint1", "&Hint!", "Flash next two pieces to solve", &TMainForm::HintClick);
-    RightWayUp1 = item(CheatMenu, "RightWayUp1", "&Right Way Up!", "Turn all pieces the right way up",
-                       &TMainForm::RightWayUpClick);
-    Solve2 =
-        item(CheatMenu, "Solve2", "&Auto-Solve!", "Start solving the puzzle automatically", &TMainForm::SolveClick);
-    for (QAction* a : {Hint1, RightWayUp1, Solve2}) a->setEnabled(false);
-
-    HelpMenu = menu(nullptr, "HelpMenu", "&Help");
-    HelpQuickItem = item(HelpMenu, "HelpQuickItem", "&Quick Help!", "Display mouse and keyboard controls",
-                         &TMainForm::HelpQuickItemClick);
-    HelpMenu->addSeparator();
-    HelpOrderItem =
-        item(HelpMenu, "HelpOrderItem", "&Order full-version...",
-             "Order the latest full-version by mail or at our secure online mall", &TMainForm::HelpOrderItemClick);
-    HelpAboutJigItem = item(HelpMenu, "HelpAboutJigItem", "About this &Jigsaw...", "Show information about this jigsaw",
-                            &TMainForm::HelpAboutJigItemClick);
+    AddItems(ToolMenu = AddMenu(nullptr, "ToolMenu", "&Tools"), kToolItems);
+    AddItems(OptionsMenu = AddMenu(nullptr, "OptionsMenu", "&Options"), kOptionsItems);
+    AddItems(Advanced = AddMenu(OptionsMenu, "Advanced", "Advanced"), kAdvancedItems);
+    AddItems(CheatMenu = AddMenu(nullptr, "CheatMenu", "&Cheat"), kCheatItems);
+    AddItems(HelpMenu = AddMenu(nullptr, "HelpMenu", "&Help"), kHelpItems);
     HelpAboutJigItem->setVisible(false);
-    HelpAboutItem =
-        item(HelpMenu, "HelpAboutItem", "&About...", "Show program information", &TMainForm::HelpAboutItemClick);
 
     PopupPlay = new QMenu(this);
     PopupPlay->setObjectName(QStringLiteral("PopupPlay"));
-    ArrangeAtEdge2 = item(PopupPlay, "ArrangeAtEdge2", "Arrange at &Edge", "Arrange pieces around edge of window",
-                          &TMainForm::ArrangeAtEdgeClick);
-    ArrangeInGrid2 = item(PopupPlay, "ArrangeInGrid2", "Arrange in &Grid", "Arrange pieces in a grid pattern",
-                          &TMainForm::ArrangeInGridClick);
-    PieceSize1 =
-        item(PopupPlay, "PieceSize1", "&Piece Size...", "Change the jigsaw piece size", &TMainForm::PieceSizeClick);
-    PopupPlay->addSeparator();
-    Hint2 = item(PopupPlay, "Hint2", "&Hint!", nullptr, &TMainForm::HintClick);
-    Solve1 =
-        item(PopupPlay, "Solve1", "&Auto-Solve!", "Start solving the puzzle automatically", &TMainForm::SolveClick);
-    Hint2->setEnabled(false);
-    Solve1->setEnabled(false);
+    AddItems(PopupPlay, kPopupPlayItems);
 
     PopupPiece = new QMenu(this);
     PopupPiece->setObjectName(QStringLiteral("PopupPiece"));
-    RotateRight = item(PopupPiece, "RotateRight", "Rotate &Right", "Turn piece clockwise", nullptr);
-    RotateLeft = item(PopupPiece, "RotateLeft", "Rotate &Left", "Turn piece counterclockwise", nullptr);
-    Unlock = item(PopupPiece, "Unlock", "&Unlock", "Disconnect piece from its neighbors", nullptr);
-    SendToBack = item(PopupPiece, "SendToBack", "Send To &Back", "Put piece behind all others", nullptr);
-    PopupPiece->addSeparator();
-    ShowNeighbor = item(PopupPiece, "ShowNeighbor", "&Show Neighbor!", "Cheat by flashing connecting piece", nullptr);
-    FetchNeighbor =
-        item(PopupPiece, "FetchNeighbor", "&Fetch Neighbor!", "Cheat by fetching connecting piece", nullptr);
-    RightWayUp2 = item(PopupPiece, "RightWayUp2", "&Right Way Up!", "Cheat by orienting piece correctly", nullptr);
-    for (QAction* a : {RotateRight, RotateLeft, ShowNeighbor, FetchNeighbor, RightWayUp2}) a->setEnabled(false);
-    auto onPiece = [this](QAction* a, auto&& f) {
-        connect(a, &QAction::triggered, this, [this, f] {
-            Guarded([this, &f] {
-                if (FJigsaw->Playing() && FJigsaw->ClickedPiece) f(*FJigsaw);
+    AddPieceItems(kPopupPieceItems);
+}
+
+void TMainForm::AddPieceItems(std::span<const TPieceItem> items) {
+    for (const TPieceItem& it : items) {
+        if (!it.Field) {
+            PopupPiece->addSeparator();
+            continue;
+        }
+        QAction* a = AddItem(PopupPiece, it.Name, it.Caption, it.Hint);
+        this->*it.Field = a;
+        a->setEnabled(it.Enabled);
+        const auto action = it.Action;
+        connect(a, &QAction::triggered, this, [this, action] {
+            Guarded([this, action] {
+                if (FJigsaw->Playing() && FJigsaw->ClickedPiece) action(*FJigsaw);
             });
         });
-    };
-    onPiece(RotateRight, [](TJigsaw& j) { j.RotateGroup(*j.ClickedPiece, 1, true); });
-    onPiece(RotateLeft, [](TJigsaw& j) { j.RotateGroup(*j.ClickedPiece, 3, true); });
-    onPiece(Unlock, [](TJigsaw& j) { j.UnlockPiece(*j.ClickedPiece); });
-    onPiece(SendToBack, [](TJigsaw& j) { j.SendPieceToBack(); });
-    onPiece(ShowNeighbor, [](TJigsaw& j) { j.ShowNeighbour(); });
-    onPiece(FetchNeighbor, [](TJigsaw& j) { j.FetchNeighbour(); });
-    onPiece(RightWayUp2, [](TJigsaw& j) { j.RightWayUp(); });
+    }
 }
 
 bool TMainForm::Ready() const { return FJigsaw && FJigsaw->Ready; }

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
+#include <span>
 #include <string>
 
 class QAction;
@@ -21,6 +22,8 @@ class TBoardWidget;
 class TJigsaw;
 class TQtShell;
 struct TWindows;
+struct TMenuItem;
+struct TPieceItem;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -175,6 +178,11 @@ protected:
 private:
     void CreateControls();
     void CreateMenus();
+    QMenu* AddMenu(QMenu* parent, const char* name, const char* caption);
+    QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* hint);
+    // Items from a table, in its order; each sets its field of this window.
+    void AddItems(QMenu* menu, std::span<const TMenuItem> items);
+    void AddPieceItems(std::span<const TPieceItem> items);
     void LoadGift();
     void WireSplash();
     void SetBanner(const std::string& version);
