@@ -520,8 +520,8 @@ void TMainForm::LoadGift() {
     w.AboutJigDlg->SetGift(QString::fromStdString(t.Title), QString::fromStdString(t.Creator),
                            FromUtf8Lines(t.Description));
     w.OrderDlg->SetObtainedFrom(QString::fromStdString(t.Creator));
-    FMusicFile = ExtractMusic(FJigsaw->GiftFileName, t);
-    RemoveOnSignal(FMusicFile);
+    // The signal handlers know of the song file before it can be left behind.
+    FMusicFile = ExtractMusic(FJigsaw->GiftFileName, t, RemoveOnSignal);
     if (FMusicFile.empty()) {
         Music->setChecked(false);
         SpeedMusic->setChecked(false);

@@ -1,11 +1,14 @@
 #include "gift/GiftFile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace pzm {
@@ -54,16 +57,38 @@ private:
     long long FSize = 0;
 };
 
-// A new temporary file; removed again unless Keep() is called.
+// Holds off every asynchronous signal while it lives.
+class TSignalsHeld {
+public:
+    TSignalsHeld() {
+        sigset_t all;
+        ::sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, &FOld);
+    }
+    ~TSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &FOld, nullptr); }
+    TSignalsHeld(const TSignalsHeld&) = delete;
+    TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+
+private:
+    sigset_t FOld{};
+};
+
+// A new temporary file; removed again unless Keep() is called. The watch
+// learns of the file before a signal can end the program.
 class TTempFile {
 public:
-    explicit TTempFile(std::string tmpl) : FPath(std::move(tmpl)) {
+    TTempFile(std::string tmpl, const TTempFileWatch& watch) : FPath(std::move(tmpl)), FWatch(watch) {
+        const TSignalsHeld held;
         FFd = ::mkstemp(FPath.data());
-        if (FFd < 0) throw EError("Cannot create file " + FPath);
+        if (FFd < 0) throw EError("Cannot create file " + FPath + " (" + std::strerror(errno) + ")");
+        if (FWatch) FWatch(FPath);
     }
     ~TTempFile() {
         if (FFd >= 0) ::close(FFd);
-        if (!FKept) ::unlink(FPath.c_str());
+        if (!FKept) {
+            ::unlink(FPath.c_str());
+            if (FWatch) FWatch(std::string());
+        }
     }
     TTempFile(const TTempFile&) = delete;
     TTempFile& operator=(const TTempFile&) = delete;
@@ -89,6 +114,7 @@ public:
 
 private:
     std::string FPath;
+    const TTempFileWatch& FWatch;
     int FFd = -1;
     bool FKept = false;
 };
@@ -124,11 +150,11 @@ std::vector<std::uint8_t> ReadPictureBytes(const std::string& path, const GiftTr
     return bytes;
 }
 
-std::string ExtractMusic(const std::string& path, const GiftTrailer& trailer) {
+std::string ExtractMusic(const std::string& path, const GiftTrailer& trailer, const TTempFileWatch& watch) {
     if (!trailer.HasMusic()) return {};
     const TReadFile file(path);
     file.CheckRange(trailer.MusicOffset, trailer.MusicSize);
-    TTempFile temp(TempDirectory() + "/jigXXXXXX");
+    TTempFile temp(TempDirectory() + "/jigXXXXXX", watch);
     std::vector<std::uint8_t> chunk(64 * 1024);
     long long offset = trailer.MusicOffset;
     long long left = trailer.MusicSize;

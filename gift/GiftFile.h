@@ -2,6 +2,7 @@
 // Reading the gift out of the package file (the player's own executable).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,14 @@ GiftTrailer ReadGiftTrailer(const std::string& path);
 // size before anything is allocated.
 std::vector<std::uint8_t> ReadPictureBytes(const std::string& path, const GiftTrailer& trailer);
 
+// Told the temporary file's path the moment the file exists (signals are held
+// off from its creation until this returns), and "" when it is removed again.
+using TTempFileWatch = std::function<void(const std::string& path)>;
+
 // With MusicSize > 0: a new file "jigXXXXXX" in $TMPDIR (or /tmp), created
 // exclusively, holding exactly the music block; returns its full path and the
 // caller deletes it. Returns "" without music. On failure no file is left.
-std::string ExtractMusic(const std::string& path, const GiftTrailer& trailer);
+std::string ExtractMusic(const std::string& path, const GiftTrailer& trailer, const TTempFileWatch& watch = {});
 
 // The running program's file, through /proc/self/exe.
 std::string OwnExecutablePath();

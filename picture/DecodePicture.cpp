@@ -5,19 +5,21 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <utility>
+
 #include "picture/JpgImg.h"
 #include "picture/Progress.h"
 #include "platform/Raster.h"
 
 namespace pzm {
 
-void DecodePicture(const std::vector<std::uint8_t>& jpeg, TIndexedBitmap& target, TProgress& progress) {
+void DecodePicture(std::vector<std::uint8_t> jpeg, TIndexedBitmap& target, TProgress& progress) {
     // An empty block would leave the component without a picture.
     if (jpeg.empty()) throw EJPEGException(JPEGMessageText(JERR_INPUT_EMPTY));
     TJPEGImage image;
     image.SetProgressStep(10);
     image.OnProgress = [&progress](TJPEGImage&) { progress.DecodeStep(); };
-    image.LoadFromStream(jpeg);
+    image.LoadFromStream(std::move(jpeg));
     target = image.TakeBitmap();
 }
 

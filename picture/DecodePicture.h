@@ -12,7 +12,8 @@ class TIndexedBitmap;
 class TProgress;
 
 // Raises EJPEGException (an empty block gives the library's "Empty input
-// file"); target is left unchanged then.
-void DecodePicture(const std::vector<std::uint8_t>& jpeg, TIndexedBitmap& target, TProgress& progress);
+// file"); target is left unchanged then. The bytes are taken over: pass the
+// block with std::move so that it is held once.
+void DecodePicture(std::vector<std::uint8_t> jpeg, TIndexedBitmap& target, TProgress& progress);
 
 }  // namespace pzm

@@ -31,6 +31,16 @@ void EmitMessage(j_common_ptr cinfo, int msgLevel) {
 
 void OutputMessage(j_common_ptr) {}
 
+// Called by the library as it reads; refuses a scan past the limit before
+// the library spends a pass over the picture on it.
+void CheckScanCount(j_common_ptr cinfo) {
+    if (!cinfo->is_decompressor) return;
+    const int scans = reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number;
+    if (scans > kMaxPictureScans)
+        throw EJPEGException("The picture has more than " + std::to_string(kMaxPictureScans) +
+                             " scans and is refused as damaged");
+}
+
 // The BMP writer's "output must be grayscale or RGB" among the sample
 // applications' message codes (1000 and up).
 constexpr int kBmpColorSpaceCode = 1005;
@@ -62,7 +72,9 @@ public:
         FErr.output_message = OutputMessage;
         FErr.trace_level = 0;
         FInfo.err = &FErr;
+        FProgress.progress_monitor = CheckScanCount;
         jpeg_create_decompress(&FInfo);
+        FInfo.progress = &FProgress;
         jpeg_set_marker_processor(&FInfo, JPEG_COM, SkipComment);
     }
     ~TDecompressor() { jpeg_destroy_decompress(&FInfo); }
@@ -74,6 +86,7 @@ public:
 
 private:
     jpeg_error_mgr FErr{};
+    jpeg_progress_mgr FProgress{};
     jpeg_decompress_struct FInfo{};
 };
 
@@ -124,6 +137,11 @@ void TJPEGImage::LoadFromStream(const std::vector<std::uint8_t>* data) {
     Decode();
 }
 
+void TJPEGImage::LoadFromStream(std::vector<std::uint8_t>&& data) {
+    FData = std::move(data);
+    Decode();
+}
+
 void TJPEGImage::SetFileName(const std::string& path) {
     FFileName = path;
     FData.clear();
@@ -146,65 +164,106 @@ void TJPEGImage::Clear() {
     FTrueColor = TColorBitmap();
 }
 
+void TJPEGImage::ApplyOptions(jpeg_decompress_struct& c) const {
+    // Later lines win.
+    switch (FNumOfColors) {
+        case TNumOfColors::_16:
+            c.quantize_colors = TRUE;
+            c.desired_number_of_colors = 16;
+            break;
+        case TNumOfColors::_256:
+            c.quantize_colors = TRUE;
+            c.desired_number_of_colors = 256;
+            break;
+        case TNumOfColors::TrueColor:
+            break;
+    }
+    switch (FDCTMethod) {
+        case TDCTMethod::Integ:
+            c.dct_method = JDCT_ISLOW;
+            break;
+        case TDCTMethod::FastInteg:
+            c.dct_method = JDCT_IFAST;
+            break;
+        case TDCTMethod::FloatingPoint:
+            c.dct_method = JDCT_FLOAT;
+            break;
+    }
+    switch (FDither) {
+        case TDither::None:
+            c.dither_mode = JDITHER_NONE;
+            break;
+        case TDither::FS:
+            c.dither_mode = JDITHER_FS;
+            break;
+        case TDither::Ordered:
+            c.dither_mode = JDITHER_ORDERED;
+            break;
+    }
+    if (FFastProcessing) {
+        c.two_pass_quantize = FALSE;
+        c.dither_mode = JDITHER_ORDERED;
+        if (!c.quantize_colors) c.desired_number_of_colors = 216;
+        c.dct_method = JDCT_IFAST;
+        c.do_fancy_upsampling = FALSE;
+    }
+    if (FGrayScale) c.out_color_space = JCS_GRAYSCALE;
+    if (FNoSmooth) c.do_fancy_upsampling = FALSE;
+    if (FOnePass) c.two_pass_quantize = FALSE;
+}
+
+void TJPEGImage::ReadPalette(const jpeg_decompress_struct& c, TIndexedBitmap& bitmap) {
+    if (c.quantize_colors) {
+        const int n = c.actual_number_of_colors;
+        const bool colour = c.out_color_components == 3;
+        bitmap.Palette.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const unsigned r = c.colormap[0][i];
+            const unsigned g = colour ? c.colormap[1][i] : r;
+            const unsigned b = colour ? c.colormap[2][i] : r;
+            bitmap.Palette[static_cast<std::size_t>(i)] = Rgb32(r, g, b);
+        }
+    } else {
+        bitmap.Palette.resize(256);
+        for (unsigned i = 0; i < 256; ++i) bitmap.Palette[i] = Rgb32(i, i, i);
+    }
+}
+
+void TJPEGImage::ReadRows(jpeg_decompress_struct& c, TIndexedBitmap* bitmap, TColorBitmap* trueColor) {
+    const int width = static_cast<int>(c.output_width);
+    const int height = static_cast<int>(c.output_height);
+    std::vector<JSAMPLE> rgbRow(trueColor ? static_cast<std::size_t>(width) * 3 : 0);
+    int lastPercent = 0;
+    while (c.output_scanline < c.output_height) {
+        const int y = static_cast<int>(c.output_scanline);
+        if (bitmap) {
+            JSAMPROW row = bitmap->Row(y);
+            jpeg_read_scanlines(&c, &row, 1);
+        } else {
+            JSAMPROW row = rgbRow.data();
+            jpeg_read_scanlines(&c, &row, 1);
+            TColor32* out = trueColor->Row(y);
+            for (int x = 0; x < width; ++x) out[x] = Rgb32(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+        }
+        const int percent = static_cast<int>(static_cast<long long>(c.output_scanline) * 100 / height);
+        if (percent != lastPercent && percent % FProgressStep == 0) {
+            lastPercent = percent;
+            if (OnProgress) OnProgress(*this);
+        }
+    }
+}
+
 void TJPEGImage::Decode() {
     Clear();
     if (FData.empty()) return;
 
     TDecompressor d;
-    // Later lines win; run before and after the header, which resets the
-    // output parameters to the library's defaults.
-    auto applyOptions = [&] {
-        jpeg_decompress_struct* c = d.Get();
-        switch (FNumOfColors) {
-            case TNumOfColors::_16:
-                c->quantize_colors = TRUE;
-                c->desired_number_of_colors = 16;
-                break;
-            case TNumOfColors::_256:
-                c->quantize_colors = TRUE;
-                c->desired_number_of_colors = 256;
-                break;
-            case TNumOfColors::TrueColor:
-                break;
-        }
-        switch (FDCTMethod) {
-            case TDCTMethod::Integ:
-                c->dct_method = JDCT_ISLOW;
-                break;
-            case TDCTMethod::FastInteg:
-                c->dct_method = JDCT_IFAST;
-                break;
-            case TDCTMethod::FloatingPoint:
-                c->dct_method = JDCT_FLOAT;
-                break;
-        }
-        switch (FDither) {
-            case TDither::None:
-                c->dither_mode = JDITHER_NONE;
-                break;
-            case TDither::FS:
-                c->dither_mode = JDITHER_FS;
-                break;
-            case TDither::Ordered:
-                c->dither_mode = JDITHER_ORDERED;
-                break;
-        }
-        if (FFastProcessing) {
-            c->two_pass_quantize = FALSE;
-            c->dither_mode = JDITHER_ORDERED;
-            if (!c->quantize_colors) c->desired_number_of_colors = 216;
-            c->dct_method = JDCT_IFAST;
-            c->do_fancy_upsampling = FALSE;
-        }
-        if (FGrayScale) c->out_color_space = JCS_GRAYSCALE;
-        if (FNoSmooth) c->do_fancy_upsampling = FALSE;
-        if (FOnePass) c->two_pass_quantize = FALSE;
-    };
-
-    applyOptions();
+    // Before and after the header, which resets the output parameters to the
+    // library's defaults.
+    ApplyOptions(*d.Get());
     jpeg_mem_src(d.Get(), FData.data(), static_cast<unsigned long>(FData.size()));
     jpeg_read_header(d.Get(), TRUE);
-    applyOptions();
+    ApplyOptions(*d.Get());
     // The output must be grey or RGB, as a BMP writer takes it; a four-component
     // picture (CMYK) is refused with that writer's own message code, which lies
     // outside the library's table and so reads "Bogus message code 1005".
@@ -219,52 +278,18 @@ void TJPEGImage::Decode() {
         throw EJPEGException("The picture is too large to cut (" + std::to_string(w) + " x " + std::to_string(h) +
                              " pixels)");
 
+    // A progressive picture is read whole, scan by scan, inside the start.
     jpeg_start_decompress(d.Get());
-    const int width = static_cast<int>(d->output_width);
-    const int height = static_cast<int>(d->output_height);
-    const int components = d->out_color_components;
-    const bool indexed = d->quantize_colors || components == 1;
-
+    const bool indexed = d->quantize_colors || d->out_color_components == 1;
     TIndexedBitmap bitmap;
     TColorBitmap trueColor;
-    std::vector<JSAMPLE> rgbRow;
     if (indexed) {
-        bitmap.SetSize(width, height);
-        if (d->quantize_colors) {
-            const int n = d->actual_number_of_colors;
-            bitmap.Palette.resize(static_cast<std::size_t>(n));
-            for (int i = 0; i < n; ++i) {
-                const unsigned r = d->colormap[0][i];
-                const unsigned g = components == 3 ? d->colormap[1][i] : r;
-                const unsigned b = components == 3 ? d->colormap[2][i] : r;
-                bitmap.Palette[static_cast<std::size_t>(i)] = Rgb32(r, g, b);
-            }
-        } else {
-            bitmap.Palette.resize(256);
-            for (unsigned i = 0; i < 256; ++i) bitmap.Palette[i] = Rgb32(i, i, i);
-        }
+        bitmap.SetSize(static_cast<int>(d->output_width), static_cast<int>(d->output_height));
+        ReadPalette(*d.Get(), bitmap);
+        ReadRows(*d.Get(), &bitmap, nullptr);
     } else {
-        trueColor.SetSize(width, height);
-        rgbRow.resize(static_cast<std::size_t>(width) * 3);
-    }
-
-    int lastPercent = 0;
-    while (d->output_scanline < d->output_height) {
-        const int y = static_cast<int>(d->output_scanline);
-        if (indexed) {
-            JSAMPROW row = bitmap.Row(y);
-            jpeg_read_scanlines(d.Get(), &row, 1);
-        } else {
-            JSAMPROW row = rgbRow.data();
-            jpeg_read_scanlines(d.Get(), &row, 1);
-            TColor32* out = trueColor.Row(y);
-            for (int x = 0; x < width; ++x) out[x] = Rgb32(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
-        }
-        const int percent = static_cast<int>(static_cast<long long>(d->output_scanline) * 100 / height);
-        if (percent != lastPercent && percent % FProgressStep == 0) {
-            lastPercent = percent;
-            if (OnProgress) OnProgress(*this);
-        }
+        trueColor.SetSize(static_cast<int>(d->output_width), static_cast<int>(d->output_height));
+        ReadRows(*d.Get(), nullptr, &trueColor);
     }
     jpeg_finish_decompress(d.Get());
 

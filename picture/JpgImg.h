@@ -12,6 +12,8 @@
 #include "platform/Errors.h"
 #include "platform/Raster.h"
 
+struct jpeg_decompress_struct;
+
 namespace pzm {
 
 enum class TNumOfColors { _16, _256, TrueColor };
@@ -27,6 +29,10 @@ public:
 // side at most 32767 (16 bits signed), at most 50 000 000 pixels.
 constexpr int kMaxPictureSide = 32767;
 constexpr long long kMaxPicturePixels = 50'000'000;
+// A progressive picture with more scans than this is refused while it is
+// read: each scan costs a pass over the whole picture, and real pictures
+// have about ten.
+constexpr int kMaxPictureScans = 100;
 
 class TJPEGImage {
 public:
@@ -65,6 +71,8 @@ public:
     // them) and decodes. Raises EJPEGException; the picture is then empty.
     void LoadFromStream(const std::vector<std::uint8_t>* data);
     void LoadFromStream(const std::vector<std::uint8_t>& data) { LoadFromStream(&data); }
+    // The same, taking the bytes over instead of copying them.
+    void LoadFromStream(std::vector<std::uint8_t>&& data);
     // Loads the file's bytes ("" clears) and decodes.
     const std::string& FileName() const { return FFileName; }
     void SetFileName(const std::string& path);
@@ -81,6 +89,10 @@ public:
 private:
     void Decode();
     void Clear();
+    void ApplyOptions(jpeg_decompress_struct& c) const;
+    static void ReadPalette(const jpeg_decompress_struct& c, TIndexedBitmap& bitmap);
+    // Into bitmap (8 bits) or, when it is null, into trueColor.
+    void ReadRows(jpeg_decompress_struct& c, TIndexedBitmap* bitmap, TColorBitmap* trueColor);
 
     std::vector<std::uint8_t> FData;
     std::string FFileName;

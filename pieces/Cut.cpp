@@ -111,10 +111,14 @@ void TPieces::DrawCutLines(TBezier& b) {
 
 void TPieces::CloseHoles() {
     const std::size_t w = static_cast<std::size_t>(PuzzleWidth);
+    // The rows above and below through pointers of their own: an index
+    // reaching back from this row would form a pointer before its start.
     for (int y = 1; y < PuzzleHeight - 1; ++y) {
+        const std::uint8_t* above = CutMap.data() + static_cast<std::size_t>(y - 1) * w;
         std::uint8_t* row = CutMap.data() + static_cast<std::size_t>(y) * w;
+        const std::uint8_t* below = CutMap.data() + static_cast<std::size_t>(y + 1) * w;
         for (std::size_t x = 1; x + 1 < w; ++x)
-            if (row[x] == 0 && row[x - 1] != 0 && row[x + 1] != 0 && row[x - w] != 0 && row[x + w] != 0)
+            if (row[x] == 0 && row[x - 1] != 0 && row[x + 1] != 0 && above[x] != 0 && below[x] != 0)
                 row[x] = row[x - 1];
     }
 }

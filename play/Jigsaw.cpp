@@ -44,8 +44,7 @@ void TJigsaw::LoadGift(const std::string& path) {
 }
 
 void TJigsaw::BuildPuzzle() {
-    const std::vector<std::uint8_t> jpeg = ReadPictureBytes(GiftFileName, Trailer);
-    DecodePicture(jpeg, Picture, Progress());
+    DecodePicture(ReadPictureBytes(GiftFileName, Trailer), Picture, Progress());
     OverlayPicture = Picture;
     BuildPieces();
 }

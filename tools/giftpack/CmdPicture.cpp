@@ -16,11 +16,11 @@ int CmdPicture(TArgs args) {
     RejectUnknown(args);
     if (!out || args.size() != 1) throw EUsage("usage: giftpack picture GIFT -o FILE.bmp");
     const pzm::GiftTrailer trailer = pzm::ReadGiftTrailer(args[0]);
-    const std::vector<std::uint8_t> jpeg = pzm::ReadPictureBytes(args[0], trailer);
+    std::vector<std::uint8_t> jpeg = pzm::ReadPictureBytes(args[0], trailer);
     pzm::TNullShell shell;
     pzm::TProgress progress(shell);
     pzm::TIndexedBitmap picture;
-    pzm::DecodePicture(jpeg, picture, progress);
+    pzm::DecodePicture(std::move(jpeg), picture, progress);
     WriteBmp8(*out, picture);
     return 0;
 }
