@@ -61,13 +61,6 @@ void SetHint(QWidget* w, const QString& hint) {
     w->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }
 
-QFont PixelFont(const QString& family, int pixels, bool bold) {
-    QFont f(family);
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
 // The user's time separator: the first character between the hour and the
 // minute fields of the short time format, ":" when there is none.
 std::string TimeSeparator() {
@@ -81,13 +74,6 @@ std::string TimeSeparator() {
         return QString(c).toStdString();
     }
     return ":";
-}
-
-// The windows whose layouts name bold fonts but that show regular type.
-void DropBold(QWidget* w) {
-    QFont f = w->font();
-    f.setBold(false);
-    w->setFont(f);
 }
 
 }  // namespace
@@ -553,7 +539,7 @@ void TMainForm::Timer1Timer() {
     TWindows& w = *FWindows;
     QString error;
     {
-        TQtBusyCursor busy;
+        TBusyCursor busy(*FShell);
         w.SplashForm->SetButtonsEnabled(false);
         try {
             FJigsaw->BuildPuzzle();

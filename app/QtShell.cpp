@@ -9,17 +9,9 @@
 
 #include "app/BoardWidget.h"
 #include "app/MainForm.h"
+#include "dialogs/QtTypes.h"
 
 namespace pzm {
-
-namespace {
-
-QRect ToQt(const TRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
-
-}  // namespace
-
-TQtBusyCursor::TQtBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-TQtBusyCursor::~TQtBusyCursor() { QApplication::restoreOverrideCursor(); }
 
 void TQtShell::SetStatusText(const std::string& text) {
     FForm.StatusText->setText(QString::fromStdString(text));
@@ -38,11 +30,11 @@ void TQtShell::EndBusy() {
 }
 
 void TQtShell::InvalidateBoardRect(const TRect& r) {
-    if (!r.IsEmpty()) FForm.PaintBox1->update(ToQt(r));
+    if (!r.IsEmpty()) FForm.PaintBox1->update(ToQRect(r));
 }
 
 void TQtShell::FlushBoardRect(const TRect& r) {
-    if (!r.IsEmpty()) FForm.PaintBox1->repaint(ToQt(r));
+    if (!r.IsEmpty()) FForm.PaintBox1->repaint(ToQRect(r));
 }
 
 void TQtShell::ProcessPendingEvents() { QCoreApplication::processEvents(); }
@@ -126,7 +118,7 @@ void TQtShell::SetCursor(TCursorKind kind) {
         FForm.PaintBox1->unsetCursor();
 }
 
-void TQtShell::ShowBand(const TRect& r) { FForm.PaintBox1->SetBand(ToQt(r)); }
+void TQtShell::ShowBand(const TRect& r) { FForm.PaintBox1->SetBand(ToQRect(r)); }
 
 void TQtShell::HideBand() { FForm.PaintBox1->SetBand(QRect()); }
 

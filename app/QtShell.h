@@ -34,13 +34,4 @@ private:
     int FBusyDepth = 0;
 };
 
-// The busy cursor for the whole application while it lives, on every path out.
-class TQtBusyCursor {
-public:
-    TQtBusyCursor();
-    ~TQtBusyCursor();
-    TQtBusyCursor(const TQtBusyCursor&) = delete;
-    TQtBusyCursor& operator=(const TQtBusyCursor&) = delete;
-};
-
 }  // namespace pzm

@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 
+#include "dialogs/QtTypes.h"
+
 namespace pzm {
 
 namespace {
@@ -70,9 +72,7 @@ QPixmap ProgramPicture(int size) {
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Pazzelmoor Gift"));
     setFixedSize(397, 216);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(13);
-    setFont(f);
+    setFont(PixelFont(QStringLiteral("Arial"), 13));
 
     // A raised inner bevel inside a lowered outer one.
     auto* outer = new QFrame(this);
@@ -88,10 +88,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     ProgramIcon->setGeometry(10, 10, 120, 120);
     ProgramIcon->setPixmap(ProgramPicture(120));
 
-    QFont productFont(QStringLiteral("Times New Roman"));
-    productFont.setPixelSize(22);
-    productFont.setBold(true);
-    productFont.setItalic(true);
+    const QFont productFont = PixelFont(QStringLiteral("Times New Roman"), 22, true, true);
     auto makeName = [&](int x, const QColor& color) {
         auto* l = new QLabel(QStringLiteral("Pazzelmoor Gift"), panel);
         l->setFont(productFont);
@@ -116,9 +113,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     Comment->setWordWrap(true);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
-    QFont okFont(QStringLiteral("MS Sans Serif"));
-    okFont.setPixelSize(15);
-    okFont.setBold(true);
+    const QFont okFont = PixelFont(QStringLiteral("MS Sans Serif"), 15, true);
     OKButton->setFont(okFont);
     OKButton->setGeometry((397 - 96) / 2, 172, 96, 33);
     OKButton->setDefault(true);

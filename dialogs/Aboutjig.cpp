@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "dialogs/QtTypes.h"
+
 namespace pzm {
 
 namespace {
@@ -25,10 +27,7 @@ const QColor kNavy(0, 0, 128);
 TAboutJigDlg::TAboutJigDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About this jigsaw"));
     setFixedSize(390, 442);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(14);
-    f.setBold(true);
-    setFont(f);
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 14, true));
 
     GroupBox1 = new QGroupBox(QStringLiteral("Information"), this);
     GroupBox1->setGeometry(11, 10, 368, 200);
@@ -51,9 +50,7 @@ TAboutJigDlg::TAboutJigDlg(QWidget* parent) : QDialog(parent) {
     Memo1->setGeometry(8, 22, 368 - 16, 161 - 30);
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont memoFont(QStringLiteral("MS Sans Serif"));
-    memoFont.setPixelSize(13);
-    memoFont.setBold(true);
+    const QFont memoFont = PixelFont(QStringLiteral("MS Sans Serif"), 13, true);
     Memo1->setFont(memoFont);
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);

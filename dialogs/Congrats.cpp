@@ -5,16 +5,14 @@
 #include <QPushButton>
 
 #include "dialogs/About.h"
+#include "dialogs/QtTypes.h"
 
 namespace pzm {
 
 TCongratsDlg::TCongratsDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("You solved it!"));
     setFixedSize(373, 266);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(14);
-    f.setBold(true);
-    setFont(f);
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 14, true));
 
     auto* panel = new QFrame(this);
     panel->setGeometry(8, 8, 357, 204);
@@ -25,9 +23,7 @@ TCongratsDlg::TCongratsDlg(QWidget* parent) : QDialog(parent) {
     ProgramIcon->setGeometry(2, 2, 120, 120);
     ProgramIcon->setPixmap(ProgramPicture(120));
 
-    QFont titleFont(QStringLiteral("Times New Roman"));
-    titleFont.setPixelSize(30);
-    titleFont.setBold(true);
+    const QFont titleFont = PixelFont(QStringLiteral("Times New Roman"), 30, true);
     auto makeTitle = [&](int x, int y, const QColor& color) {
         auto* l = new QLabel(QStringLiteral("Congratulations!"), panel);
         l->setFont(titleFont);

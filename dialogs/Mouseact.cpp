@@ -5,15 +5,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "dialogs/QtTypes.h"
+
 namespace pzm {
 
 TMouseDlg::TMouseDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Choose mouse action"));
     setFixedSize(294, 134);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(14);
-    f.setBold(true);
-    setFont(f);
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 14, true));
 
     RadioGroup1 = new QGroupBox(QStringLiteral("Mouse action"), this);
     RadioGroup1->setGeometry(12, 11, 151, 86);

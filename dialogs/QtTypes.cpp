@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QWidget>
 
 #include "gift/ColorValue.h"
 #include "gift/GiftTrailer.h"
@@ -50,7 +51,7 @@ constexpr std::array<TSystemRole, kSystemColorCount> kSystemRoles = {{
 
 QColor ToQColor(TColor32 c) { return QColor(Red32(c), Green32(c), Blue32(c)); }
 
-QRect ToQRect(const TRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+QRect ToQRect(const TRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 QImage ToQImage(const TIndexedBitmap& b) {
     if (b.Width() <= 0 || b.Height() <= 0) return QImage();
@@ -95,6 +96,20 @@ QColor ResolveGiftColor(std::int32_t value) {
         return QGuiApplication::palette().color(r.group, r.role);
     }
     return ToQColor(ExplicitColorRgb(value));
+}
+
+QFont PixelFont(const QString& family, int pixels, bool bold, bool italic) {
+    QFont f(family);
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+void DropBold(QWidget* w) {
+    QFont f = w->font();
+    f.setBold(false);
+    w->setFont(f);
 }
 
 QFont ToQFont(const GiftFont& f) {

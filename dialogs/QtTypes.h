@@ -13,6 +13,8 @@
 #include "platform/Geometry.h"
 #include "platform/Raster.h"
 
+class QWidget;
+
 namespace pzm {
 
 struct GiftFont;
@@ -33,6 +35,10 @@ QImage ToQImage(const TColorBitmap& b);
 QColor ResolveGiftColor(std::int32_t value);
 // Face, pixel height (negative: character height) and style; colour apart.
 QFont ToQFont(const GiftFont& f);
+// A font asked for by family name at a size in pixels.
+QFont PixelFont(const QString& family, int pixels, bool bold = false, bool italic = false);
+// The widget's own font without bold (layouts that name bold fonts but show regular type).
+void DropBold(QWidget* w);
 QColor GiftFontColor(const GiftFont& f);
 // UTF-8 text with "\n" line breaks (CR LF also accepted) as a QString.
 QString FromUtf8Lines(const std::string& text);

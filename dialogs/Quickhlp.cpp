@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "dialogs/QtTypes.h"
+
 namespace pzm {
 
 namespace {
@@ -36,9 +38,7 @@ constexpr int kInset = 14;
 TQuickHelpDlg::TQuickHelpDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Quick help"));
     setFixedSize(390, 384);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(13);
-    setFont(f);
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 13));
 
     int top = 10;
     auto addBox = [&](const char* title, const auto& rows) {

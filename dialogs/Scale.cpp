@@ -39,10 +39,7 @@ void TPreviewBox::paintEvent(QPaintEvent*) {
 TPieceSizeDlg::TPieceSizeDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Set Piece Size"));
     setFixedSize(351, 220);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(14);
-    f.setBold(true);
-    setFont(f);
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 14, true));
 
     Panel1 = new QFrame(this);
     Panel1->setGeometry(8, 11, 217, 198);

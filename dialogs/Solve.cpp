@@ -1,5 +1,7 @@
 #include "dialogs/Solve.h"
 
+#include "dialogs/QtTypes.h"
+
 namespace pzm {
 
 TSolveDlg::TSolveDlg(QWidget* parent) : QDialog(parent) {
@@ -7,10 +9,7 @@ TSolveDlg::TSolveDlg(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setFixedSize(182, 94);
     move(14, 334);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(14);
-    f.setBold(true);
-    setFont(f);
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 14, true));
 }
 
 }  // namespace pzm

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "dialogs/QtTypes.h"
+
 namespace pzm {
 
 namespace {
@@ -106,17 +108,12 @@ TSplashForm::TSplashForm(QWidget* parent) : QDialog(parent) {
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(4);
 
-    QFont productFont(QStringLiteral("Times New Roman"));
-    productFont.setPixelSize(33);
-    productFont.setBold(true);
-    productFont.setItalic(true);
+    const QFont productFont = PixelFont(QStringLiteral("Times New Roman"), 33, true, true);
     const QString product = QStringLiteral("Pazzelmoor Gift");
     ProductShad = MakeLabel(Panel1, product, QRect(9, 7, 413, 38), productFont, Qt::white, Qt::AlignCenter);
     Product = MakeLabel(Panel1, product, QRect(8, 6, 413, 38), productFont, Qt::red, Qt::AlignCenter);
 
-    QFont versionFont(QStringLiteral("Arial"));
-    versionFont.setPixelSize(15);
-    versionFont.setBold(true);
+    const QFont versionFont = PixelFont(QStringLiteral("Arial"), 15, true);
     Version = MakeLabel(Panel1, QStringLiteral("v1.1"), QRect(292, 48, 121, 25), versionFont, Qt::white,
                         Qt::AlignRight | Qt::AlignVCenter);
 
@@ -131,16 +128,13 @@ TSplashForm::TSplashForm(QWidget* parent) : QDialog(parent) {
     for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Light, QPalette::Dark, QPalette::Mid})
         bannerColours.setColor(role, scheme.color(role));
     GiftPanel->setPalette(bannerColours);
-    QFont bannerFont(QStringLiteral("Arial"));
-    bannerFont.setPixelSize(13);
+    const QFont bannerFont = PixelFont(QStringLiteral("Arial"), 13);
     GiftLab = MakeLabel(GiftPanel, QString(), QRect(1, 1, 395, 55), bannerFont, scheme.color(QPalette::WindowText),
                         Qt::AlignCenter);
     // The banner is longer than one line.
     GiftLab->setWordWrap(true);
 
-    QFont buttonFont(QStringLiteral("MS Sans Serif"));
-    buttonFont.setPixelSize(13);
-    buttonFont.setBold(true);
+    const QFont buttonFont = PixelFont(QStringLiteral("MS Sans Serif"), 13, true);
     WebBtn = MakeButton(Panel1, QString::fromLatin1(kWebAddress), QRect(15, 138, 178, 37), Picture(16, 16, DrawGlobe));
     QFont webFont = buttonFont;
     webFont.setBold(false);  // the address is long for its button

@@ -4,15 +4,13 @@
 #include <vector>
 
 #include "pieces/Bezier.h"
+#include "pieces/CutMap.h"
 #include "pieces/Pieces.h"
 #include "platform/Shell.h"
 
 namespace pzm {
 
 namespace {
-
-// The label of cell (i, j), 1-based: no two touching cells share one.
-constexpr std::uint8_t CellLabel(int i, int j) { return static_cast<std::uint8_t>(((2 * i + j) & 3) | 8); }
 
 // A product taken as an unsigned 16-bit number.
 constexpr int Mod16(int a) { return static_cast<std::uint16_t>(a); }

@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "pieces/CutMap.h"
 #include "pieces/Pieces.h"
 #include "platform/Shell.h"
 
 namespace pzm {
 
 namespace {
-
-constexpr std::uint8_t CellLabel(int i, int j) { return static_cast<std::uint8_t>(((2 * i + j) & 3) | 8); }
 
 // The four-connected scan-line fill of the 0 pixels of a byte raster. It
 // fills the pixels a recursive fill from the seed fills (an explicit stack
