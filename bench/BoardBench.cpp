@@ -2,7 +2,7 @@
 // 500-piece group on a 1920 x 1080 board of 2000 pieces, beside a full
 // redraw of the board and a plain copy of the two rectangles a frame
 // touches; and a drop beside the redraw of its rectangle. The pieces are
-// notched rectangles whose sheets are filled directly.
+// the board tests' notched rectangles.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include "board/Move.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
+#include "tests/board/RectPuzzle.h"
 
 namespace {
 
@@ -28,39 +29,8 @@ struct TBench {
 
     TBench() {
         TMove& b = Board;
-        b.Columns = kColumns;
-        b.Rows = kRows;
-        b.PieceCount = kColumns * kRows;
-        b.CreatePieces();
-        b.SlotHeight = std::max(kPieceW, kPieceH);
-        b.SlotWidth = (b.SlotHeight + 7) / 8 * 8;
-        b.PictureWidth = b.PuzzleWidth = kColumns * kPieceW;
-        b.PictureHeight = b.PuzzleHeight = kRows * kPieceH;
-        b.SheetWidth = kColumns * b.SlotWidth;
-        b.SheetHeight = kRows * b.SlotHeight;
-        b.MaskSheet.SetSize(b.SheetWidth, b.SheetHeight);
-        b.OutlineSheet.SetSize(b.SheetWidth, b.SheetHeight);
-        b.ImageSheet.SetSize(b.SheetWidth, b.SheetHeight);
-        b.BoardWidth = kBoardW;
-        b.BoardHeight = kBoardH;
+        test::BuildRectPuzzle(b, {kColumns, kRows, kPieceW, kPieceH, kBoardW, kBoardH, true}, 0, 0);
         for (TFormPiece* p : b.PieceItems) {
-            const int col = p->Index % kColumns, row = p->Index / kColumns;
-            p->HomeX = col * kPieceW;
-            p->HomeY = row * kPieceH;
-            p->Width = kPieceW;
-            p->Height = kPieceH;
-            p->SheetX = col * b.SlotWidth;
-            p->SheetY = row * b.SlotHeight;
-            p->Stamp = p->Index;
-            for (int y = 0; y < kPieceH; ++y)
-                for (int x = 0; x < kPieceW; ++x) {
-                    if (x < 8 && y < 6) continue;  // a transparent notch
-                    b.MaskSheet.SetBit(p->SheetX + x, p->SheetY + y, false);
-                    b.ImageSheet.SetPixel(p->SheetX + x, p->SheetY + y, Rgb32(p->Index & 0xFF, x * 6, y * 9));
-                    if (x == 0 || y == 0 || x == kPieceW - 1 || y == kPieceH - 1 || (x == 8 && y < 6) ||
-                        (y == 6 && x < 8))
-                        b.OutlineSheet.SetBit(p->SheetX + x, p->SheetY + y, false);
-                }
             // Shuffled over the board, overlapping.
             const int x = static_cast<int>((p->Index * 7919u) % (kBoardW - kPieceW));
             const int y = static_cast<int>((p->Index * 104729u) % (kBoardH - kPieceH));
@@ -73,9 +43,7 @@ struct TBench {
             p.Joined = true;
             b.SetPosition(p, 20 + (k % kColumns) * kPieceW, 20 + (k / kColumns) * kPieceH);
         }
-        b.NextStamp = b.PieceCount;
         b.SortList(b.DrawList, SortDrawing);
-        b.Mode = TMove::ModePlaying;
         b.ResizeBoard(kBoardW, kBoardH);
     }
 };

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "board/Move.h"
+#include "platform/LineWalk.h"
 #include "platform/Shell.h"
 
 namespace pzm {
@@ -196,34 +197,17 @@ void TMove::RotateGroup(TFormPiece& p, int turns, bool checkJoins) {
 
 void TMove::SlideTo(int x0, int y0, int x1, int y1, int msPerStep, int stepsPerFrame) {
     if (!Playing() || LiftedPieces.empty()) return;
-    const int dx = x1 - x0, dy = y1 - y0;
-    const int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
-    const int ax = std::abs(dx), ay = std::abs(dy);
-    const bool xMain = ax > ay;
-    const int n = xMain ? ax : ay;
-    const int minor = xMain ? ay : ax;
-    int e = 2 * minor - n;
-    int x = x0, y = y0;
     ShowLiftAt(x0, y0);
     std::int64_t deadline = HRTimer.Now() + msPerStep;
     int k = 0;
-    for (int i = 0; i <= n; ++i) {
+    WalkLine(x0, y0, x1, y1, [&](int x, int y) {
         if (++k >= stepsPerFrame) {
             k = 0;
             // Frames are dropped while the motion is behind its schedule.
             if (HRTimer.Now() < deadline) ShowLiftAt(x, y);
         }
         deadline += msPerStep;
-        const bool minorStep = e >= 0;
-        e += minorStep ? 2 * (minor - n) : 2 * minor;
-        if (xMain) {
-            x += sx;
-            if (minorStep) y += sy;
-        } else {
-            y += sy;
-            if (minorStep) x += sx;
-        }
-    }
+    });
     ShowLiftAt(x1, y1);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/LineWalk.h"
+
 namespace pzm {
 
 double TBezier::Bernstein(int k, int n, double t) {
@@ -42,32 +44,7 @@ inline void TBezier::Plot(int x, int y) {
 }
 
 void TBezier::LineTo(int x2, int y2) {
-    const int dx = x2 - PenX, dy = y2 - PenY;
-    const int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
-    const int ax = std::abs(dx), ay = std::abs(dy);
-    const bool xMajor = ax > ay;
-    const int n = xMajor ? ax : ay;
-    const int minor = xMajor ? ay : ax;
-    int e = 2 * minor - n;
-    const int eMinus = 2 * minor, ePlus = 2 * (minor - n);
-    int x = PenX, y = PenY;
-    for (int s = 0;; ++s) {
-        Plot(x, y);
-        if (s == n) break;
-        if (xMajor)
-            x += sx;
-        else
-            y += sy;
-        if (e < 0) {
-            e += eMinus;
-        } else {
-            e += ePlus;
-            if (xMajor)
-                y += sy;
-            else
-                x += sx;
-        }
-    }
+    WalkLine(PenX, PenY, x2, y2, [this](int x, int y) { Plot(x, y); });
     PenX = x2;
     PenY = y2;
 }

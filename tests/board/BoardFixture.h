@@ -1,7 +1,6 @@
 #pragma once
-// A small hand-made puzzle on a TMove: rectangular (optionally notched)
-// pieces whose sheets are filled directly, a recording shell and a clock the
-// test drives.
+// A small hand-made puzzle on a TMove (RectPuzzle.h), a recording shell and a
+// clock the test drives.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 
 #include "board/Move.h"
 #include "platform/Shell.h"
+#include "tests/board/RectPuzzle.h"
 
 namespace pzm {
 
@@ -85,18 +85,6 @@ public:
     std::vector<std::string> Cheats;
 };
 
-struct TPuzzleSpec {
-    int Columns = 3, Rows = 2;
-    int PieceWidth = 40, PieceHeight = 30;
-    int BoardWidth = 400, BoardHeight = 300;
-    bool Notched = false;  // a transparent notch in each piece's top-left corner
-};
-
-// Piece colour at (lx, ly) of its unrotated box: distinct per piece and pixel.
-inline TColor32 PiecePixel(int index, int lx, int ly) {
-    return Rgb32(40 + index * 13 % 200, (lx * 5 + 3) & 0xFF, (ly * 7 + 1) & 0xFF);
-}
-
 class BoardTest : public ::testing::Test {
 protected:
     TRecordingShell Shell;
@@ -108,58 +96,10 @@ protected:
     // by (ox, oy), loose, stamps in Index order, and draws the board.
     void Build(const TPuzzleSpec& spec, int ox = 10, int oy = 10) {
         Spec = spec;
-        TMove& b = Board;
-        b.Columns = spec.Columns;
-        b.Rows = spec.Rows;
-        b.PieceCount = spec.Columns * spec.Rows;
-        b.CreatePieces();
-        const int w = spec.PieceWidth, h = spec.PieceHeight;
-        b.SlotHeight = std::max(w, h);
-        b.SlotWidth = (b.SlotHeight + 7) / 8 * 8;
-        b.PictureWidth = b.PuzzleWidth = spec.Columns * w;
-        b.PictureHeight = b.PuzzleHeight = spec.Rows * h;
-        b.SheetWidth = spec.Columns * b.SlotWidth;
-        b.SheetHeight = spec.Rows * b.SlotHeight;
-        b.MaskSheet.SetSize(b.SheetWidth, b.SheetHeight);
-        b.OutlineSheet.SetSize(b.SheetWidth, b.SheetHeight);
-        b.ImageSheet.SetSize(b.SheetWidth, b.SheetHeight);
-        b.ScratchImage.SetSize(b.SlotWidth, b.SlotHeight);  // the rotation work area
-        b.ScratchMask.SetSize(b.SlotWidth, b.SlotHeight);
-        b.BoardWidth = spec.BoardWidth;
-        b.BoardHeight = spec.BoardHeight;
-        b.BoardColor = Rgb32(0x20, 0x40, 0x60);
-        for (TFormPiece* p : b.PieceItems) {
-            const int col = p->Index % spec.Columns, row = p->Index / spec.Columns;
-            p->HomeX = col * w;
-            p->HomeY = row * h;
-            p->Width = w;
-            p->Height = h;
-            p->SheetX = col * b.SlotWidth;
-            p->SheetY = row * b.SlotHeight;
-            p->Stamp = p->Index;
-            p->Shape = b.ShapeOf(p->Index);
-            const auto inside = [&](int x, int y) {
-                return x >= 0 && y >= 0 && x < w && y < h && !(spec.Notched && InNotch(x, y));
-            };
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    if (!inside(x, y)) continue;
-                    b.MaskSheet.SetBit(p->SheetX + x, p->SheetY + y, false);
-                    b.ImageSheet.SetPixel(p->SheetX + x, p->SheetY + y, PiecePixel(p->Index, x, y));
-                    // The piece's own line: its pixels next to the outside.
-                    const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
-                    if (edge) b.OutlineSheet.SetBit(p->SheetX + x, p->SheetY + y, false);
-                }
-            b.SetPosition(*p, ox + p->HomeX, oy + p->HomeY);
-        }
-        b.NextStamp = b.PieceCount;
-        b.Mode = TMove::ModePlaying;
-        b.Ready = true;
-        b.ResizeBoard(spec.BoardWidth, spec.BoardHeight);
+        BuildRectPuzzle(Board, spec, ox, oy);
     }
 
-    // The notch: a quarter of the box's width and height.
-    bool InNotch(int x, int y) const { return x < Spec.PieceWidth / 4 && y < Spec.PieceHeight / 4; }
+    bool InNotch(int x, int y) const { return test::InNotch(Spec, x, y); }
 
     TFormPiece& P(int k) { return *Board.PieceItems[k]; }
 
