@@ -18,6 +18,66 @@ int ArrangeOrder(bool byShape, bool byColor) {
 
 bool IsLoose(const TFormPiece& p) { return !p.IsSettled(); }
 
+// The frame of cells along the board's border that Arrange at Edge fills:
+// rings walked clockwise from the top-left corner, sides 0 up, 1 right,
+// 2 down, 3 left; the first side walked is 1 (along the top).
+class TEdgeRing {
+public:
+    // nx x ny cells on the board; gx, gy: how deep the frame may grow
+    // across the top and bottom bands and across the left and right bands.
+    TEdgeRing(int nx, int ny, int gx, int gy) : FLength{ny, nx, ny, nx}, FDepthLeft{gx, gy, gx, gy} {
+        FCellsLeft = CellsOnSide(FSide);
+    }
+
+    int Col() const { return FCol; }
+    int Row() const { return FRow; }
+
+    // Moves on to the next cell of the walk.
+    void Advance() {
+        if (--FCellsLeft > 0) {
+            Step(1);
+            return;
+        }
+        TurnCorner();
+        if (FDepthLeft[FSide] > 0) {
+            Step(1);
+        } else {
+            // This side's band is used up: jump along it to the next corner.
+            Step(FCellsLeft);
+            TurnCorner();
+        }
+    }
+
+private:
+    static constexpr std::array<int, 4> kDX{0, 1, 0, -1};
+    static constexpr std::array<int, 4> kDY{-1, 0, 1, 0};
+    static constexpr std::array<int, 4> kNext{1, 2, 3, 0};
+    // Corners that the sides before it in the ring already took.
+    static constexpr std::array<int, 4> kTaken{-2, 0, -1, -1};
+
+    int CellsOnSide(int s) const { return FDepthLeft[kNext[s]] > 0 ? FLength[s] + kTaken[s] : FLength[s]; }
+    void Step(int cells) {
+        FCol += kDX[FSide] * cells;
+        FRow += kDY[FSide] * cells;
+    }
+    void TurnCorner() {
+        FSide = kNext[FSide];
+        if (FSide == 1) {  // a ring is complete: the next lies inside it
+            for (int i = 0; i < 4; ++i) {
+                if (FDepthLeft[kNext[i]] > 0) FLength[i] -= 2;
+                FDepthLeft[kNext[i]] -= 2;
+            }
+        }
+        FCellsLeft = CellsOnSide(FSide);
+    }
+
+    std::array<int, 4> FLength;     // cells along each side of the present ring
+    std::array<int, 4> FDepthLeft;  // how much deeper the frame may grow behind each side
+    int FSide = 1;
+    int FCellsLeft = 0;  // cells left on the present side, this one included
+    int FCol = 0, FRow = 0;
+};
+
 }  // namespace
 
 void TMove::FinishArrangement() {
@@ -103,47 +163,11 @@ void TMove::ArrangeAtEdge(bool byShape, bool byColor) {
         }
         const int stepX = w / nx, stepY = h / ny;
 
-        constexpr std::array<int, 4> kDX{0, 1, 0, -1};
-        constexpr std::array<int, 4> kDY{-1, 0, 1, 0};
-        constexpr std::array<int, 4> kNext{1, 2, 3, 0};
-        constexpr std::array<int, 4> kAdj{-2, 0, -1, -1};
-        std::array<int, 4> a{ny, nx, ny, nx};  // side lengths
-        std::array<int, 4> b{gx, gy, gx, gy};  // remaining depths
-        // Cells of a side, less the corners earlier sides of the ring took.
-        const auto sideCount = [&](int s) { return b[kNext[s]] > 0 ? a[s] + kAdj[s] : a[s]; };
-        const auto turnCorner = [&](int s) {
-            const int t = kNext[s];
-            if (t == 1) {  // a ring is complete
-                for (int i = 0; i < 4; ++i) {
-                    if (b[kNext[i]] > 0) a[i] -= 2;
-                    b[kNext[i]] -= 2;
-                }
-            }
-            return t;
-        };
-
-        int col = 0, row = 0, side = 1;
-        int remaining = sideCount(side);
+        TEdgeRing ring(nx, ny, gx, gy);
         for (TFormPiece* p : DrawList) {
             if (!IsLoose(*p)) continue;
-            PlacePiece(*p, col * stepX, row * stepY);
-            if (--remaining > 0) {
-                col += kDX[side];
-                row += kDY[side];
-                continue;
-            }
-            side = turnCorner(side);
-            remaining = sideCount(side);
-            if (b[side] > 0) {
-                col += kDX[side];
-                row += kDY[side];
-            } else {
-                // This side's band is used up: jump along it to the next corner.
-                col += kDX[side] * remaining;
-                row += kDY[side] * remaining;
-                side = turnCorner(side);
-                remaining = sideCount(side);
-            }
+            PlacePiece(*p, ring.Col() * stepX, ring.Row() * stepY);
+            ring.Advance();
         }
     }
     FinishArrangement();
