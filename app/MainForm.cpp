@@ -40,6 +40,7 @@
 #include "dialogs/Scale.h"
 #include "dialogs/Solve.h"
 #include "dialogs/Splash.h"
+#include "dialogs/WebBrowser.h"
 #include "dialogs/Zoom.h"
 #include "gift/ColorValue.h"
 #include "gift/GiftDate.h"
@@ -445,11 +446,15 @@ bool TMainForm::Ready() const { return FJigsaw && FJigsaw->Ready; }
 void TMainForm::SetWindows(TWindows* windows) {
     FWindows = windows;
     WireSplash();
+    // The printed order form's sound, whatever the Sound option.
+    connect(FWindows->OrderDlg.get(), &TOrderDlg::playWave, this, [this](int) { FShell->PlaySound(TSound::Finish); });
     connect(FWindows->OverlayForm.get(), &TOverlayForm::closedByUser, this, [this] { PictureItem->setChecked(false); });
 }
 
 void TMainForm::WireSplash() {
     connect(FWindows->SplashForm.get(), &TSplashForm::orderClicked, this, [this] { HelpOrderItemClick(); });
+    TSplashForm* splash = FWindows->SplashForm.get();
+    connect(splash, &TSplashForm::webClicked, this, [splash] { OpenWebPage(splash, splash->WebBtn->text()); });
 }
 
 // --- start -------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 
+#include "dialogs/MakerTexts.h"
 #include "dialogs/QtTypes.h"
 
 namespace pzm {
@@ -108,7 +109,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     Copyright = new QLabel(QString::fromUtf8("Copyright \u00A9 the Pazzelmoor team"), panel);
     Copyright->move(142, 74);
     Copyright->adjustSize();
-    Comment = new QLabel(QStringLiteral("A jigsaw puzzle to give away.\nwww.pazzelmoor.example"), panel);
+    Comment = new QLabel(QStringLiteral("A jigsaw puzzle to give away.\n") + QString::fromUtf8(maker::kWebSite), panel);
     Comment->setGeometry(142, 98, 228, 40);
     Comment->setWordWrap(true);
 

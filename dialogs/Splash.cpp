@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "dialogs/MakerTexts.h"
 #include "dialogs/QtTypes.h"
 
 namespace pzm {
@@ -23,8 +24,6 @@ constexpr int kPanelHeight = 388;
 // box's height plus the product name's top offset.
 constexpr int kMessageHeight = 193;
 constexpr int kProductTop = 6;
-
-const char* const kWebAddress = "www.pazzelmoor.example";
 
 QPixmap Picture(int w, int h, void (*draw)(QPainter&, int, int)) {
     QPixmap pm(w, h);
@@ -135,7 +134,8 @@ TSplashForm::TSplashForm(QWidget* parent) : QDialog(parent) {
     GiftLab->setWordWrap(true);
 
     const QFont buttonFont = PixelFont(QStringLiteral("MS Sans Serif"), 13, true);
-    WebBtn = MakeButton(Panel1, QString::fromLatin1(kWebAddress), QRect(15, 138, 178, 37), Picture(16, 16, DrawGlobe));
+    WebBtn =
+        MakeButton(Panel1, QString::fromUtf8(maker::kWebSite), QRect(15, 138, 178, 37), Picture(16, 16, DrawGlobe));
     QFont webFont = buttonFont;
     webFont.setBold(false);  // the address is long for its button
     webFont.setPixelSize(12);

@@ -44,8 +44,9 @@ int main(int argc, char** argv) {
     pzm::TQtTypesTest qtTypes;
     pzm::TSplashTest splash;
     pzm::TPieceSizeTest pieceSize;
+    pzm::TOrderTest order;
     pzm::TWindowsTest windows;
-    const std::vector<QObject*> tests{&qtTypes, &splash, &pieceSize, &windows};
+    const std::vector<QObject*> tests{&qtTypes, &splash, &pieceSize, &order, &windows};
 
     if (argc == 2 && std::strcmp(argv[1], "-functions") == 0) {
         for (const QObject* t : tests)

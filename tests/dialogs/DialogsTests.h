@@ -42,6 +42,23 @@ private slots:
     void previewDrawnOnShow();
 };
 
+class TOrderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void layoutOfTheNewerSystem();
+    void totals_data();
+    void totals();
+    void clicksUpdateTheTotal();
+    void downloadEditionExplainsItself();
+    void missingFields_data();
+    void missingFields();
+    void questions_data();
+    void questions();
+    void printsOnePageToTheChosenPdf();
+    void cancelledFileChooserKeepsTheFormOpen();
+    void failedPrintStillThanksThenReports();
+};
+
 class TWindowsTest : public QObject {
     Q_OBJECT
 private slots:

@@ -1,0 +1,380 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <map>
+
+#include "DialogsTests.h"
+#include "ModalAnswerer.h"
+#include "dialogs/Order.h"
+
+namespace pzm {
+
+namespace {
+
+const QString kInfo = QStringLiteral("info");
+const QString kEmailQuestion = QStringLiteral(
+    "If you have an email address we can notify you of any new versions and jigsaw sets. We will not pass on your "
+    "address to any 3rd party. Would you like to enter your email address?");
+const QString kSourceQuestion = QStringLiteral(
+    "It would be very useful for us to know where you obtained this software.  Would you like to tell us?");
+const QString kThanks = QStringLiteral("Thank you for ordering!  We greatly value your support.");
+
+void FillAll(TOrderDlg& d) {
+    d.Name->setText(QStringLiteral("Ada Example"));
+    d.Address->setText(QStringLiteral("1 Long Road"));
+    d.City->setText(QStringLiteral("Exampleton, EX"));
+    d.Zip->setText(QStringLiteral("01234"));
+    d.Country->setText(QStringLiteral("USA"));
+    d.Phone->setText(QStringLiteral("555 0100"));
+    d.Email->setText(QStringLiteral("ada@example.org"));
+    d.Source->setText(QStringLiteral("A friend's gift"));
+    d.CheckBoxCD->setChecked(true);
+}
+
+// The form shown and active, as the user sees it.
+void ShowActive(TOrderDlg& d) {
+    d.show();
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+}
+
+QString PdfInfo(const QString& file, const QString& key) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    if (!p.waitForFinished(20000)) return {};
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(key + QLatin1Char(':'))) return line.mid(key.size() + 1).trimmed();
+    return {};
+}
+
+}  // namespace
+
+void TOrderTest::layoutOfTheNewerSystem() {
+    TOrderDlg d;
+    QCOMPARE(d.windowTitle(), QStringLiteral("Order Form"));
+    QCOMPARE(d.size(), QSize(595, 598));
+    QCOMPARE(d.font().family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(d.font().pixelSize(), 17);
+    QCOMPARE(d.Product->text(), QStringLiteral("Pazzelmoor Gift"));
+    QCOMPARE(d.ProductShad->geometry(), d.Product->geometry().translated(1, 1));
+    QCOMPARE(d.Product->size(), QSize(441, 46));
+    QCOMPARE(d.Product->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QCOMPARE(d.ProductShad->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(d.Version->text(), QStringLiteral("v1.1"));
+    QCOMPARE(d.Label9->text(), QStringLiteral("Order form for Pazzelmoor Full-Version"));
+    QCOMPARE(d.Country->text(), QStringLiteral("USA"));
+    QVERIFY(d.CheckBoxSH->isChecked());
+    QCOMPARE(d.CheckBoxSH->text(), QStringLiteral("Shipping && Handling $4"));
+    QVERIFY(d.Memo1->toPlainText().startsWith(QStringLiteral("Mail to:\n\n")));
+    QVERIFY(d.Memo1->isReadOnly());
+    QCOMPARE(d.Memo1->toolTip(), QStringLiteral("Either complete, print and mail\nin this order form with a check\nor "
+                                                "visit our secure online mall\nto pay by credit card."));
+    QCOMPARE(d.PrintBtn->toolTip(), d.Memo1->toolTip());
+    QVERIFY(d.PrintBtn->isDefault());
+    QCOMPARE(d.OnlineBtn->text(), QStringLiteral("Online Mall..."));
+    QCOMPARE(d.OnlineBtn->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QCOMPARE(d.SetupBtn->text(), QStringLiteral("Setup..."));
+    QCOMPARE(d.Label8->text(), QStringLiteral("I obtained my copy from:"));
+    d.SetObtainedFrom(QStringLiteral("Anna"));
+    QCOMPARE(d.Distrib->text(), QStringLiteral("Anna"));
+
+    // The second edition gives its place to the first, the download edition.
+    ShowActive(d);
+    QVERIFY(!d.CheckBoxDL->isVisible());
+    QCOMPARE(d.CheckBoxSE->pos(), d.CheckBoxDL->pos());
+    QVERIFY(d.CheckBoxSE->text().endsWith(QStringLiteral(" - $25")));
+    QVERIFY(d.CheckBoxCD->text().endsWith(QStringLiteral(" - $39")));
+    QVERIFY(d.CheckBoxSE->toolTip().contains(QStringLiteral("\"Online Mall\"")));
+    QVERIFY(d.CheckBoxCD->toolTip().contains(QLatin1Char('\n')));
+    // Nothing of the form sticks out of it or covers another control.
+    const QList<QWidget*> controls = d.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* a : controls) {
+        if (!a->isVisible()) continue;
+        QVERIFY2(d.rect().contains(a->geometry()), qPrintable(a->metaObject()->className()));
+        for (QWidget* b : controls)
+            if (a < b && b->isVisible() && a != d.ProductShad && b != d.ProductShad && a != d.Product && b != d.Product)
+                QVERIFY2(
+                    !a->geometry().intersects(b->geometry()),
+                    qPrintable(
+                        QStringLiteral("%1 over %2").arg(a->metaObject()->className(), b->metaObject()->className())));
+    }
+    // The name field has the focus whenever the form is shown.
+    QTRY_COMPARE(d.focusWidget(), d.Name);
+    d.Source->setFocus();
+    d.hide();
+    ShowActive(d);
+    QTRY_COMPARE(d.focusWidget(), d.Name);
+}
+
+void TOrderTest::totals_data() {
+    QTest::addColumn<bool>("first");
+    QTest::addColumn<bool>("second");
+    QTest::addColumn<bool>("third");
+    QTest::addColumn<int>("total");
+    for (int mask = 0; mask < 8; ++mask) {
+        const bool a = mask & 1, b = mask & 2, c = mask & 4;
+        QTest::addRow("%s%s%s", a ? "first+" : "", b ? "second+" : "", c ? "third+" : "shipping only")
+            << a << b << c << 4 + (a ? 25 : 0) + (b ? 29 : 0) + (c ? 39 : 0);
+    }
+}
+
+void TOrderTest::totals() {
+    QFETCH(bool, first);
+    QFETCH(bool, second);
+    QFETCH(bool, third);
+    QFETCH(int, total);
+    TOrderDlg d;
+    d.CheckBoxSE->setChecked(first);
+    d.CheckBoxDL->setChecked(second);
+    d.CheckBoxCD->setChecked(third);
+    QCOMPARE(d.Total(), total);
+    // Recomputed when the form is shown.
+    d.show();
+    QCOMPARE(d.TotalText->text(), QStringLiteral("Please enclose $%1 payable to \"Quillfern\"").arg(total));
+}
+
+void TOrderTest::clicksUpdateTheTotal() {
+    TOrderDlg d;
+    ShowActive(d);
+    QCOMPARE(d.TotalText->text(), QStringLiteral("Please enclose $4 payable to \"Quillfern\""));
+    QTest::mouseClick(d.CheckBoxCD, Qt::LeftButton);
+    QCOMPARE(d.TotalText->text(), QStringLiteral("Please enclose $43 payable to \"Quillfern\""));
+    // Shipping checks itself again at once.
+    QTest::mouseClick(d.CheckBoxSH, Qt::LeftButton);
+    QVERIFY(d.CheckBoxSH->isChecked());
+    QCOMPARE(d.Total(), 43);
+    QTest::mouseClick(d.CheckBoxCD, Qt::LeftButton);
+    QCOMPARE(d.TotalText->text(), QStringLiteral("Please enclose $4 payable to \"Quillfern\""));
+}
+
+void TOrderTest::downloadEditionExplainsItself() {
+    TOrderDlg d;
+    ShowActive(d);
+    QString hint = d.CheckBoxSE->toolTip();
+    hint.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    TModalAnswerer answers({QMessageBox::Ok});
+    QTest::mouseClick(d.CheckBoxSE, Qt::LeftButton);
+    QCOMPARE(answers.Boxes.size(), std::size_t(1));
+    QCOMPARE(answers.Boxes[0].Text, hint);
+    QVERIFY(!hint.contains(QLatin1Char('|')));
+    QCOMPARE(answers.Boxes[0].Icon, QMessageBox::NoIcon);
+    QCOMPARE(answers.Boxes[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(!d.CheckBoxSE->isChecked());
+    QCOMPARE(d.Total(), 4);
+    QCOMPARE(d.TotalText->text(), QStringLiteral("Please enclose $4 payable to \"Quillfern\""));
+}
+
+void TOrderTest::missingFields_data() {
+    QTest::addColumn<QString>("cleared");  // the field left empty, or "product"
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("name") << "Name"
+                          << "Please enter your full name."
+                          << "Name";
+    QTest::newRow("address") << "Address"
+                             << "Please enter your street address."
+                             << "Address";
+    QTest::newRow("city") << "City"
+                          << "Please enter your city or town."
+                          << "City";
+    QTest::newRow("zip") << "Zip"
+                         << "Please enter your zip or postal code."
+                         << "Zip";
+    QTest::newRow("country") << "Country"
+                             << "Please enter your country."
+                             << "Country";
+    QTest::newRow("only shipping") << "product"
+                                   << "But you haven't selected a product!"
+                                   << "CheckBoxCD";
+    // The checks run in order: the first empty field is named.
+    QTest::newRow("a fresh form") << "all"
+                                  << "Please enter your full name."
+                                  << "Name";
+}
+
+void TOrderTest::missingFields() {
+    QFETCH(QString, cleared);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    TOrderDlg d;
+    if (cleared != QLatin1String("all")) FillAll(d);
+    const std::map<QString, QWidget*> byName{{"Name", d.Name},
+                                             {"Address", d.Address},
+                                             {"City", d.City},
+                                             {"Zip", d.Zip},
+                                             {"Country", d.Country},
+                                             {"product", d.CheckBoxCD},
+                                             {"CheckBoxCD", d.CheckBoxCD}};
+    if (cleared == QLatin1String("product"))
+        d.CheckBoxCD->setChecked(false);
+    else if (auto* field = qobject_cast<QLineEdit*>(byName.count(cleared) ? byName.at(cleared) : nullptr))
+        field->clear();
+    QWidget* const expectedFocus = byName.at(focus);
+    ShowActive(d);
+    QSignalSpy accepted(&d, &QDialog::accepted);
+    TModalAnswerer answers({QMessageBox::Ok});
+    QTest::mouseClick(d.PrintBtn, Qt::LeftButton);
+    QCOMPARE(answers.Texts(), QStringList{message});
+    QCOMPARE(answers.Boxes[0].Icon, QMessageBox::Information);
+    QCOMPARE(answers.Boxes[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(d.isVisible());
+    QTRY_COMPARE(d.focusWidget(), expectedFocus);
+}
+
+void TOrderTest::questions_data() {
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QList<int>>("buttons");  // the answers, in order
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("focus");  // the stop's field, empty when it printed
+    using B = QMessageBox;
+    const QString internet = QStringLiteral(
+        "\"Found it on the InterNet\" is not very useful!  I don't suppose you remember the particular site where you "
+        "found it, do you?");
+    QTest::newRow("email: yes") << ""
+                                << "a shop" << QList<int>{B::Yes} << QStringList{kEmailQuestion} << "Email";
+    QTest::newRow("email: no, source: yes")
+        << ""
+        << "" << QList<int>{B::No, B::Yes} << QStringList{kEmailQuestion, kSourceQuestion} << "Source";
+    QTest::newRow("source: no prints") << "a@b.example"
+                                       << "" << QList<int>{B::No, B::Ok} << QStringList{kSourceQuestion, kThanks} << "";
+    QTest::newRow("internet in any case: yes")
+        << "a@b.example"
+        << "Found it on the InterNet" << QList<int>{B::Yes} << QStringList{internet} << "Source";
+    QTest::newRow("internet: no prints") << "a@b.example"
+                                         << "Found it on the InterNet" << QList<int>{B::No, B::Ok}
+                                         << QStringList{internet, kThanks} << "";
+    QTest::newRow("internet inside a word still asks")
+        << "a@b.example"
+        << "myinternetshop" << QList<int>{B::Yes}
+        << QStringList{QStringLiteral("\"myinternetshop\" is not very useful!  I don't suppose you remember the "
+                                      "particular site where you found it, do you?")}
+        << "Source";
+}
+
+void TOrderTest::questions() {
+    QFETCH(QString, email);
+    QFETCH(QString, source);
+    QFETCH(QList<int>, buttons);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, focus);
+    QTemporaryDir dir;
+    TOrderDlg d;
+    FillAll(d);
+    d.Email->setText(email);
+    d.Source->setText(source);
+    d.Printer().setOutputFormat(QPrinter::PdfFormat);
+    ShowActive(d);
+    QSignalSpy accepted(&d, &QDialog::accepted);
+    std::deque<TAnswer> script;
+    for (int b : buttons) {
+        script.push_back(static_cast<QMessageBox::StandardButton>(b));
+        // A print asks for the PDF file before the thank-you.
+        if (b == QMessageBox::No && focus.isEmpty() && script.size() == std::size_t(buttons.size() - 1))
+            script.push_back(dir.filePath(QStringLiteral("order.pdf")));
+    }
+    TModalAnswerer answers(script);
+    QTest::mouseClick(d.PrintBtn, Qt::LeftButton);
+    QCOMPARE(answers.Texts(), texts);
+    QCOMPARE(answers.Unexpected, 0);
+    for (std::size_t i = 0; i + (focus.isEmpty() ? 1 : 0) < answers.Boxes.size(); ++i) {
+        QCOMPARE(answers.Boxes[i].Icon, QMessageBox::Question);
+        QCOMPARE(answers.Boxes[i].Buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+    if (focus.isEmpty()) {
+        QCOMPARE(accepted.count(), 1);
+        return;
+    }
+    QCOMPARE(accepted.count(), 0);
+    QWidget* field = focus == QLatin1String("Email") ? d.Email : d.Source;
+    QTRY_COMPARE(d.focusWidget(), field);
+    if (field == d.Source && !source.isEmpty()) QCOMPARE(d.Source->selectedText(), source);
+}
+
+void TOrderTest::printsOnePageToTheChosenPdf() {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("order form.pdf"));
+    TOrderDlg d;
+    FillAll(d);
+    d.SetObtainedFrom(QStringLiteral("The Pazzelmoor Gift team"));
+    d.Printer().setOutputFormat(QPrinter::PdfFormat);
+    ShowActive(d);
+    QSignalSpy accepted(&d, &QDialog::accepted);
+    QSignalSpy waves(&d, &TOrderDlg::playWave);
+    TModalAnswerer answers({pdf, QMessageBox::Ok});
+    QTest::mouseClick(d.PrintBtn, Qt::LeftButton);
+    QCOMPARE(answers.FileDialogs, 1);
+    QCOMPARE(answers.Texts(), QStringList{kThanks});
+    QCOMPARE(answers.Boxes[0].Icon, QMessageBox::Information);
+    QCOMPARE(waves.count(), 1);
+    QCOMPARE(waves[0][0].toInt(), 2);
+    QCOMPARE(accepted.count(), 1);
+    QVERIFY(!QApplication::overrideCursor());
+
+    QVERIFY(QFileInfo::exists(pdf));
+    QCOMPARE(PdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    // The page shows the form: white paper, the red banner, the blue total.
+    QProcess render;
+    const QString png = dir.filePath(QStringLiteral("page"));
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                                              QStringLiteral("-singlefile"), pdf, png});
+    QVERIFY(render.waitForFinished(30000));
+    const QImage page(png + QStringLiteral(".png"));
+    QVERIFY(!page.isNull());
+    int red = 0, blue = 0, dark = 0, white = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++red;
+            if (c.blue() > 200 && c.red() < 80 && c.green() < 80) ++blue;
+            if (c.lightness() < 100) ++dark;
+            if (c == QColor(Qt::white)) ++white;
+        }
+    const int all = page.width() * page.height();
+    QVERIFY2(red > 50 && blue > 50 && dark > 100, qPrintable(QStringLiteral("%1 %2 %3").arg(red).arg(blue).arg(dark)));
+    QVERIFY(white > all / 2);
+    // The form fills the page's width (less the margins), at its top.
+    QCOMPARE(page.pixelColor(page.width() / 2, page.height() - 5), QColor(Qt::white));
+}
+
+void TOrderTest::cancelledFileChooserKeepsTheFormOpen() {
+    TOrderDlg d;
+    FillAll(d);
+    d.Printer().setOutputFormat(QPrinter::PdfFormat);
+    ShowActive(d);
+    QSignalSpy accepted(&d, &QDialog::accepted);
+    QSignalSpy waves(&d, &TOrderDlg::playWave);
+    TModalAnswerer answers({QString()});
+    QTest::mouseClick(d.PrintBtn, Qt::LeftButton);
+    QCOMPARE(answers.FileDialogs, 1);
+    QVERIFY(answers.Boxes.empty());
+    QCOMPARE(waves.count(), 0);
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(d.isVisible());
+}
+
+void TOrderTest::failedPrintStillThanksThenReports() {
+    TOrderDlg d;
+    FillAll(d);
+    d.Printer().setOutputFormat(QPrinter::PdfFormat);
+    ShowActive(d);
+    QSignalSpy accepted(&d, &QDialog::accepted);
+    TModalAnswerer answers({QStringLiteral("/nonexistent-dir/order.pdf"), QMessageBox::Ok, QMessageBox::Ok});
+    QTest::mouseClick(d.PrintBtn, Qt::LeftButton);
+    QCOMPARE(answers.Texts().size(), 2);
+    QCOMPARE(answers.Texts()[0], kThanks);
+    QCOMPARE(answers.Boxes[1].Icon, QMessageBox::Critical);
+    QVERIFY(answers.Texts()[1].contains(QStringLiteral("/nonexistent-dir/order.pdf")));
+    QCOMPARE(accepted.count(), 1);
+}
+
+}  // namespace pzm
