@@ -57,6 +57,9 @@ private slots:
     void printsOnePageToTheChosenPdf();
     void cancelledFileChooserKeepsTheFormOpen();
     void failedPrintStillThanksThenReports();
+    void browserGetsTheAddressAsOneArgument();
+    void onlineMallOpensTheShop();
+    void noBrowserMessage();
 };
 
 class TWindowsTest : public QObject {

@@ -1,5 +1,8 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,7 +16,9 @@
 
 #include "DialogsTests.h"
 #include "ModalAnswerer.h"
+#include "dialogs/MakerTexts.h"
 #include "dialogs/Order.h"
+#include "dialogs/WebBrowser.h"
 
 namespace pzm {
 
@@ -55,7 +60,96 @@ QString PdfInfo(const QString& file, const QString& key) {
     return {};
 }
 
+// A fake XDG tree whose default browser is a script that records its
+// arguments, one per line, in "argv".
+class TFakeDesktop {
+public:
+    explicit TFakeDesktop(bool withBrowser) {
+        const QString names[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS",
+                                 "XDG_CURRENT_DESKTOP"};
+        for (const QString& n : names) FSaved.append({n, qgetenv(n.toLatin1())});
+        qputenv("XDG_CONFIG_HOME", Path("config").toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", Path("etc").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", Path("data").toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", Path("usr").toLocal8Bit());
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        if (!withBrowser) return;
+        Write("fake browser.sh", QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
+                                                "\"$0.tmp\" && mv \"$0.tmp\" '%1'\n")
+                                     .arg(Path("argv")));
+        QFile::setPermissions(Path("fake browser.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Write("usr/applications/fake.desktop",
+              QStringLiteral("[Desktop Entry]\nType=Application\nName=Fake\nExec=\"%1\" --new-window %u\n")
+                  .arg(Path("fake browser.sh")));
+        Write("config/mimeapps.list", QStringLiteral("[Default Applications]\ntext/html=fake.desktop\n"));
+    }
+    ~TFakeDesktop() {
+        for (const auto& [name, value] : FSaved)
+            if (value.isNull())
+                qunsetenv(name.toLatin1());
+            else
+                qputenv(name.toLatin1(), value);
+    }
+    QString Path(const char* relative) const { return FDir.filePath(QString::fromLatin1(relative)); }
+    // What the browser was started with, once it has finished.
+    QStringList Recorded() const {
+        QFile f(Path("argv"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        lines.removeLast();
+        return lines;
+    }
+    bool Started() const { return QFileInfo::exists(Path("argv")); }
+
+private:
+    void Write(const char* relative, const QString& text) {
+        const QString p = Path(relative);
+        QDir().mkpath(QFileInfo(p).path());
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+    QTemporaryDir FDir;
+    QList<QPair<QString, QByteArray>> FSaved;
+};
+
 }  // namespace
+
+void TOrderTest::browserGetsTheAddressAsOneArgument() {
+    TFakeDesktop desktop(true);
+    // Everything a shell would act on, in one address.
+    const QString address =
+        QStringLiteral("http://a.example/x;touch %1;`touch %1` $(touch %1) \"q\" 'x' && touch %1 | cat > %1")
+            .arg(desktop.Path("ran"));
+    TModalAnswerer answers(std::deque<TAnswer>{});
+    OpenWebPage(nullptr, address);
+    QTRY_VERIFY_WITH_TIMEOUT(desktop.Started(), 10000);
+    QCOMPARE(desktop.Recorded(), (QStringList{QStringLiteral("--new-window"), address}));
+    QVERIFY(answers.Boxes.empty());
+    QTest::qWait(100);
+    QVERIFY(!QFileInfo::exists(desktop.Path("ran")));
+}
+
+void TOrderTest::onlineMallOpensTheShop() {
+    TFakeDesktop desktop(true);
+    TOrderDlg d;
+    ShowActive(d);
+    QTest::mouseClick(d.OnlineBtn, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(desktop.Started(), 10000);
+    QCOMPARE(desktop.Recorded(), (QStringList{QStringLiteral("--new-window"), QString::fromUtf8(maker::kOnlineShop)}));
+}
+
+void TOrderTest::noBrowserMessage() {
+    TFakeDesktop desktop(false);
+    TModalAnswerer answers({QMessageBox::Ok});
+    OpenWebPage(nullptr, QStringLiteral("www.pazzelmoor.example"));
+    QCOMPARE(answers.Texts(), QStringList{QStringLiteral(
+                                  "I'm unable to find your Internet Browser.  If you have an Internet connection, "
+                                  "please connect to www.pazzelmoor.example yourself, otherwise you can print "
+                                  "and mail in the order form with a check.")});
+    QCOMPARE(answers.Boxes[0].Icon, QMessageBox::Information);
+    QCOMPARE(answers.Boxes[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
 
 void TOrderTest::layoutOfTheNewerSystem() {
     TOrderDlg d;
