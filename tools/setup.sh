@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick poppler-utils
+  openbox xdotool x11-utils
   fonts-liberation2 fonts-dejavu-core fonts-comic-neue
 )
 
