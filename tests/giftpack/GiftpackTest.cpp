@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -186,12 +189,13 @@ TEST_F(Giftpack, MakeRefusesBadFields) {
         {"--opening-message-file missing.txt", 1, "Cannot open file missing.txt"},
         {"--board-color navy", 2, "--board-color: 'navy' is not a colour"},
         {"--closing-font-color \\$03000000", 2, "is not a colour"},
-        {"--creation-date 2005-02-30", 2, "--creation-date must be a date"},
-        {"--creation-date 2005-08-16T25:00", 2, "--creation-date must be a date"},
-        {"--pieces 40000", 2, "--pieces must be a whole number from -32768 to 32767"},
+        {"--creation-date 2005-02-30", 2, "--creation-date: must be a date"},
+        {"--creation-date 2005-08-16T25:00", 2, "--creation-date: must be a date"},
+        {"--pieces 40000", 2, "--pieces: must be a whole number from -32768 to 32767"},
+        {"--pieces 0x10", 2, "--pieces: must be a whole number"},
         {"--opening-font-style bold,wide", 2, "unknown font style 'wide'"},
-        {"--description x --description-file y", 2, "exclude each other"},
-        {"--frobnicate", 2, "unknown option --frobnicate"},
+        {"--description x --description-file y", 2, "--description excludes --description-file"},
+        {"--frobnicate", 2, "not expected: --frobnicate"},
     };
     for (const auto& c : cases) {
         const TRun r = Run("make --player player --picture pic.jpg -o out " + std::string(c.args));
@@ -207,6 +211,71 @@ TEST_F(Giftpack, MakeRefusesBadFields) {
          {"--creation-date", "--description-file", "--opening-message-file", "--closing-font-pitch",
           "--opening-back-color", "--seed", "--irregularity", "--pieces", "--board-color"})
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
+}
+
+// Leading zeros are decimal, never octal; a sign is allowed.
+TEST_F(Giftpack, NumbersAreDecimal) {
+    const fs::path gift =
+        MakeGift("gift", false,
+                 "--pieces 010 --irregularity 09 --seed -0077 --opening-font-height +012 --closing-font-pitch 08");
+    const GiftTrailer t = ReadGiftTrailer(gift.string());
+    EXPECT_EQ(t.PieceCountWanted, 10);
+    EXPECT_EQ(t.Irregularity, 9);
+    EXPECT_EQ(t.CutSeed, -77);
+    EXPECT_EQ(t.OpeningFont.Height, 12);
+    EXPECT_EQ(t.ClosingFont.Pitch, 8);
+    const TRun cut = Run("cut gift --scale 050");
+    ASSERT_EQ(cut.Status, 0) << cut.Err;
+    EXPECT_NE(cut.Out.find("\"puzzleWidth\": 60,"), std::string::npos) << cut.Out.substr(0, 300);
+}
+
+// A date that is no number (or out of range) is null: the output stays JSON.
+TEST_F(Giftpack, InfoOfAnUnreadableDateIsNull) {
+    const fs::path gift = MakeGift("gift", false, "--creation-date 2005-08-16");
+    const TRun good = Run("info gift");
+    ASSERT_EQ(good.Status, 0) << good.Err;
+    EXPECT_EQ(nlohmann::json::parse(good.Out)["CreationDateValue"], 732174.0);
+    for (const double bad : {std::nan(""), HUGE_VAL, -1.0}) {
+        static double damaged;
+        damaged = bad;
+        Patch(gift, [](GiftTrailer& r) { r.CreationDate = damaged; });
+        const TRun info = Run("info gift");
+        ASSERT_EQ(info.Status, 0) << info.Err;
+        nlohmann::json json;
+        ASSERT_NO_THROW(json = nlohmann::json::parse(info.Out)) << info.Out;
+        EXPECT_TRUE(json["CreationDate"].is_null()) << bad;
+        if (std::isfinite(bad))
+            EXPECT_EQ(json["CreationDateValue"], bad);
+        else
+            EXPECT_TRUE(json["CreationDateValue"].is_null()) << bad;
+    }
+}
+
+TEST_F(Giftpack, EveryCommandHasHelpAndUsageErrorsAreStatus2) {
+    const TRun top = Run("--help");
+    EXPECT_EQ(top.Status, 0);
+    struct TCase {
+        const char* command;
+        std::vector<const char*> options;
+    };
+    const TCase cases[] = {
+        {"make", {"--player", "--picture", "--music", "-o", "--title", "--closing-back-color"}},
+        {"info", {"GIFT"}},
+        {"picture", {"GIFT", "-o"}},
+        {"sample", {"-o", "--size", "944x719"}},
+        {"cut", {"GIFT", "--scale", "--png", "--board", "--arrange", "--sort-shape", "--sort-color"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(top.Out.find(c.command), std::string::npos) << c.command;
+        const TRun help = Run(std::string(c.command) + " --help");
+        EXPECT_EQ(help.Status, 0) << c.command;
+        for (const char* option : c.options) EXPECT_NE(help.Out.find(option), std::string::npos) << c.command << option;
+        const TRun wrong = Run(std::string(c.command) + " --no-such-option");
+        EXPECT_EQ(wrong.Status, 2) << c.command;
+        EXPECT_EQ(wrong.Err.rfind("giftpack " + std::string(c.command) + ": ", 0), 0u) << wrong.Err;
+    }
+    EXPECT_EQ(Run("").Status, 2);
+    EXPECT_EQ(Run("frobnicate").Status, 2);
 }
 
 TEST_F(Giftpack, PictureIsWhatThePlayerDecodes) {

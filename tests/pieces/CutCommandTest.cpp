@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "play/Jigsaw.h"
 #include "tools/giftpack/CutReport.h"
 #include "tools/giftpack/JpegWrite.h"
+#include "tools/giftpack/Png.h"
 #include "tools/giftpack/Sha256.h"
 
 namespace fs = std::filesystem;
@@ -189,6 +192,62 @@ TEST_F(CutCommand, WritesThePictureTheSheetsAndTheAssembledPuzzleAsPng) {
         }
         EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
     }
+}
+
+// Each bitmap kind in its own PNG form, read back by libpng pixel for pixel.
+TEST(Png, EachBitmapKeepsItsFormAndItsPixels) {
+    const fs::path dir = fs::temp_directory_path() / ("png_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const int w = 13, h = 5;  // rows end inside a byte
+    const auto colorAt = [](int x, int y) { return pzm::Rgb32(x * 19, y * 50, (x * y) % 256); };
+    pzm::TColorBitmap color(w, h);
+    pzm::TMonoBitmap mono;
+    mono.SetSize(w, h);
+    pzm::TIndexedBitmap indexed;
+    indexed.SetSize(w, h);
+    indexed.Palette = {pzm::Rgb32(255, 0, 0), pzm::Rgb32(0, 128, 0), pzm::Rgb32(1, 2, 3)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            color.SetPixel(x, y, colorAt(x, y));
+            mono.SetBit(x, y, (x + y) % 3 == 0);
+            indexed.Row(y)[x] = static_cast<std::uint8_t>((x + 2 * y) % 3);
+        }
+    struct TCase {
+        const char* name;
+        int bitDepth, colorType;
+        std::function<pzm::TColor32(int, int)> pixel;
+    };
+    const TCase cases[] = {
+        {"color", 8, PNG_COLOR_TYPE_RGB, [&](int x, int y) { return color.Pixel(x, y); }},
+        {"mono", 1, PNG_COLOR_TYPE_GRAY, [&](int x, int y) { return mono.Bit(x, y) ? pzm::kWhite32 : pzm::kBlack32; }},
+        {"indexed", 8, PNG_COLOR_TYPE_PALETTE, [&](int x, int y) { return indexed.Pixel(x, y); }},
+    };
+    giftpack::WritePng((dir / "color.png").string(), color);
+    giftpack::WritePng((dir / "mono.png").string(), mono);
+    giftpack::WritePng((dir / "indexed.png").string(), indexed);
+    for (const TCase& c : cases) {
+        const std::string path = (dir / (std::string(c.name) + ".png")).string();
+        const std::string file = ReadAll(path);
+        ASSERT_GT(file.size(), 26u) << c.name;
+        EXPECT_EQ(static_cast<unsigned char>(file[24]), c.bitDepth) << c.name;
+        EXPECT_EQ(static_cast<unsigned char>(file[25]), c.colorType) << c.name;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << c.name << ": " << image.message;
+        image.format = PNG_FORMAT_RGB;
+        std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << c.name << ": " << image.message;
+        ASSERT_EQ(image.width, static_cast<png_uint_32>(w));
+        ASSERT_EQ(image.height, static_cast<png_uint_32>(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const png_byte* p = &rgb[static_cast<std::size_t>(3 * (y * w + x))];
+                EXPECT_EQ(pzm::Rgb32(p[0], p[1], p[2]), c.pixel(x, y)) << c.name << " " << x << "," << y;
+            }
+    }
+    EXPECT_THROW(giftpack::WritePng((dir / "empty.png").string(), pzm::TColorBitmap(0, 3)), std::runtime_error);
+    EXPECT_THROW(giftpack::WritePng((dir / "no-such-dir" / "x.png").string(), color), std::runtime_error);
+    fs::remove_all(dir);
 }
 
 TEST_F(CutCommand, RefusesAGridWithoutPiecesAndBadScales) {

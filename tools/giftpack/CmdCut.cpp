@@ -5,16 +5,20 @@
 // assembled puzzle (and the board) as PNG files.
 
 #include <filesystem>
-#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
 
 #include "gift/ColorValue.h"
 #include "pieces/Pieces.h"
 #include "platform/Shell.h"
 #include "play/Jigsaw.h"
-#include "tools/giftpack/Args.h"
+#include "tools/giftpack/Cli.h"
 #include "tools/giftpack/Commands.h"
 #include "tools/giftpack/CutReport.h"
 #include "tools/giftpack/Png.h"
+#include "tools/giftpack/PrintJson.h"
 
 namespace giftpack {
 
@@ -50,42 +54,28 @@ void WritePngs(const std::string& dir, pzm::TMove& game, pzm::TColor32 backgroun
 
 enum class TArrange { None, Edge, Grid, Disarrange };
 
+struct TCutOptions {
+    std::string Gift;
+    int Scale = 100;
+    std::string PngDir;
+    std::string Board;  // WxH; empty: no board
+    TArrange Arrange = TArrange::None;
+    int SortShape = 1, SortColor = 1;
+};
+
 struct TBoardOptions {
     int Width = 0, Height = 0;
     TArrange Arrange = TArrange::None;
     bool SortShape = true, SortColor = true;
 };
 
-TBoardOptions ParseBoardOptions(TArgs& args, bool& wanted) {
-    TBoardOptions o;
-    const auto board = TakeOption(args, "--board");
-    const auto arrange = TakeOption(args, "--arrange");
-    const auto shape = TakeOption(args, "--sort-shape");
-    const auto color = TakeOption(args, "--sort-color");
-    wanted = board.has_value();
-    if (!board) {
-        if (arrange || shape || color) throw EUsage("--arrange and --sort-* need --board WxH");
-        return o;
-    }
-    const std::size_t x = board->find('x');
-    if (x == std::string::npos) throw EUsage("--board takes WxH, such as 800x600");
-    o.Width = static_cast<int>(ParseInt(board->substr(0, x), "the board width", 0, 32767));
-    o.Height = static_cast<int>(ParseInt(board->substr(x + 1), "the board height", 0, 32767));
-    if (arrange) {
-        if (*arrange == "none")
-            o.Arrange = TArrange::None;
-        else if (*arrange == "edge")
-            o.Arrange = TArrange::Edge;
-        else if (*arrange == "grid")
-            o.Arrange = TArrange::Grid;
-        else if (*arrange == "disarrange")
-            o.Arrange = TArrange::Disarrange;
-        else
-            throw EUsage("--arrange takes none, edge, grid or disarrange");
-    }
-    if (shape) o.SortShape = ParseInt(*shape, "--sort-shape", 0, 1) != 0;
-    if (color) o.SortColor = ParseInt(*color, "--sort-color", 0, 1) != 0;
-    return o;
+TBoardOptions BoardOptions(const TCutOptions& o) {
+    TBoardOptions b;
+    std::tie(b.Width, b.Height) = SplitSize(o.Board);
+    b.Arrange = o.Arrange;
+    b.SortShape = o.SortShape != 0;
+    b.SortColor = o.SortColor != 0;
+    return b;
 }
 
 // The player's order: play starts (the first scatter), then a new piece size
@@ -109,23 +99,14 @@ void PlayOnBoard(pzm::TJigsaw& game, const TBoardOptions& o, int scale) {
     }
 }
 
-}  // namespace
-
-int CmdCut(TArgs args) {
-    const auto scaleText = TakeOption(args, "--scale");
-    const auto pngDir = TakeOption(args, "--png");
-    bool onBoard = false;
-    const TBoardOptions boardOptions = ParseBoardOptions(args, onBoard);
-    RejectUnknown(args);
-    if (args.size() != 1)
-        throw EUsage(
-            "usage: giftpack cut GIFT [--scale PCT] [--png DIR] [--board WxH [--arrange none|edge|grid|disarrange] "
-            "[--sort-shape 0|1] [--sort-color 0|1]]");
-    const int scale = scaleText ? static_cast<int>(ParseInt(*scaleText, "--scale", 10, 300)) : 100;
+void RunCut(const TCutOptions& o) {
+    const bool onBoard = !o.Board.empty();
+    const int scale = o.Scale;
+    const TBoardOptions boardOptions = onBoard ? BoardOptions(o) : TBoardOptions();
 
     pzm::TNullShell shell;
     pzm::TJigsaw game(shell);
-    game.LoadAndBuild(args[0]);
+    game.LoadAndBuild(o.Gift);
     // System colours have no fixed value outside a desktop: white stands in.
     const pzm::TColorValue boardColor = game.Trailer.BoardColor;
     game.BoardColor = pzm::IsSystemColor(boardColor) ? pzm::kWhite32 : pzm::ExplicitColorRgb(boardColor);
@@ -139,21 +120,36 @@ int CmdCut(TArgs args) {
         for (pzm::TFormPiece* p : game.PieceItems) p->Shape = game.ShapeOf(p->Index);
     }
 
-    TJson json(std::cout);
-    json.BeginObject();
-    WriteGridFields(json, game);
-    json.Field("randomSeedAfterCut", seedAfterCut)
-        .Field("maskBlockSha256", MaskBlockDigest(game))
-        .Field("imageSha256", ImageDigest(game))
-        .Field("randomSeedFinal", game.Random.RandomSeed);
-    WritePieceList(json, game);
-    json.EndObject();
-    json.Finish();
+    PrintJson(CutObject(game, seedAfterCut));
 
-    if (pngDir) {
-        WritePngs(*pngDir, game, game.BoardColor, onBoard);
-    }
-    return 0;
+    if (!o.PngDir.empty()) WritePngs(o.PngDir, game, game.BoardColor, onBoard);
+}
+
+}  // namespace
+
+void AddCutCommand(CLI::App& app) {
+    const auto o = std::make_shared<TCutOptions>();
+    CLI::App* cut =
+        app.add_subcommand("cut", "Cut the puzzle headless and print the grid, the sheets and every piece as JSON");
+    cut->add_option("gift", o->Gift, "The gift file")->required()->type_name("GIFT");
+    cut->add_option("--scale", o->Scale, "Piece size in per cent of the picture")->transform(Decimal(10, 300));
+    cut->add_option("--png", o->PngDir, "Also write the picture, the sheets and the assembled puzzle as PNG here")
+        ->type_name("DIR");
+    CLI::Option* board = cut->add_option("--board", o->Board, "Start play on a board of this size (rotation off)")
+                             ->check(SizeText(0, 32767))
+                             ->type_name("WxH");
+    const std::map<std::string, TArrange> arrangements = {{"none", TArrange::None},
+                                                          {"edge", TArrange::Edge},
+                                                          {"grid", TArrange::Grid},
+                                                          {"disarrange", TArrange::Disarrange}};
+    cut->add_option("--arrange", o->Arrange, "Then arrange the pieces")
+        ->transform(CLI::CheckedTransformer(arrangements).description(""))
+        ->type_name("none|edge|grid|disarrange")
+        ->default_str("none")
+        ->needs(board);
+    cut->add_option("--sort-shape", o->SortShape, "Arranging sorts by shape")->transform(Decimal(0, 1))->needs(board);
+    cut->add_option("--sort-color", o->SortColor, "Arranging sorts by colour")->transform(Decimal(0, 1))->needs(board);
+    cut->callback([o] { RunCut(*o); });
 }
 
 }  // namespace giftpack

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <CLI/CLI.hpp>
+
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -10,47 +12,33 @@
 #include <iostream>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <memory>
 #include <optional>
 
 #include "gift/ColorValue.h"
 #include "gift/GiftDate.h"
 #include "gift/GiftTrailer.h"
 #include "platform/Errors.h"
-#include "tools/giftpack/Args.h"
+#include "tools/giftpack/Cli.h"
 #include "tools/giftpack/Commands.h"
 
 namespace giftpack {
 
 namespace {
 
-const char kMakeHelp[] =
-    "usage: giftpack make --player EXE --picture FILE.jpg [--music FILE.mid] -o GIFT [fields...]\n"
-    "\n"
-    "Trailer fields (defaults in brackets; texts are UTF-8 and must have a Windows-1252 form):\n"
-    "  --creator-version TEXT        authoring version, at most 15 characters [v3.2]\n"
-    "  --creation-date ISO           YYYY-MM-DD[THH:MM[:SS]] [now, local time]\n"
-    "  --title TEXT                  at most 64 characters [empty]\n"
-    "  --creator TEXT                at most 64 characters [empty]\n"
-    "  --description TEXT | --description-file FILE               [empty]\n"
-    "  --opening-message TEXT | --opening-message-file FILE       [empty]\n"
-    "  --closing-message TEXT | --closing-message-file FILE       [empty]\n"
-    "        multi-line texts, at most 1024 bytes with CR LF line ends; files are\n"
-    "        UTF-8 with LF or CR LF line ends, a trailing newline is dropped\n"
-    "  --board-color COLOR           [$00887E6C]\n"
-    "  --pieces N                    pieces wanted, -32768..32767 [80]\n"
-    "  --irregularity N              tens of per cent, -32768..32767 [8]\n"
-    "  --seed N                      cut seed, 32-bit [0]\n"
-    "  --opening-font-color COLOR    [$0000FFFF]\n"
-    "  --closing-font-color COLOR    [$00FF0000]\n"
-    "  --opening-font-height N, --closing-font-height N   pixels, negative = character height [-11]\n"
-    "  --opening-font-pitch P, --closing-font-pitch P     default|variable|fixed or 0..255 [default]\n"
-    "  --opening-font-style S, --closing-font-style S     bold,italic,underline,strikeout or 0..255 [none]\n"
-    "  --opening-font-name NAME, --closing-font-name NAME at most 31 characters [Comic Sans MS]\n"
-    "  --opening-back-color TEXT     colour text, stored as given [$00C08000]\n"
-    "  --closing-back-color TEXT     colour text, stored as given [$0080FFFF]\n"
+const char kFieldsFooter[] =
+    "Texts are UTF-8 and must have a Windows-1252 form. Multi-line texts hold at most 1024 bytes with\n"
+    "CR LF line ends; their files are UTF-8 with LF or CR LF line ends, a trailing newline is dropped.\n"
     "\n"
     "COLOR is a name (clNavy, clBtnFace ...), a decimal number, $00BBGGRR or 0x00BBGGRR,\n"
     "0..0x02FFFFFF or a system colour -1..-21.\n";
+
+constexpr long kInt16Min = std::numeric_limits<std::int16_t>::min();
+constexpr long kInt16Max = std::numeric_limits<std::int16_t>::max();
+constexpr long kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr long kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr long kByteMax = 255;
 
 std::vector<std::uint8_t> ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -72,56 +60,64 @@ std::string ReadTextFile(const std::string& path) {
     return lines;
 }
 
-std::optional<std::string> TakeText(TArgs& args, const std::string& name) {
-    const auto text = TakeOption(args, name);
-    const auto file = TakeOption(args, name + "-file");
-    if (text && file) throw EUsage(name + " and " + name + "-file exclude each other");
-    if (file) return ReadTextFile(*file);
-    return text;
-}
-
-pzm::TColorValue ParseColorOption(const std::string& option, const std::string& text) {
-    std::optional<pzm::TColorValue> v;
+std::optional<pzm::TColorValue> ParseColor(const std::string& text) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        v = pzm::TryParseColorText("$" + text.substr(2));
-    else
-        v = pzm::TryParseColorText(text);
-    if (!v) throw EUsage(option + ": '" + text + "' is not a colour (see giftpack make --help)");
-    return *v;
+        return pzm::TryParseColorText("$" + text.substr(2));
+    return pzm::TryParseColorText(text);
 }
 
-std::uint8_t ParsePitch(const std::string& text) {
-    if (text == "default") return 0;
-    if (text == "variable") return 1;
-    if (text == "fixed") return 2;
-    return static_cast<std::uint8_t>(ParseInt(text, "the font pitch", 0, 255));
+// A colour given as COLOR passes on as its decimal value.
+CLI::Validator ColorText() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const auto v = ParseColor(text);
+            if (!v) return "'" + text + "' is not a colour (see giftpack make --help)";
+            text = std::to_string(*v);
+            return {};
+        },
+        "");
 }
 
-std::uint8_t ParseStyle(const std::string& text) {
-    if (!text.empty() && text[0] >= '0' && text[0] <= '9')
-        return static_cast<std::uint8_t>(ParseInt(text, "the font style", 0, 255));
-    std::uint8_t style = 0;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        const std::size_t comma = std::min(text.find(',', at), text.size());
-        const std::string word = text.substr(at, comma - at);
-        if (word == "bold")
-            style |= pzm::kFontBold;
-        else if (word == "italic")
-            style |= pzm::kFontItalic;
-        else if (word == "underline")
-            style |= pzm::kFontUnderline;
-        else if (word == "strikeout")
-            style |= pzm::kFontStrikeOut;
-        else if (!(word.empty() && text.empty()))
-            throw EUsage("unknown font style '" + word + "'");
-        at = comma + 1;
-    }
-    return style;
+// default, variable, fixed or 0..255, passed on as the number.
+CLI::Validator PitchText() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            static const std::map<std::string, std::string> names = {
+                {"default", "0"}, {"variable", "1"}, {"fixed", "2"}};
+            if (const auto n = names.find(text); n != names.end()) text = n->second;
+            return Decimal(0, kByteMax)(text);
+        },
+        "");
 }
 
-// YYYY-MM-DD, optionally followed by T (or a blank) and HH:MM or HH:MM:SS.
-double ParseIsoDate(const std::string& text) {
+// bold,italic,underline,strikeout (any of them) or 0..255, passed on as the number.
+CLI::Validator StyleText() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (!text.empty() && text[0] >= '0' && text[0] <= '9') return Decimal(0, kByteMax)(text);
+            static const std::map<std::string, std::uint8_t> bits = {{"bold", pzm::kFontBold},
+                                                                     {"italic", pzm::kFontItalic},
+                                                                     {"underline", pzm::kFontUnderline},
+                                                                     {"strikeout", pzm::kFontStrikeOut}};
+            unsigned style = 0;
+            std::size_t at = 0;
+            while (!text.empty() && at <= text.size()) {
+                const std::size_t comma = std::min(text.find(',', at), text.size());
+                const std::string word = text.substr(at, comma - at);
+                const auto bit = bits.find(word);
+                if (bit == bits.end()) return "unknown font style '" + word + "'";
+                style |= bit->second;
+                at = comma + 1;
+            }
+            text = std::to_string(style);
+            return {};
+        },
+        "");
+}
+
+// YYYY-MM-DD, optionally followed by T (or a blank) and HH:MM or HH:MM:SS;
+// nullopt for anything else or a day the calendar does not have.
+std::optional<double> ParseIsoDate(const std::string& text) {
     pzm::TDateTimeParts p;
     int used = 0;
     const char* s = text.c_str();
@@ -138,9 +134,16 @@ double ParseIsoDate(const std::string& text) {
     const bool inRange = ok && p.Year >= 1 && p.Month >= 1 && p.Month <= 12 && p.Day >= 1 && p.Day <= 31 &&
                          p.Hour < 24 && p.Minute < 60 && p.Second < 60 && p.Hour >= 0 && p.Minute >= 0 && p.Second >= 0;
     const double date = inRange ? pzm::EncodeCreationDate(p) : 0;
-    if (!inRange || pzm::DecodeCreationDate(date) != p)
-        throw EUsage("--creation-date must be a date such as 2005-08-16 or 2005-08-16T08:51:21");
+    if (!inRange || pzm::DecodeCreationDate(date) != p) return std::nullopt;
     return date;
+}
+
+CLI::Validator IsoDateText() {
+    return CLI::Validator(
+        [](const std::string& text) -> std::string {
+            return ParseIsoDate(text) ? "" : "must be a date such as 2005-08-16 or 2005-08-16T08:51:21";
+        },
+        "");
 }
 
 double Now() {
@@ -151,68 +154,68 @@ double Now() {
         {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec});
 }
 
-void TakeFont(TArgs& args, const std::string& prefix, pzm::GiftFont& font) {
-    if (auto v = TakeOption(args, prefix + "-color")) font.Color = ParseColorOption(prefix + "-color", *v);
-    if (auto v = TakeOption(args, prefix + "-height"))
-        font.Height = static_cast<std::int16_t>(ParseInt(*v, prefix + "-height", -32768, 32767));
-    if (auto v = TakeOption(args, prefix + "-pitch")) font.Pitch = ParsePitch(*v);
-    if (auto v = TakeOption(args, prefix + "-style")) font.Style = ParseStyle(*v);
-    if (auto v = TakeOption(args, prefix + "-name")) font.Name = *v;
+struct TMakeOptions {
+    std::string Player, Picture, Music, Out;
+    std::string CreationDate;  // empty: now
+    std::string Description, DescriptionFile, OpeningMessage, OpeningMessageFile, ClosingMessage, ClosingMessageFile;
+    pzm::GiftTrailer Trailer;
+
+    TMakeOptions() {
+        Trailer.CreatorVersion = "v3.2";
+        Trailer.BoardColor = 0x00887E6C;
+        Trailer.PieceCountWanted = 80;
+        Trailer.Irregularity = 8;
+        Trailer.CutSeed = 0;
+        Trailer.OpeningFont.Color = 0x0000FFFF;
+        Trailer.ClosingFont.Color = 0x00FF0000;
+        Trailer.OpeningBackColor = "$00C08000";
+        Trailer.ClosingBackColor = "$0080FFFF";
+    }
+};
+
+// The text from --NAME or from --NAME-file; they exclude each other.
+void AddText(CLI::App& make, const std::string& name, std::string& text, std::string& file, const std::string& what) {
+    CLI::Option* t = make.add_option("--" + name, text, what + " [empty]");
+    make.add_option("--" + name + "-file", file, what + ", read from a file")->excludes(t)->type_name("FILE");
 }
 
-}  // namespace
+std::string TextOrFile(const std::string& text, const std::string& file) {
+    return file.empty() ? text : ReadTextFile(file);
+}
 
-int CmdMake(TArgs args) {
-    if (TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
-        std::cout << kMakeHelp;
-        return 0;
-    }
-    const auto player = TakeOption(args, "--player");
-    const auto picturePath = TakeOption(args, "--picture");
-    const auto musicPath = TakeOption(args, "--music");
-    const auto out = TakeOption(args, "-o");
+// A colour option showing its default the way it is written.
+void AddColor(CLI::App& make, const std::string& name, pzm::TColorValue& value, const std::string& shown,
+              const std::string& what) {
+    make.add_option(name, value, what)->transform(ColorText())->type_name("COLOR")->default_str(shown);
+}
 
-    pzm::GiftTrailer t;
-    t.CreatorVersion = "v3.2";
-    t.BoardColor = 0x00887E6C;
-    t.PieceCountWanted = 80;
-    t.Irregularity = 8;
-    t.CutSeed = 0;
-    t.OpeningFont.Color = 0x0000FFFF;
-    t.ClosingFont.Color = 0x00FF0000;
-    t.OpeningBackColor = "$00C08000";
-    t.ClosingBackColor = "$0080FFFF";
+void AddFont(CLI::App& make, const std::string& prefix, pzm::GiftFont& font, const std::string& shownColor) {
+    AddColor(make, prefix + "-color", font.Color, shownColor, "Font colour");
+    make.add_option(prefix + "-height", font.Height, "Pixels; negative: character height")
+        ->transform(Decimal(kInt16Min, kInt16Max));
+    make.add_option(prefix + "-pitch", font.Pitch, "default, variable, fixed or 0..255")
+        ->transform(PitchText())
+        ->type_name("PITCH")
+        ->default_str("default");
+    make.add_option(prefix + "-style", font.Style, "bold,italic,underline,strikeout or 0..255")
+        ->transform(StyleText())
+        ->type_name("STYLE")
+        ->default_str("none");
+    make.add_option(prefix + "-name", font.Name, "At most 31 characters");
+}
 
-    if (auto v = TakeOption(args, "--creator-version")) t.CreatorVersion = *v;
-    const auto date = TakeOption(args, "--creation-date");
-    t.CreationDate = date ? ParseIsoDate(*date) : Now();
-    if (auto v = TakeOption(args, "--title")) t.Title = *v;
-    if (auto v = TakeOption(args, "--creator")) t.Creator = *v;
-    if (auto v = TakeText(args, "--description")) t.Description = *v;
-    if (auto v = TakeText(args, "--opening-message")) t.OpeningMessage = *v;
-    if (auto v = TakeText(args, "--closing-message")) t.ClosingMessage = *v;
-    if (auto v = TakeOption(args, "--board-color")) t.BoardColor = ParseColorOption("--board-color", *v);
-    if (auto v = TakeOption(args, "--pieces"))
-        t.PieceCountWanted = static_cast<std::int16_t>(ParseInt(*v, "--pieces", -32768, 32767));
-    if (auto v = TakeOption(args, "--irregularity"))
-        t.Irregularity = static_cast<std::int16_t>(ParseInt(*v, "--irregularity", -32768, 32767));
-    if (auto v = TakeOption(args, "--seed"))
-        t.CutSeed = static_cast<std::int32_t>(
-            ParseInt(*v, "--seed", std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-    TakeFont(args, "--opening-font", t.OpeningFont);
-    TakeFont(args, "--closing-font", t.ClosingFont);
-    if (auto v = TakeOption(args, "--opening-back-color")) t.OpeningBackColor = *v;
-    if (auto v = TakeOption(args, "--closing-back-color")) t.ClosingBackColor = *v;
-    RejectUnknown(args);
-    if (!args.empty()) throw EUsage("unexpected argument " + args.front());
-    if (!player || !picturePath || !out)
-        throw EUsage("--player, --picture and -o are required (see giftpack make --help)");
+void RunMake(TMakeOptions& o) {
+    pzm::GiftTrailer& t = o.Trailer;
+    t.CreationDate = o.CreationDate.empty() ? Now() : *ParseIsoDate(o.CreationDate);
+    t.Description = TextOrFile(o.Description, o.DescriptionFile);
+    t.OpeningMessage = TextOrFile(o.OpeningMessage, o.OpeningMessageFile);
+    t.ClosingMessage = TextOrFile(o.ClosingMessage, o.ClosingMessageFile);
 
-    const auto playerBytes = ReadWhole(*player);
-    const auto picture = ReadWhole(*picturePath);
-    const auto music = musicPath ? ReadWhole(*musicPath) : std::vector<std::uint8_t>();
+    const auto playerBytes = ReadWhole(o.Player);
+    const auto picture = ReadWhole(o.Picture);
+    const auto music = o.Music.empty() ? std::vector<std::uint8_t>() : ReadWhole(o.Music);
     if (picture.size() < 3 || picture[0] != 0xFF || picture[1] != 0xD8 || picture[2] != 0xFF)
-        std::cerr << "giftpack make: warning: " << *picturePath << " does not start like a JPEG file\n";
+        std::cerr << "giftpack make: warning: " << o.Picture << " does not start like a JPEG file\n";
 
     const std::uint64_t total = playerBytes.size() + picture.size() + music.size() + pzm::kGiftTrailerSize;
     if (total > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
@@ -224,16 +227,48 @@ int CmdMake(TArgs args) {
     const pzm::TGiftTrailerBytes trailer = pzm::EncodeGiftTrailer(t);
 
     {
-        std::ofstream file(*out, std::ios::binary | std::ios::trunc);
-        if (!file) throw pzm::EError("Cannot create file " + *out);
+        std::ofstream file(o.Out, std::ios::binary | std::ios::trunc);
+        if (!file) throw pzm::EError("Cannot create file " + o.Out);
         for (const auto* block : {&playerBytes, &picture, &music})
             file.write(reinterpret_cast<const char*>(block->data()), static_cast<std::streamsize>(block->size()));
         file.write(reinterpret_cast<const char*>(trailer.data()), static_cast<std::streamsize>(trailer.size()));
         file.close();
         if (!file) throw pzm::EError("Stream write error");
     }
-    if (::chmod(out->c_str(), 0755) != 0) throw pzm::EError("Cannot make " + *out + " executable");
-    return 0;
+    if (::chmod(o.Out.c_str(), 0755) != 0) throw pzm::EError("Cannot make " + o.Out + " executable");
+}
+
+}  // namespace
+
+void AddMakeCommand(CLI::App& app) {
+    const auto o = std::make_shared<TMakeOptions>();
+    pzm::GiftTrailer& t = o->Trailer;
+    CLI::App* make = app.add_subcommand(
+        "make", "Write a gift: the player executable, the picture, the song and the trailer with its fields");
+    make->footer(kFieldsFooter);
+    make->add_option("--player", o->Player, "The player executable")->required()->type_name("EXE");
+    make->add_option("--picture", o->Picture, "The picture")->required()->type_name("FILE.jpg");
+    make->add_option("--music", o->Music, "The song, if any")->type_name("FILE.mid");
+    make->add_option("-o", o->Out, "The gift file to write")->required()->type_name("GIFT");
+
+    make->add_option("--creator-version", t.CreatorVersion, "Authoring version, at most 15 characters");
+    make->add_option("--creation-date", o->CreationDate, "YYYY-MM-DD[THH:MM[:SS]] [now, local time]")
+        ->check(IsoDateText())
+        ->type_name("ISO");
+    make->add_option("--title", t.Title, "At most 64 characters");
+    make->add_option("--creator", t.Creator, "At most 64 characters");
+    AddText(*make, "description", o->Description, o->DescriptionFile, "Description");
+    AddText(*make, "opening-message", o->OpeningMessage, o->OpeningMessageFile, "Opening message");
+    AddText(*make, "closing-message", o->ClosingMessage, o->ClosingMessageFile, "Closing message");
+    AddColor(*make, "--board-color", t.BoardColor, "$00887E6C", "Board colour");
+    make->add_option("--pieces", t.PieceCountWanted, "Pieces wanted")->transform(Decimal(kInt16Min, kInt16Max));
+    make->add_option("--irregularity", t.Irregularity, "Tens of per cent")->transform(Decimal(kInt16Min, kInt16Max));
+    make->add_option("--seed", t.CutSeed, "Cut seed")->transform(Decimal(kInt32Min, kInt32Max));
+    AddFont(*make, "--opening-font", t.OpeningFont, "$0000FFFF");
+    AddFont(*make, "--closing-font", t.ClosingFont, "$00FF0000");
+    make->add_option("--opening-back-color", t.OpeningBackColor, "Colour text, stored as given");
+    make->add_option("--closing-back-color", t.ClosingBackColor, "Colour text, stored as given");
+    make->callback([o] { RunMake(*o); });
 }
 
 }  // namespace giftpack

@@ -1,28 +1,46 @@
 // giftpack picture GIFT -o FILE.bmp: the picture as the player decodes it.
 
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "gift/GiftFile.h"
 #include "picture/DecodePicture.h"
 #include "picture/Progress.h"
 #include "platform/Raster.h"
 #include "platform/Shell.h"
-#include "tools/giftpack/Args.h"
 #include "tools/giftpack/Bmp.h"
 #include "tools/giftpack/Commands.h"
 
 namespace giftpack {
 
-int CmdPicture(TArgs args) {
-    const auto out = TakeOption(args, "-o");
-    RejectUnknown(args);
-    if (!out || args.size() != 1) throw EUsage("usage: giftpack picture GIFT -o FILE.bmp");
-    const pzm::GiftTrailer trailer = pzm::ReadGiftTrailer(args[0]);
-    std::vector<std::uint8_t> jpeg = pzm::ReadPictureBytes(args[0], trailer);
+namespace {
+
+struct TPictureOptions {
+    std::string Gift, Out;
+};
+
+void RunPicture(const TPictureOptions& o) {
+    const pzm::GiftTrailer trailer = pzm::ReadGiftTrailer(o.Gift);
+    std::vector<std::uint8_t> jpeg = pzm::ReadPictureBytes(o.Gift, trailer);
     pzm::TNullShell shell;
     pzm::TProgress progress(shell);
     pzm::TIndexedBitmap picture;
     pzm::DecodePicture(std::move(jpeg), picture, progress);
-    WriteBmp8(*out, picture);
-    return 0;
+    WriteBmp8(o.Out, picture);
+}
+
+}  // namespace
+
+void AddPictureCommand(CLI::App& app) {
+    const auto o = std::make_shared<TPictureOptions>();
+    CLI::App* picture =
+        app.add_subcommand("picture", "Write the decoded picture (8 bits with its palette, as the player cuts it)");
+    picture->add_option("gift", o->Gift, "The gift file")->required()->type_name("GIFT");
+    picture->add_option("-o", o->Out, "The BMP file to write")->required()->type_name("FILE.bmp");
+    picture->callback([o] { RunPicture(*o); });
 }
 
 }  // namespace giftpack

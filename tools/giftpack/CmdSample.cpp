@@ -1,10 +1,14 @@
 // giftpack sample -o DIR [--size WxH]: the sample picture and song.
 
+#include <CLI/CLI.hpp>
+
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
 
 #include "platform/Errors.h"
-#include "tools/giftpack/Args.h"
+#include "tools/giftpack/Cli.h"
 #include "tools/giftpack/Commands.h"
 #include "tools/giftpack/JpegWrite.h"
 #include "tools/giftpack/Midi.h"
@@ -14,6 +18,14 @@ namespace giftpack {
 
 namespace {
 
+constexpr long kMinSide = 16;
+constexpr long kMaxSide = 8000;
+
+struct TSampleOptions {
+    std::string Dir;
+    std::string Size = std::to_string(kSampleWidth) + "x" + std::to_string(kSampleHeight);
+};
+
 void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) throw pzm::EError("Cannot create file " + path.string());
@@ -22,28 +34,24 @@ void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
     if (!out) throw pzm::EError("Stream write error");
 }
 
+void RunSample(const TSampleOptions& o) {
+    const auto [width, height] = SplitSize(o.Size);
+    std::error_code ec;
+    std::filesystem::create_directories(o.Dir, ec);
+    if (ec) throw pzm::EError("Cannot create directory " + o.Dir + ": " + ec.message());
+    WriteFile(std::filesystem::path(o.Dir) / "sample.jpg", EncodeJpeg(DrawSampleScene(width, height)));
+    WriteFile(std::filesystem::path(o.Dir) / "sample.mid", SampleSong());
+}
+
 }  // namespace
 
-int CmdSample(TArgs args) {
-    const auto dir = TakeOption(args, "-o");
-    const auto size = TakeOption(args, "--size");
-    RejectUnknown(args);
-    if (!dir) throw EUsage("usage: giftpack sample -o DIR [--size WxH]");
-    if (!args.empty()) throw EUsage("unexpected argument " + args.front());
-    int width = kSampleWidth;
-    int height = kSampleHeight;
-    if (size) {
-        const auto x = size->find('x');
-        if (x == std::string::npos) throw EUsage("--size must look like 944x719");
-        width = static_cast<int>(ParseInt(size->substr(0, x), "the width", 16, 8000));
-        height = static_cast<int>(ParseInt(size->substr(x + 1), "the height", 16, 8000));
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(*dir, ec);
-    if (ec) throw pzm::EError("Cannot create directory " + *dir + ": " + ec.message());
-    WriteFile(std::filesystem::path(*dir) / "sample.jpg", EncodeJpeg(DrawSampleScene(width, height)));
-    WriteFile(std::filesystem::path(*dir) / "sample.mid", SampleSong());
-    return 0;
+void AddSampleCommand(CLI::App& app) {
+    const auto o = std::make_shared<TSampleOptions>();
+    CLI::App* sample =
+        app.add_subcommand("sample", "Draw the sample picture (DIR/sample.jpg) and song (DIR/sample.mid)");
+    sample->add_option("-o", o->Dir, "The folder to write into")->required()->type_name("DIR");
+    sample->add_option("--size", o->Size, "The picture's size")->check(SizeText(kMinSide, kMaxSide))->type_name("WxH");
+    sample->callback([o] { RunSample(*o); });
 }
 
 }  // namespace giftpack

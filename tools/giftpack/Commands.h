@@ -1,19 +1,19 @@
 #pragma once
-// The subcommands of giftpack, one file each. Each takes the arguments after
-// its name and returns the process exit status; failures print their message
-// to standard error and return non-zero.
+// The subcommands of giftpack, one file each. Each adds itself to the
+// program's command line: its options, its help and what it runs once the
+// arguments are read. Failures throw: CLI::ParseError for usage errors,
+// other exceptions for everything else.
 
-#include <string>
-#include <vector>
+namespace CLI {
+class App;
+}
 
 namespace giftpack {
 
-using TArgs = std::vector<std::string>;
-
-int CmdMake(TArgs args);
-int CmdInfo(TArgs args);
-int CmdPicture(TArgs args);
-int CmdSample(TArgs args);
-int CmdCut(TArgs args);
+void AddMakeCommand(CLI::App& app);
+void AddInfoCommand(CLI::App& app);
+void AddPictureCommand(CLI::App& app);
+void AddSampleCommand(CLI::App& app);
+void AddCutCommand(CLI::App& app);
 
 }  // namespace giftpack

@@ -29,38 +29,35 @@ std::string ImageDigest(const pzm::TPieces& game) {
     return sha.HexDigest();
 }
 
-void WriteGridFields(TJson& json, const pzm::TPieces& game) {
-    json.Field("columns", game.Columns)
-        .Field("rows", game.Rows)
-        .Field("pieceCount", game.PieceCount)
-        .Field("pictureWidth", game.PictureWidth)
-        .Field("pictureHeight", game.PictureHeight)
-        .Field("puzzleWidth", game.PuzzleWidth)
-        .Field("puzzleHeight", game.PuzzleHeight)
-        .Field("slotWidth", game.SlotWidth)
-        .Field("slotHeight", game.SlotHeight)
-        .Field("sheetWidth", game.SheetWidth)
-        .Field("sheetHeight", game.SheetHeight)
-        .Field("sheetBytes", game.SheetBytes);
+nlohmann::ordered_json PieceObject(const pzm::TFormPiece& p) {
+    return {
+        {"index", p.Index}, {"homeX", p.HomeX},       {"homeY", p.HomeY}, {"width", p.Width}, {"height", p.Height},
+        {"shape", p.Shape}, {"colorKey", p.ColorKey}, {"stamp", p.Stamp}, {"posX", p.PosX},   {"posY", p.PosY},
+    };
 }
 
-void WritePieceList(TJson& json, const pzm::TPieces& game) {
-    json.Key("pieces").BeginArray();
-    for (const pzm::TFormPiece* p : game.PieceItems) {
-        json.BeginObject()
-            .Field("index", p->Index)
-            .Field("homeX", p->HomeX)
-            .Field("homeY", p->HomeY)
-            .Field("width", p->Width)
-            .Field("height", p->Height)
-            .Field("shape", p->Shape)
-            .Field("colorKey", p->ColorKey)
-            .Field("stamp", p->Stamp)
-            .Field("posX", p->PosX)
-            .Field("posY", p->PosY)
-            .EndObject();
-    }
-    json.EndArray();
+nlohmann::ordered_json CutObject(const pzm::TPieces& game, std::uint32_t seedAfterCut) {
+    nlohmann::ordered_json pieces = nlohmann::ordered_json::array();
+    for (const pzm::TFormPiece* p : game.PieceItems) pieces.push_back(PieceObject(*p));
+    return {
+        {"columns", game.Columns},
+        {"rows", game.Rows},
+        {"pieceCount", game.PieceCount},
+        {"pictureWidth", game.PictureWidth},
+        {"pictureHeight", game.PictureHeight},
+        {"puzzleWidth", game.PuzzleWidth},
+        {"puzzleHeight", game.PuzzleHeight},
+        {"slotWidth", game.SlotWidth},
+        {"slotHeight", game.SlotHeight},
+        {"sheetWidth", game.SheetWidth},
+        {"sheetHeight", game.SheetHeight},
+        {"sheetBytes", game.SheetBytes},
+        {"randomSeedAfterCut", seedAfterCut},
+        {"maskBlockSha256", MaskBlockDigest(game)},
+        {"imageSha256", ImageDigest(game)},
+        {"randomSeedFinal", game.Random.RandomSeed},
+        {"pieces", std::move(pieces)},
+    };
 }
 
 }  // namespace giftpack

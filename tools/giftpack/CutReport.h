@@ -1,15 +1,17 @@
 #pragma once
 // The JSON report of a headless cut: the grid, the sheets, digests of the
-// masks and images, and every piece. Split into parts so that later options
-// (board size, arrangement) can add fields.
+// masks and images, and every piece. Built as an ordered object (keys stay in
+// insertion order) so that later options can add keys where they belong.
 
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
 #include <string>
-
-#include "tools/giftpack/Json.h"
 
 namespace pzm {
 class TPieces;
-}
+struct TFormPiece;
+}  // namespace pzm
 
 namespace giftpack {
 
@@ -19,7 +21,10 @@ std::string MaskBlockDigest(const pzm::TPieces& game);
 // each pixel of its box in ImageSheet, rows top to bottom.
 std::string ImageDigest(const pzm::TPieces& game);
 
-void WriteGridFields(TJson& json, const pzm::TPieces& game);
-void WritePieceList(TJson& json, const pzm::TPieces& game);
+// One piece: index, home, size, shape, colour key, stamp and position.
+nlohmann::ordered_json PieceObject(const pzm::TFormPiece& p);
+// The grid and sheet sizes, the random seeds, the digests and the pieces in
+// Index order.
+nlohmann::ordered_json CutObject(const pzm::TPieces& game, std::uint32_t seedAfterCut);
 
 }  // namespace giftpack

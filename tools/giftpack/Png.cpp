@@ -1,8 +1,11 @@
 #include "tools/giftpack/Png.h"
 
+#include <png.h>
+
+#include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <fstream>
-#include <functional>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -12,97 +15,96 @@ namespace giftpack {
 
 namespace {
 
-std::uint32_t Crc32(const std::uint8_t* p, std::size_t n, std::uint32_t crc = 0) {
-    static const std::vector<std::uint32_t> table = [] {
-        std::vector<std::uint32_t> t(256);
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
+// What goes into the file: the header's form, the palette (if any) and the
+// rows as libpng takes them in.
+struct TPngForm {
+    int Width = 0, Height = 0;
+    int BitDepth = 8;
+    int ColorType = PNG_COLOR_TYPE_RGB;
+    bool BgrWithFiller = false;  // rows are 32-bit 0x00RRGGBB pixels
+    std::vector<png_color> Palette;
+    std::vector<png_const_bytep> Rows;
+};
 
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
-}
-
-void Chunk(std::ofstream& f, const char* type, const std::vector<std::uint8_t>& data) {
-    std::vector<std::uint8_t> body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    std::vector<std::uint8_t> head;
-    Put32(head, static_cast<std::uint32_t>(data.size()));
-    std::vector<std::uint8_t> tail;
-    Put32(tail, Crc32(body.data(), body.size()));
-    f.write(reinterpret_cast<const char*>(head.data()), 4);
-    f.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
-    f.write(reinterpret_cast<const char*>(tail.data()), 4);
-}
-
-// Rows of RGB pixels, each behind filter byte 0, wrapped in a zlib stream of
-// stored blocks.
-void Write(const std::string& path, int w, int h, const std::function<std::uint32_t(int, int)>& pixel) {
-    std::vector<std::uint8_t> raw;
-    raw.reserve(static_cast<std::size_t>(h) * (static_cast<std::size_t>(w) * 3 + 1));
-    for (int y = 0; y < h; ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t c = pixel(x, y);
-            raw.push_back(static_cast<std::uint8_t>(c >> 16));
-            raw.push_back(static_cast<std::uint8_t>(c >> 8));
-            raw.push_back(static_cast<std::uint8_t>(c));
-        }
+// libpng reports errors by a long jump back here, so nothing in this
+// function owns anything that needs a destructor.
+bool WriteStream(std::FILE* file, const TPngForm& form) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
     }
-    std::vector<std::uint8_t> z{0x78, 0x01};
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t v : raw) {
-        a = (a + v) % 65521;
-        b = (b + a) % 65521;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
     }
-    std::size_t pos = 0;
-    do {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - pos);
-        z.push_back(pos + n == raw.size() ? 1 : 0);
-        z.push_back(static_cast<std::uint8_t>(n));
-        z.push_back(static_cast<std::uint8_t>(n >> 8));
-        z.push_back(static_cast<std::uint8_t>(~n));
-        z.push_back(static_cast<std::uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
-                 raw.begin() + static_cast<std::ptrdiff_t>(pos + n));
-        pos += n;
-    } while (pos < raw.size());
-    Put32(z, (b << 16) | a);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(form.Width), static_cast<png_uint_32>(form.Height), form.BitDepth,
+                 form.ColorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!form.Palette.empty()) png_set_PLTE(png, info, form.Palette.data(), static_cast<int>(form.Palette.size()));
+    png_write_info(png, info);
+    if (form.BgrWithFiller) {
+        png_set_bgr(png);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    }
+    for (png_const_bytep row : form.Rows) png_write_row(png, row);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
 
-    std::ofstream f(path, std::ios::binary);
-    if (!f) throw std::runtime_error("cannot write " + path);
-    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    f.write(reinterpret_cast<const char*>(signature), 8);
-    std::vector<std::uint8_t> ihdr;
-    Put32(ihdr, static_cast<std::uint32_t>(w));
-    Put32(ihdr, static_cast<std::uint32_t>(h));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB
-    Chunk(f, "IHDR", ihdr);
-    Chunk(f, "IDAT", z);
-    Chunk(f, "IEND", {});
-    if (!f) throw std::runtime_error("cannot write " + path);
+void Write(const std::string& path, const TPngForm& form) {
+    if (form.Width <= 0 || form.Height <= 0)
+        throw std::runtime_error("cannot write " + path + ": a PNG cannot be empty");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) throw std::runtime_error("cannot write " + path);
+    const bool written = WriteStream(file, form);
+    if (std::fclose(file) != 0 || !written) throw std::runtime_error("cannot write " + path);
+}
+
+template <class TBitmap>
+TPngForm FormOf(const TBitmap& image) {
+    TPngForm form;
+    form.Width = image.Width();
+    form.Height = image.Height();
+    for (int y = 0; y < image.Height(); ++y) form.Rows.push_back(reinterpret_cast<png_const_bytep>(image.Row(y)));
+    return form;
 }
 
 }  // namespace
 
 void WritePng(const std::string& path, const pzm::TColorBitmap& image) {
-    Write(path, image.Width(), image.Height(), [&](int x, int y) { return image.Pixel(x, y); });
+    // 0x00RRGGBB in memory is B, G, R and a filler byte.
+    static_assert(std::endian::native == std::endian::little);
+    TPngForm form = FormOf(image);
+    form.BgrWithFiller = true;
+    Write(path, form);
 }
 
 void WritePng(const std::string& path, const pzm::TMonoBitmap& image) {
-    Write(path, image.Width(), image.Height(), [&](int x, int y) { return image.Bit(x, y) ? 0xFFFFFFu : 0u; });
+    // The bitmap's rows are PNG's: first pixel in the top bit, 1 white.
+    TPngForm form = FormOf(image);
+    form.BitDepth = 1;
+    form.ColorType = PNG_COLOR_TYPE_GRAY;
+    Write(path, form);
 }
 
 void WritePng(const std::string& path, const pzm::TIndexedBitmap& image) {
-    Write(path, image.Width(), image.Height(), [&](int x, int y) { return image.Pixel(x, y); });
+    TPngForm form = FormOf(image);
+    form.ColorType = PNG_COLOR_TYPE_PALETTE;
+    // Every index in the rows needs an entry; missing ones are black.
+    std::uint8_t top = 0;
+    for (int y = 0; image.Width() > 0 && y < image.Height(); ++y)
+        top = std::max(top, *std::max_element(image.Row(y), image.Row(y) + image.Width()));
+    const std::size_t entries = std::max<std::size_t>(image.Palette.size(), std::size_t{top} + 1);
+    for (std::size_t i = 0; i < std::min<std::size_t>(entries, PNG_MAX_PALETTE_LENGTH); ++i) {
+        const pzm::TColor32 c = i < image.Palette.size() ? image.Palette[i] : pzm::kBlack32;
+        form.Palette.push_back({static_cast<png_byte>(pzm::Red32(c)), static_cast<png_byte>(pzm::Green32(c)),
+                                static_cast<png_byte>(pzm::Blue32(c))});
+    }
+    Write(path, form);
 }
 
 }  // namespace giftpack

@@ -1,6 +1,7 @@
 #pragma once
-// A minimal PNG writer (8-bit RGB, stored deflate blocks) for looking at the
-// cut: no compression, so files are large but the writer stays tiny.
+// PNG files for looking at the cut, in the bitmaps' own forms: colour bitmaps
+// as 8-bit RGB, 1-bit sheets as 1-bit grayscale (1 white), palette pictures
+// with their palette. Compressed.
 
 #include <string>
 
@@ -12,7 +13,8 @@ class TIndexedBitmap;
 
 namespace giftpack {
 
-// Throw std::runtime_error when the file cannot be written.
+// Throw std::runtime_error when the file cannot be written (or the bitmap is
+// empty, which PNG cannot hold).
 void WritePng(const std::string& path, const pzm::TColorBitmap& image);
 void WritePng(const std::string& path, const pzm::TMonoBitmap& image);
 void WritePng(const std::string& path, const pzm::TIndexedBitmap& image);
