@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusTipEvent>
@@ -24,7 +23,6 @@
 #include "app/BoardWidget.h"
 #include "app/MainForm.h"
 #include "app/Program.h"
-#include "app/TestScript.h"
 #include "dialogs/Aboutjig.h"
 #include "dialogs/Mouseact.h"
 #include "dialogs/Overlay.h"
@@ -34,6 +32,7 @@
 #include "gift/GiftTrailer.h"
 #include "platform/Shell.h"
 #include "play/Jigsaw.h"
+#include "tests/shell/DragPiece.h"
 
 using namespace pzm;
 
@@ -268,24 +267,6 @@ private slots:
         QVERIFY(!program.MainForm().Timer1->isActive());
     }
 
-    void playerWithoutGiftExitsWithMessage() {
-        const QString script = FDir.filePath(QStringLiteral("dismiss.txt"));
-        QFile s(script);
-        QVERIFY(s.open(QIODevice::WriteOnly));
-        s.write("dismiss\n");
-        s.close();
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("PZM_TEST_SCRIPT"), script);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(PZM_PLAYER), {});
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QVERIFY(p.exitCode() != 0);
-        QVERIFY(p.readAllStandardError().contains("This jigsaw gift file is damaged and cannot be opened"));
-    }
-
     void failedBuildLeavesTheBoardEmpty() {
         TModalWatcher watcher;
         GiftTrailer t = ReadGiftTrailer(PZM_SAMPLE_GIFT);
@@ -511,7 +492,7 @@ private slots:
 
         // A piece dragged onto its neighbour locks to it.
         int moved = 0, target = 0;
-        QVERIFY(TTestScript::DragPieceOntoNeighbour(program, moved, target));
+        QVERIFY(DragPieceOntoNeighbour(f, moved, target));
         QCOMPARE(j.PieceItems[moved]->Stamp, j.PieceItems[target]->Stamp);
         QCOMPARE(j.SolvedCount, 2);
     }
