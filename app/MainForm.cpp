@@ -449,6 +449,9 @@ void TMainForm::SetWindows(TWindows* windows) {
     // The printed order form's sound, whatever the Sound option.
     connect(FWindows->OrderDlg.get(), &TOrderDlg::playWave, this, [this](int) { FShell->PlaySound(TSound::Finish); });
     connect(FWindows->OverlayForm.get(), &TOverlayForm::closedByUser, this, [this] { PictureItem->setChecked(false); });
+    FShell->SetSolveDialog(FWindows->SolveDlg.get());
+    // Stop, the close box or the end of a solve: the running solve ends after its step.
+    connect(FWindows->SolveDlg.get(), &QDialog::finished, this, [this] { FJigsaw->AutoSolveRunning = false; });
 }
 
 void TMainForm::WireSplash() {
@@ -832,11 +835,22 @@ void TMainForm::AllowCheatingClick() {
     FJigsaw->SetCheating(AllowCheating->isChecked(), true);
 }
 
-void TMainForm::HintClick() {}
+void TMainForm::HintClick() {
+    if (FJigsaw->Playing()) FJigsaw->GiveHint();
+}
 
 void TMainForm::RightWayUpClick() { FJigsaw->RightWayUpAll(); }
 
-void TMainForm::SolveClick() {}
+void TMainForm::SolveClick() {
+    if (!FJigsaw->Playing()) return;
+    // Closed on every way out; its close also ends a solve this one runs inside.
+    struct TCloseOnExit {
+        QWidget* Dialog;
+        ~TCloseOnExit() { Dialog->close(); }
+    } const closer{FWindows->SolveDlg.get()};
+    closer.Dialog->show();
+    FJigsaw->AutoSolve();
+}
 
 void TMainForm::HelpQuickItemClick() { FWindows->QuickHelpDlg->exec(); }
 

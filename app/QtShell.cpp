@@ -5,11 +5,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "app/BoardWidget.h"
 #include "app/MainForm.h"
 #include "dialogs/QtTypes.h"
+#include "dialogs/PieGauge.h"
+#include "dialogs/Solve.h"
 
 namespace pzm {
 
@@ -30,7 +33,16 @@ void TQtShell::EndBusy() {
 }
 
 void TQtShell::InvalidateBoardRect(const TRect& r) {
-    if (!r.IsEmpty()) FForm.PaintBox1->update(ToQRect(r));
+    if (r.IsEmpty()) return;
+    FForm.PaintBox1->update(ToQRect(r));
+    FPendingBoard = FPendingBoard.Union(r);
+}
+
+void TQtShell::PaintBoardNow() {
+    if (FPendingBoard.IsEmpty()) return;
+    const TRect r = FPendingBoard;
+    FPendingBoard = {};
+    FForm.PaintBox1->repaint(ToQRect(r));
 }
 
 void TQtShell::FlushBoardRect(const TRect& r) {
@@ -121,5 +133,13 @@ void TQtShell::SetCursor(TCursorKind kind) {
 void TQtShell::ShowBand(const TRect& r) { FForm.PaintBox1->SetBand(ToQRect(r)); }
 
 void TQtShell::HideBand() { FForm.PaintBox1->SetBand(QRect()); }
+
+int TQtShell::SolveSpeed() { return FSolveDlg ? FSolveDlg->ScrollBar1->value() : 1; }
+
+void TQtShell::ShowSolveProgress(int percent) {
+    if (!FSolveDlg) return;
+    FSolveDlg->Gauge1->SetProgress(percent);
+    FSolveDlg->Gauge1->repaint();
+}
 
 }  // namespace pzm

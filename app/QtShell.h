@@ -1,6 +1,7 @@
 #pragma once
 // The Qt side of TShell: the core's one way to the main window.
 
+#include <QPointer>
 #include <QRect>
 
 #include "platform/Shell.h"
@@ -8,6 +9,7 @@
 namespace pzm {
 
 class TMainForm;
+class TSolveDlg;
 
 class TQtShell : public TShell {
 public:
@@ -18,6 +20,7 @@ public:
     void EndBusy() override;
     void InvalidateBoardRect(const TRect& r) override;
     void FlushBoardRect(const TRect& r) override;
+    void PaintBoardNow() override;
     void ProcessPendingEvents() override;
     TAnswer Ask(const std::string& question, TAskButtons buttons) override;
     void EnableCommand(TCommand cmd, bool enabled) override;
@@ -26,12 +29,17 @@ public:
     void SetCursor(TCursorKind kind) override;
     void ShowBand(const TRect& r) override;
     void HideBand() override;
+    int SolveSpeed() override;
+    void ShowSolveProgress(int percent) override;
 
     int BusyDepth() const { return FBusyDepth; }
+    void SetSolveDialog(TSolveDlg* dlg) { FSolveDlg = dlg; }
 
 private:
     TMainForm& FForm;
     int FBusyDepth = 0;
+    TRect FPendingBoard;  // board pixels invalidated since the last PaintBoardNow
+    QPointer<TSolveDlg> FSolveDlg;
 };
 
 }  // namespace pzm

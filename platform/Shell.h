@@ -44,6 +44,9 @@ public:
     // board buffer to the screen now (frames of drags and animations).
     virtual void InvalidateBoardRect(const TRect& r) = 0;
     virtual void FlushBoardRect(const TRect& r) = 0;
+    // Paints every board area invalidated so far, now: flashes and slides
+    // handle no events while they run.
+    virtual void PaintBoardNow() = 0;
     virtual void ProcessPendingEvents() = 0;
     virtual TAnswer Ask(const std::string& question, TAskButtons buttons) = 0;
     virtual void EnableCommand(TCommand cmd, bool enabled) = 0;
@@ -54,6 +57,10 @@ public:
     // Rubber band outline drawn over the board, never into the board buffer.
     virtual void ShowBand(const TRect& r) = 0;
     virtual void HideBand() = 0;
+    // The auto-solve's speed dialog: its speed (1..10, steps per frame) and
+    // its gauge (per cent complete).
+    virtual int SolveSpeed() = 0;
+    virtual void ShowSolveProgress(int percent) = 0;
 };
 
 // Does nothing; answers every question with its default.
@@ -64,6 +71,7 @@ public:
     void EndBusy() override {}
     void InvalidateBoardRect(const TRect&) override {}
     void FlushBoardRect(const TRect&) override {}
+    void PaintBoardNow() override {}
     void ProcessPendingEvents() override {}
     TAnswer Ask(const std::string&, TAskButtons) override { return TAnswer::No; }
     void EnableCommand(TCommand, bool) override {}
@@ -72,6 +80,8 @@ public:
     void SetCursor(TCursorKind) override {}
     void ShowBand(const TRect&) override {}
     void HideBand() override {}
+    int SolveSpeed() override { return 1; }
+    void ShowSolveProgress(int) override {}
 };
 
 // Shows the busy cursor for its lifetime, on every path out.

@@ -90,12 +90,7 @@ bool TJigsaw::ClockTick() {
     if (!Solved) ++ElapsedSeconds;
     if (!SolveCheckPending) return false;
     SolveCheckPending = false;
-    Solved = true;
-    if (!PieceItems.empty()) {
-        const std::int32_t first = PieceItems[0]->Stamp;
-        for (const TFormPiece* p : PieceItems)
-            if (p->Stamp != first) Solved = false;
-    }
+    Solved = AllOneStamp();
     return Solved;
 }
 

@@ -4,13 +4,23 @@
 // cheating switch and the score.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "board/Move.h"
 #include "gift/GiftTrailer.h"
 #include "platform/Clock.h"
 
 namespace pzm {
+
+// What a hint flashed or a step of the auto-solve fetched: the group's piece
+// and its partner, by Index (Neighbour -1 when no side qualified).
+struct TCheatPair {
+    int Piece = -1;
+    int Neighbour = -1;
+    friend constexpr bool operator==(const TCheatPair&, const TCheatPair&) = default;
+};
 
 // Holds the game's millisecond clock ahead of the TMove base that uses it.
 struct TJigsawClock {
@@ -76,6 +86,39 @@ public:
     // The date comes written in the user's short date format.
     std::string CreationStatsText(const std::string& date) const;
     std::string SolvedStatusText() const;
+
+    // --- hints, neighbour cheats and the auto-solve ------------------------------
+    static constexpr int kFlashRounds = 8;
+    static constexpr int kHintPhaseMs = 50;   // raised, then as long back
+    static constexpr int kShowPhaseMs = 100;  // Show Neighbor!'s phases
+    static constexpr int kFetchMsPerStep = 1;
+    static constexpr int kFetchStepsPerFrame = 1;
+    static constexpr int kFirstMoveMsPerStep = 2;  // the solve's first move
+    static constexpr int kMaxSolveSpeed = 10;
+
+    // Every piece in one group: the puzzle is finished.
+    bool AllOneStamp() const;
+    // One flash of Hint!: p raised in place, then back at its depth.
+    void FlashPiece(TFormPiece& p);
+    // Hint!: nothing (and no cheat) on a finished puzzle; otherwise the pair
+    // it flashed.
+    std::optional<TCheatPair> GiveHint();
+    void ShowNeighbour() override;
+    void FetchNeighbour() override;
+    // Moves b's group so that b lies in its place next to a, turned like a,
+    // animated, and drops it there.
+    void BringPiece(TFormPiece& a, TFormPiece& b, int msPerStep, int stepsPerFrame);
+    // Auto-Solve!: runs until the puzzle is one group or AutoSolveRunning is
+    // cleared between two steps; returns what each step fetched.
+    std::vector<TCheatPair> AutoSolve();
+
+private:
+    void WaitUntil(std::int64_t t) const;
+    // p raised for phaseMs, then back at its depth for phaseMs.
+    void FlashFor(TFormPiece& p, int phaseMs);
+    // The solve's first move: q's group upright, q where it lies in the
+    // puzzle centred on the board (kept reachable).
+    void MoveToCentre(TFormPiece& q);
 };
 
 }  // namespace pzm

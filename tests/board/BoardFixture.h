@@ -35,7 +35,14 @@ public:
     void EndBusy() override { --BusyDepth; }
     void InvalidateBoardRect(const TRect& r) override { Invalidated.push_back(r); }
     void FlushBoardRect(const TRect& r) override { Flushed.push_back(r); }
-    void ProcessPendingEvents() override { ++PendingEvents; }
+    void PaintBoardNow() override {
+        ++PaintsNow;
+        if (OnPaintNow) OnPaintNow();
+    }
+    void ProcessPendingEvents() override {
+        ++PendingEvents;
+        if (OnPendingEvents) OnPendingEvents();
+    }
     TAnswer Ask(const std::string&, TAskButtons) override { return TAnswer::No; }
     void EnableCommand(TCommand, bool) override {}
     void PlaySound(TSound s) override { Sounds.push_back(s); }
@@ -52,6 +59,8 @@ public:
         Band.reset();
         ++BandHides;
     }
+    int SolveSpeed() override { return Speed; }
+    void ShowSolveProgress(int percent) override { Gauge.push_back(percent); }
 
     std::vector<std::string> Status;
     int BusyDepth = 0, BusyCount = 0, PendingEvents = 0;
@@ -62,6 +71,10 @@ public:
     std::vector<TCursorKind> Cursors;
     std::optional<TRect> Band;
     int BandShows = 0, BandHides = 0;
+    int PaintsNow = 0;
+    std::function<void()> OnPaintNow, OnPendingEvents;
+    int Speed = 1;
+    std::vector<int> Gauge;
 };
 
 // Time moves only when the test says so, or by Step at every reading.
@@ -85,11 +98,25 @@ public:
     std::vector<std::string> Cheats;
 };
 
-class BoardTest : public ::testing::Test {
+// A picture with stripes and blocks, so that every piece's pixels differ.
+inline TIndexedBitmap PaintPicture(int w, int h) {
+    TIndexedBitmap p;
+    p.SetSize(w, h);
+    p.Palette.resize(256);
+    for (unsigned i = 0; i < 256; ++i) p.Palette[i] = Rgb32((i * 37) & 255, (i * 11) & 255, i);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.Row(y)[x] = static_cast<std::uint8_t>((x / 3 + y * 7 + ((x / 20) ^ (y / 20)) * 50) & 255);
+    return p;
+}
+
+// The board (a TMove or a class derived from it) with its shell and clock.
+template <class TBoard>
+class BoardTestOf : public ::testing::Test {
 protected:
     TRecordingShell Shell;
     TFakeClock Clock;
-    TTestBoard Board{Shell, Clock};
+    TBoard Board{Shell, Clock};
     TPuzzleSpec Spec;
 
     // Builds the puzzle with every piece at its place in the picture shifted
@@ -154,6 +181,21 @@ protected:
         const TPoint grab{p.PosX + p.Width / 2, p.PosY + p.Height / 2};
         DragMouse(grab, {grab.x + x - p.PosX, grab.y + y - p.PosY});
     }
+
+    // A real cut of a painted picture (tabbed pieces), in play, not placed yet.
+    void BuildRealCut(int width, int height, int pieces, std::int32_t seed) {
+        Board.Picture = PaintPicture(width, height);
+        Board.OverlayPicture = Board.Picture;
+        Board.PieceCountWanted = pieces;
+        Board.Irregularity = 5;
+        Board.CutSeed = seed;
+        Board.BuildPieces();
+        Board.BoardColor = Rgb32(0x20, 0x40, 0x60);
+        Board.Mode = TMove::ModePlaying;
+        Board.Ready = true;
+    }
 };
+
+using BoardTest = BoardTestOf<TTestBoard>;
 
 }  // namespace pzm::test

@@ -1,4 +1,4 @@
-// The board on a real cut of a small picture painted here: tabbed pieces,
+// The board on a real cut of a small painted picture: tabbed pieces,
 // their masks and turned images.
 
 #include <gtest/gtest.h>
@@ -8,30 +8,9 @@
 namespace pzm::test {
 namespace {
 
-TIndexedBitmap PaintPicture(int w, int h) {
-    TIndexedBitmap p;
-    p.SetSize(w, h);
-    p.Palette.resize(256);
-    for (unsigned i = 0; i < 256; ++i) p.Palette[i] = Rgb32((i * 37) & 255, (i * 11) & 255, i);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            p.Row(y)[x] = static_cast<std::uint8_t>((x / 3 + y * 7 + ((x / 20) ^ (y / 20)) * 50) & 255);
-    return p;
-}
-
 class RealCutTest : public BoardTest {
 protected:
-    void SetUp() override {
-        Board.Picture = PaintPicture(240, 160);
-        Board.OverlayPicture = Board.Picture;
-        Board.PieceCountWanted = 6;
-        Board.Irregularity = 5;
-        Board.CutSeed = 4711;
-        Board.BuildPieces();
-        Board.BoardColor = Rgb32(0x20, 0x40, 0x60);
-        Board.Mode = TMove::ModePlaying;
-        Board.Ready = true;
-    }
+    void SetUp() override { BuildRealCut(240, 160, 6, 4711); }
 
     // A point of piece p that no piece above covers.
     TPoint GrabPoint(const TFormPiece& p) {
