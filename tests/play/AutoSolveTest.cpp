@@ -9,6 +9,7 @@ namespace pzm::test {
 namespace {
 
 struct WholeSolveCase {
+    const char* name;
     int boardWidth, boardHeight;
     bool rotation;
 };
@@ -62,9 +63,11 @@ TEST_P(WholeSolveTest, EndsAsOneUprightGroupAroundTheFirstPiecesCentredPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, WholeSolveTest,
-                         ::testing::Values(WholeSolveCase{600, 400, false}, WholeSolveCase{600, 400, true},
+                         ::testing::Values(WholeSolveCase{"Upright", 600, 400, false},
+                                           WholeSolveCase{"Turned", 600, 400, true},
                                            // smaller than the puzzle: the first place is corrected
-                                           WholeSolveCase{90, 70, true}));
+                                           WholeSolveCase{"BoardSmallerThanPuzzle", 90, 70, true}),
+                         [](const ::testing::TestParamInfo<WholeSolveCase>& i) { return i.param.name; });
 
 TEST_F(PlayTest, StopWhileAPieceFliesLetsItLandAndJoin) {
     Build({.Columns = 3, .Rows = 2});

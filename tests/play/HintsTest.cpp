@@ -16,6 +16,7 @@ std::vector<int> HintFlashes(int q, int n) {
 }
 
 struct FirstHintCase {
+    const char* name;
     int bottom;   // the piece at the bottom of the drawing order
     int partner;  // its first neighbour in the order top, right, bottom, left
 };
@@ -45,9 +46,10 @@ TEST_P(FirstHintTest, FlashesTheBottomPieceWithItsFirstNeighbour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, FirstHintTest,
-                         ::testing::Values(FirstHintCase{4, 1},    // below the top row: the piece above
-                                           FirstHintCase{0, 1},    // top row: the right one
-                                           FirstHintCase{2, 5}));  // top-right corner: the one below
+                         ::testing::Values(FirstHintCase{"BelowTheTopRowAbove", 4, 1},
+                                           FirstHintCase{"TopRowRight", 0, 1},
+                                           FirstHintCase{"TopRightCornerBelow", 2, 5}),
+                         [](const ::testing::TestParamInfo<FirstHintCase>& i) { return i.param.name; });
 
 TEST_F(PlayTest, HintChoosesAmongTheIncompletePiecesOfTheLargestGroupAlike) {
     // 4 x 4: the group holds 0..10; of those 7, 8, 9 and 10 have a loose neighbour.
