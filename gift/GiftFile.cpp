@@ -97,7 +97,7 @@ public:
         while (size > 0) {
             const ssize_t n = ::write(FFd, data, size);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) throw EError("Stream write error");
+            if (n <= 0) throw EError("Cannot write file " + FPath + " (" + std::strerror(n < 0 ? errno : ENOSPC) + ")");
             data += n;
             size -= static_cast<std::size_t>(n);
         }
@@ -105,7 +105,7 @@ public:
     std::string Keep() {
         if (::close(FFd) != 0) {
             FFd = -1;
-            throw EError("Stream write error");
+            throw EError("Cannot write file " + FPath + " (" + std::strerror(errno) + ")");
         }
         FFd = -1;
         FKept = true;
@@ -145,6 +145,9 @@ GiftTrailer ReadGiftTrailer(const std::string& path) {
 std::vector<std::uint8_t> ReadPictureBytes(const std::string& path, const GiftTrailer& trailer) {
     const TReadFile file(path);
     file.CheckRange(trailer.PictureOffset, trailer.PictureSize);
+    if (trailer.PictureSize > kMaxPictureBytes)
+        throw EError("The picture is too large to cut (" + std::to_string(trailer.PictureSize) +
+                     " bytes of JPEG data)");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(trailer.PictureSize));
     file.ReadAt(trailer.PictureOffset, bytes.data(), bytes.size());
     return bytes;

@@ -28,9 +28,14 @@ public:
 // shorter than the record).
 GiftTrailer ReadGiftTrailer(const std::string& path);
 
+// The largest picture block read: far beyond any real picture, and small
+// enough that the block and its decode fit in the player's memory.
+constexpr long long kMaxPictureBytes = 256LL << 20;
+
 // Exactly PictureSize bytes from PictureOffset. A size of 0 gives an empty
 // buffer (the decoder refuses it). The range is checked against the file
-// size before anything is allocated.
+// size before anything is allocated; a block over kMaxPictureBytes is refused
+// ("The picture is too large to cut (N bytes of JPEG data)").
 std::vector<std::uint8_t> ReadPictureBytes(const std::string& path, const GiftTrailer& trailer);
 
 // Told the temporary file's path the moment the file exists (signals are held

@@ -41,6 +41,8 @@ void CheckScanCount(j_common_ptr cinfo) {
                              " scans and is refused as damaged");
 }
 
+constexpr long kMaxDecodeMemory = 640L << 20;
+
 // The BMP writer's "output must be grayscale or RGB" among the sample
 // applications' message codes (1000 and up).
 constexpr int kBmpColorSpaceCode = 1005;
@@ -75,6 +77,9 @@ public:
         FProgress.progress_monitor = CheckScanCount;
         jpeg_create_decompress(&FInfo);
         FInfo.progress = &FProgress;
+        // A picture within the pixel cap needs far less; past it the library
+        // refuses with its "Backing store not supported".
+        FInfo.mem->max_memory_to_use = kMaxDecodeMemory;
         jpeg_set_marker_processor(&FInfo, JPEG_COM, SkipComment);
     }
     ~TDecompressor() { jpeg_destroy_decompress(&FInfo); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pieces/Bezier.h"
+#include "pieces/Budget.h"
 #include "pieces/CutMap.h"
 #include "pieces/Pieces.h"
 #include "platform/Shell.h"
@@ -44,6 +45,7 @@ void VerticalEdge(TBezier& b, int x1, int y1, int x2, int y2, const TEdge& s) {
 void TPieces::GenerateCut() {
     TBusyCursor busy(FShell);
     TProgressScope progress(FProgress);
+    CheckBuildBudget(*this, 0, 0);  // the sheets' size is known only after the extraction
     CutMapSize = static_cast<std::size_t>(PuzzleWidth) * static_cast<std::size_t>(PuzzleHeight);
     CutMap.assign(CutMapSize, 0);
     TBezier bezier;

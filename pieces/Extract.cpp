@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pieces/Budget.h"
 #include "pieces/CutMap.h"
 #include "pieces/Pieces.h"
 #include "platform/Shell.h"
@@ -124,8 +125,11 @@ std::size_t TPieces::FloodPieces(std::vector<std::uint8_t>& raster) {
     }
     SlotWidth = SlotHeight = std::max(SlotWidth, SlotHeight);
     SlotWidth = (SlotWidth + 7) & ~7;
-    SheetWidth = (SlotWidth * Columns + 15) & ~15;
-    SheetHeight = SlotHeight * Rows;
+    const long long sheetWidth = (static_cast<long long>(SlotWidth) * Columns + 15) & ~15LL;
+    const long long sheetHeight = static_cast<long long>(SlotHeight) * Rows;
+    CheckBuildBudget(*this, sheetWidth, sheetHeight);  // before the sheets exist
+    SheetWidth = static_cast<int>(sheetWidth);
+    SheetHeight = static_cast<int>(sheetHeight);
     return static_cast<std::size_t>(SheetWidth / 8) * static_cast<std::size_t>(SheetHeight);
 }
 

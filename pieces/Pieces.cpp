@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "pieces/Budget.h"
 #include "pieces/Rotate.h"
 #include "platform/Errors.h"
 #include "platform/Shell.h"
@@ -197,12 +198,19 @@ void TPieces::ChangePieceSize(int scale) {
         throw EError("The pieces would be too " + std::string(small ? "small" : "large") + " at " +
                      std::to_string(scale) + "%");
     }
-    PieceScale = scale;
-    PuzzleWidth = width;
-    PuzzleHeight = height;
-    Random.RandomSeed = static_cast<std::uint32_t>(CutSeed);
-    GenerateCut();
-    ExtractPieces();
+    // A cut refused (or failing) before the sheets are replaced leaves the puzzle as it was.
+    const TCutSnapshot before(*this);
+    try {
+        PieceScale = scale;
+        PuzzleWidth = width;
+        PuzzleHeight = height;
+        Random.RandomSeed = static_cast<std::uint32_t>(CutSeed);
+        GenerateCut();
+        ExtractPieces();
+    } catch (...) {
+        before.Restore(*this);
+        throw;
+    }
 
     // Nearest-neighbour stretch of the unscaled copy: palette indices stay exact.
     Picture = TIndexedBitmap();
