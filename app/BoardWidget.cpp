@@ -58,8 +58,9 @@ void TBoardWidget::paintEvent(QPaintEvent* e) {
         for (const QRect& o : outside) p.fillRect(o, FForm.Color());
     }
     if (!FBand.isEmpty()) {
-        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        p.setPen(QPen(Qt::white, 1, Qt::SolidLine));
         p.setBrush(Qt::NoBrush);
+        // XOR with white inverts the outline's pixels: visible on any board colour.
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         p.drawRect(FBand.adjusted(0, 0, -1, -1));
     }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -15,7 +16,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -32,6 +32,7 @@
 #include "dialogs/About.h"
 #include "dialogs/Aboutjig.h"
 #include "dialogs/Congrats.h"
+#include "dialogs/FrameWatcher.h"
 #include "dialogs/Mouseact.h"
 #include "dialogs/Order.h"
 #include "dialogs/Overlay.h"
@@ -97,9 +98,9 @@ TMainForm::TMainForm(std::string giftPath, QWidget* parent) : QMainWindow(parent
 
     CreateControls();
     CreateMenus();
-    resize(kOuterWidth, kOuterHeight);
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - QPoint(kOuterWidth / 2, kOuterHeight / 2));
+    // The outer size, frame included, centred: again once the frame is known,
+    // which is before the first tick lays out the board.
+    TFrameWatcher::KeepOuterSizeCentred(this, QSize(kOuterWidth, kOuterHeight));
 
     // The application's hint event and the key preview.
     qApp->installEventFilter(this);
@@ -466,13 +467,6 @@ void TMainForm::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (FShown) return;
     FShown = true;
-    // The outer size counts the frame, once the window system has told it.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    if (frame.width() > 0 || frame.height() > 0) {
-        resize(kOuterWidth - frame.width(), kOuterHeight - frame.height());
-        if (const QScreen* s = screen())
-            move(s->availableGeometry().center() - QPoint(kOuterWidth / 2, kOuterHeight / 2));
-    }
     FormShow();
 }
 
@@ -810,7 +804,13 @@ void TMainForm::RotatingPiecesClick() {
 }
 
 void TMainForm::BackgroundColorClick() {
-    const QColor c = QColorDialog::getColor(FColor, this);
+    QColorDialog dialog(FColor, this);
+    // Qt's own dialog, so that it can carry the Help button, which does
+    // nothing: the program has no help file.
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) buttons->addButton(QDialogButtonBox::Help);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QColor c = dialog.selectedColor();
     if (!c.isValid()) return;
     SetColor(c);
     if (FJigsaw->Ready) FJigsaw->ResizeBoard(PaintBox1->width(), PaintBox1->height());

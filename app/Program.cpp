@@ -4,6 +4,7 @@
 #include "dialogs/About.h"
 #include "dialogs/Aboutjig.h"
 #include "dialogs/Congrats.h"
+#include "dialogs/FrameWatcher.h"
 #include "dialogs/Mouseact.h"
 #include "dialogs/Order.h"
 #include "dialogs/Overlay.h"
@@ -53,6 +54,12 @@ TProgram::TProgram(std::string giftPath) {
     FWindows.QuickHelpDlg = std::make_unique<TQuickHelpDlg>();
     FWindows.AboutJigDlg = std::make_unique<TAboutJigDlg>();
     FWindows.MainForm->SetWindows(&FWindows);
+    // Every dialog opens in the middle of the screen, frame included, not over
+    // its parent; the splash window centres itself.
+    for (QWidget* d : std::initializer_list<QWidget*>{
+             FWindows.MouseDlg.get(), FWindows.SolveDlg.get(), FWindows.PieceSizeDlg.get(), FWindows.CongratsDlg.get(),
+             FWindows.OrderDlg.get(), FWindows.AboutBox.get(), FWindows.QuickHelpDlg.get(), FWindows.AboutJigDlg.get()})
+        TFrameWatcher::CentreOnScreen(d);
 }
 
 TProgram::~TProgram() = default;

@@ -6,15 +6,15 @@
 #include <QCloseEvent>
 #include <QPainter>
 
+#include "dialogs/FrameWatcher.h"
+
 namespace pzm {
 
 namespace {
 
 constexpr int kOuterWidth = 168;
 constexpr int kOuterHeight = 127;
-// A guess at the window frame until the window system reports it.
-constexpr int kFrameGuessWidth = 8;
-constexpr int kFrameGuessHeight = 27;
+constexpr QPoint kStartPos(16, 200);
 
 }  // namespace
 
@@ -23,8 +23,14 @@ TOverlayForm::TOverlayForm(QWidget* parent) : QWidget(parent) {
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Picture"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    move(16, 200);
-    resize(kOuterWidth - kFrameGuessWidth, kOuterHeight - kFrameGuessHeight);
+    // Without a window manager there is no frame: the client is the outer size.
+    move(kStartPos);
+    resize(kOuterWidth, kOuterHeight);
+    new TFrameWatcher(this, TFrameWatcher::TWhen::FirstShowing, [this](const QMargins& frame) {
+        FitOuterWidth(frame.left() + frame.right());
+        if (FPicture.isNull()) resize(width(), kOuterHeight - frame.top() - frame.bottom());
+        move(kStartPos);
+    });
 }
 
 void TOverlayForm::SetPicture(const QImage& picture) {
@@ -82,16 +88,16 @@ void TOverlayForm::closeEvent(QCloseEvent* e) {
     if (e->isAccepted()) emit closedByUser();
 }
 
-void TOverlayForm::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (FOuterSet) return;
-    // Now that the frame is known, make the outer size the designed one.
-    // Only while nobody has sized the client yet.
-    FOuterSet = true;
-    const QSize guess(kOuterWidth - kFrameGuessWidth, kOuterHeight - kFrameGuessHeight);
-    const QSize frame = frameGeometry().size() - size();
-    if (size() == guess && frame.isValid() && frame != QSize(kFrameGuessWidth, kFrameGuessHeight))
-        resize(kOuterWidth - frame.width(), kOuterHeight - frame.height());
+void TOverlayForm::FitOuterWidth(int frameWidth) {
+    const int w = std::max(1, kOuterWidth - frameWidth);
+    if (FPicture.isNull()) {
+        resize(w, height());
+        return;
+    }
+    // One resize to the picture's proportions, so the snap keeps the width.
+    const auto h = static_cast<std::uint32_t>(FPicture.height()) * static_cast<std::uint32_t>(w) /
+                   static_cast<std::uint32_t>(FPicture.width());
+    resize(w, std::max(1, static_cast<int>(h)));
 }
 
 }  // namespace pzm

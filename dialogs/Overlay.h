@@ -27,14 +27,15 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     // Shrinks the client to the picture's proportions within its present size.
     void SnapToPicture();
 
+    // The designed outer width, frame included, and the picture's height.
+    void FitOuterWidth(int frameWidth);
+
     QImage FPicture;
-    bool FOuterSet = false;  // the outer size was corrected once the frame was known
 };
 
 }  // namespace pzm

@@ -1,5 +1,6 @@
 #include "dialogs/Splash.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -24,6 +25,12 @@ constexpr int kPanelHeight = 388;
 // box's height plus the product name's top offset.
 constexpr int kMessageHeight = 193;
 constexpr int kProductTop = 6;
+// The web button's address type, and the room a button leaves round its content.
+constexpr int kWebFontPixels = 12;
+constexpr int kWebFontSmallest = 8;
+constexpr int kWebIconSize = 16;
+constexpr int kIconTextGap = 4;
+constexpr int kButtonPadding = 8;
 
 QPixmap Picture(int w, int h, void (*draw)(QPainter&, int, int)) {
     QPixmap pm(w, h);
@@ -134,11 +141,17 @@ TSplashForm::TSplashForm(QWidget* parent) : QDialog(parent) {
     GiftLab->setWordWrap(true);
 
     const QFont buttonFont = PixelFont(QStringLiteral("MS Sans Serif"), 13, true);
-    WebBtn =
-        MakeButton(Panel1, QString::fromUtf8(maker::kWebSite), QRect(15, 138, 178, 37), Picture(16, 16, DrawGlobe));
+    WebBtn = MakeButton(Panel1, QString::fromUtf8(maker::kWebSite), QRect(15, 138, 178, 37),
+                        Picture(kWebIconSize, kWebIconSize, DrawGlobe));
     QFont webFont = buttonFont;
     webFont.setBold(false);  // the address is long for its button
-    webFont.setPixelSize(12);
+    // The largest type up to 12 pixels that leaves the globe and the address
+    // a button's padding on both sides.
+    for (int pixels = kWebFontPixels;; --pixels) {
+        webFont.setPixelSize(pixels);
+        const int content = kWebIconSize + kIconTextGap + QFontMetrics(webFont).horizontalAdvance(WebBtn->text());
+        if (pixels == kWebFontSmallest || content + 2 * kButtonPadding <= WebBtn->width()) break;
+    }
     WebBtn->setFont(webFont);
     QPalette blue = WebBtn->palette();
     blue.setColor(QPalette::ButtonText, Qt::blue);

@@ -1,0 +1,96 @@
+#include "dialogs/FrameWatcher.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace pzm {
+
+namespace {
+
+// The frame's top-left that centres a window of the outer size on its screen.
+QPoint CentredFramePos(const QWidget* window, QSize outer) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return window->frameGeometry().topLeft();
+    const QRect area = screen->availableGeometry();
+    return QPoint(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+}
+
+// How long after a showing the frame is looked for: window managers
+// report it within a few milliseconds of the mapping.
+constexpr int kPollMs = 10;
+constexpr int kPolls = 100;
+
+QSize Grown(QSize client, const QMargins& frame) {
+    return QSize(client.width() + frame.left() + frame.right(), client.height() + frame.top() + frame.bottom());
+}
+
+}  // namespace
+
+TFrameWatcher::TFrameWatcher(QWidget* window, TWhen when, TPlace place)
+    : QObject(window), FWindow(window), FWhen(when), FPlace(std::move(place)) {
+    window->installEventFilter(this);
+    FPoll.setInterval(kPollMs);
+    connect(&FPoll, &QTimer::timeout, this, [this] {
+        Check();
+        if (!FActive || --FPollsLeft <= 0) FPoll.stop();
+    });
+}
+
+QMargins TFrameWatcher::FrameOf(const QWidget* window) {
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+void TFrameWatcher::KeepOuterSizeCentred(QWidget* window, QSize outer) {
+    window->resize(outer);
+    new TFrameWatcher(window, TWhen::FirstShowing, [window, outer](const QMargins& frame) {
+        window->resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
+        // A window's position is its frame's.
+        window->move(CentredFramePos(window, outer));
+    });
+}
+
+void TFrameWatcher::CentreOnScreen(QWidget* window) {
+    new TFrameWatcher(window, TWhen::EveryShowing, [window](const QMargins& frame) {
+        window->move(CentredFramePos(window, Grown(window->size(), frame)));
+    });
+}
+
+void TFrameWatcher::Place(const QMargins& frame) {
+    FLast = frame;
+    // Once a frame is known it does not change: later moves are the user's.
+    if (!frame.isNull()) FActive = false;
+    FPlace(frame);
+}
+
+void TFrameWatcher::Check() {
+    if (FActive && FrameOf(FWindow) != FLast) Place(FrameOf(FWindow));
+}
+
+bool TFrameWatcher::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != FWindow) return false;
+    switch (e->type()) {
+        case QEvent::Show:
+            if (FWhen == TWhen::EveryShowing || !FShownOnce) {
+                FShownOnce = true;
+                FActive = true;
+                Place(FrameOf(FWindow));
+                FPollsLeft = kPolls;
+                if (FActive) FPoll.start();
+            }
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            Check();
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+}  // namespace pzm

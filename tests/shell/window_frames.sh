@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The windows' places under a real window manager (Xvfb and openbox), whose
+# frame is known only after a window is mapped: the main window's outer
+# size, frame included, is 577 x 501 and centred; the picture window's outer
+# width is 168 at (16, 200); a dialog is centred by its frame at its first
+# showing as at later ones.
+#   window_frames.sh GIFT WORKDIR
+set -euo pipefail
+gift=$1
+work=$2
+# shellcheck source=tests/shell/x11.sh
+source "$(dirname "$0")/x11.sh"
+rm -rf "$work"
+mkdir -p "$work"
+fail() {
+  echo "window frames: $*" >&2
+  [ -n "${X11_DIR:-}" ] && x11_screenshot "$work/failed.png" >/dev/null 2>&1 || true
+  exit 1
+}
+
+screen_w=1024
+screen_h=768
+x11_start "${screen_w}x${screen_h}x24"
+"$gift" >"$work/out.txt" 2>"$work/err.txt" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true; x11_stop' EXIT
+
+# "X Y W H" of a window's frame: its client geometry grown by _NET_FRAME_EXTENTS.
+outer() {
+  local x y w h l r t b
+  read -r x y w h < <(x11_geometry "$1")
+  read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+centred() {
+  local x y w h
+  read -r x y w h <<<"$1"
+  [ "$x" -eq $(((screen_w - w) / 2)) ] && [ "$y" -eq $(((screen_h - h) / 2)) ]
+}
+
+# The splash window (no frame) and the main window share the title.
+main=
+for _ in $(seq 200); do
+  for id in $(x11_windows 'Pazzelmoor Gift'); do
+    xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= [1-9]' && main=$id
+  done
+  [ -n "$main" ] && break
+  sleep 0.05
+done
+[ -n "$main" ] || fail "no framed main window"
+# The play clock's first tick has laid out the board by now.
+sleep 1
+geometry=$(outer "$main")
+read -r _ _ w h <<<"$geometry"
+[ "$w $h" = "577 501" ] || fail "main window outer size $w x $h, not 577 x 501"
+centred "$geometry" || fail "main window frame at $geometry, not centred"
+
+splash=$(x11_windows 'Pazzelmoor Gift' | grep -v "^$main\$" | head -n 1)
+[ -n "$splash" ] && x11_key "$splash" Return
+[ -z "$splash" ] || x11_wait_gone "$splash" 10 || fail "the welcome did not close"
+
+x11_key "$main" alt+o p
+picture=$(x11_wait_window 'Picture' 10) || fail "no picture window"
+sleep 0.5
+read -r x y w _ < <(outer "$picture")
+[ "$x $y $w" = "16 200 168" ] || fail "picture window frame at $x,$y width $w, not 16,200 width 168"
+
+for showing in first second; do
+  x11_key "$main" alt+h a
+  about=$(x11_wait_window 'About Pazzelmoor Gift' 10) || fail "no about box"
+  sleep 0.5
+  geometry=$(outer "$about")
+  centred "$geometry" || fail "about box at its $showing showing at $geometry, not centred"
+  x11_key "$about" Escape
+  x11_wait_gone "$about" 10 || fail "the about box did not close"
+done
+echo "window frames: main, picture and about box placed by their frames"
