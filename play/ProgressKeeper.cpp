@@ -1,0 +1,116 @@
+#include "play/ProgressKeeper.h"
+
+#include <cstdio>
+
+#include "play/Jigsaw.h"
+
+namespace pzm {
+
+TProgressKeeper::TProgressKeeper(const std::string& folder, std::string giftKey)
+    : FStore(folder, giftKey), FGiftKey(std::move(giftKey)), FWorker([this] { Run(); }) {}
+
+TProgressKeeper::~TProgressKeeper() {
+    {
+        std::lock_guard lock(FMutex);
+        FStop = true;
+    }
+    FWake.notify_all();
+    FWorker.join();
+}
+
+std::optional<TSavedGame> TProgressKeeper::Load(const TJigsaw& game) {
+    try {
+        FStore.RemoveLeftovers();
+        const std::optional<std::string> text = FStore.Read();
+        if (!text) return std::nullopt;
+        TSavedGame saved = DecodeSavedGame(*text);
+        CheckSavedGameFits(saved, game, FGiftKey);
+        return saved;
+    } catch (const EError& e) {
+        Report("saved progress " + FStore.FilePath() + " ignored: " + e.what());
+        return std::nullopt;
+    }
+}
+
+bool TProgressKeeper::AtCalmMoment(const TJigsaw& game) {
+    return game.Ready && game.Playing() && !game.Solved && !game.AutoSolveRunning && game.LiftedPieces.empty() &&
+           game.MouseState == TMouseState::Idle;
+}
+
+void TProgressKeeper::Begin(const TJigsaw& game, std::int64_t nowMs) {
+    FLastSaved = CaptureGame(game, FGiftKey);
+    FLastSaveMs = nowMs;
+}
+
+void TProgressKeeper::SaveIfDue(const TJigsaw& game, std::int64_t nowMs) {
+    if (!FLastSaved || !AtCalmMoment(game) || nowMs - FLastSaveMs < kSaveIntervalMs) return;
+    TSavedGame now = CaptureGame(game, FGiftKey);
+    if (FLastSaved->SameBoard(now)) return;
+    FLastSaved = now;
+    FLastSaveMs = nowMs;
+    {
+        std::lock_guard lock(FMutex);
+        FPending = std::move(now);
+        FJob = TJob::Write;
+    }
+    FWake.notify_all();
+}
+
+void TProgressKeeper::Save(const TJigsaw& game) {
+    FLastSaved = CaptureGame(game, FGiftKey);
+    {
+        std::lock_guard lock(FMutex);
+        FPending = *FLastSaved;
+        FJob = TJob::Write;
+    }
+    FWake.notify_all();
+}
+
+void TProgressKeeper::Remove() {
+    FLastSaved.reset();
+    {
+        std::lock_guard lock(FMutex);
+        FJob = TJob::Remove;
+    }
+    FWake.notify_all();
+}
+
+void TProgressKeeper::Flush() {
+    std::unique_lock lock(FMutex);
+    FIdle.wait(lock, [this] { return FJob == TJob::None && !FBusy; });
+}
+
+void TProgressKeeper::Run() {
+    std::unique_lock lock(FMutex);
+    for (;;) {
+        FWake.wait(lock, [this] { return FStop || FJob != TJob::None; });
+        if (FJob == TJob::None) return;  // stopping with nothing left to do
+        const TJob job = FJob;
+        FJob = TJob::None;
+        const TSavedGame saved = job == TJob::Write ? std::move(FPending) : TSavedGame();
+        FBusy = true;
+        lock.unlock();
+        try {
+            if (job == TJob::Write)
+                FStore.Write(EncodeSavedGame(saved));
+            else
+                FStore.Remove();
+        } catch (const EError& e) {
+            Report(std::string("progress not ") + (job == TJob::Write ? "saved: " : "deleted: ") + e.what());
+        }
+        lock.lock();
+        FBusy = false;
+        FIdle.notify_all();
+    }
+}
+
+void TProgressKeeper::Report(const std::string& line) {
+    // The same failure at every save is reported once.
+    std::lock_guard lock(FReportMutex);
+    if (line == FLastReport) return;
+    FLastReport = line;
+    std::fprintf(stderr, "pazzelmoor-gift: %s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace pzm

@@ -1,0 +1,245 @@
+// The progress file on disk: atomic replacement (also under SIGKILL), the
+// user-only permissions, the folder from the environment, and when the
+// keeper saves during play.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "play/ProgressKeeper.h"
+#include "play/ProgressStore.h"
+#include "play/SavedGame.h"
+#include "tests/play/SaveFixture.h"
+
+namespace pzm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 0777;
+}
+
+std::set<std::string> Entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+class ProgressStoreTest : public SaveTest {};
+
+TEST_F(ProgressStoreTest, WritesReplaceTheFileWholeForTheUserAlone) {
+    const std::string folder = Folder() + "/state/pazzelmoor-gift";
+    const TProgressStore store(folder, Key());
+    EXPECT_EQ(store.FilePath(), folder + "/" + Key() + ".json");
+    EXPECT_EQ(store.Read(), std::nullopt);
+
+    ::umask(022);
+    store.Write("first");
+    EXPECT_EQ(store.Read(), "first");
+    EXPECT_EQ(ModeOf(store.FilePath()), 0600u);
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    EXPECT_EQ(ModeOf(Folder() + "/state"), 0700u);
+    store.Write("second, longer than the first");
+    EXPECT_EQ(store.Read(), "second, longer than the first");
+    EXPECT_EQ(Entries(folder), std::set<std::string>{Key() + ".json"});
+
+    store.Remove();
+    EXPECT_EQ(store.Read(), std::nullopt);
+    EXPECT_NO_THROW(store.Remove());
+}
+
+TEST_F(ProgressStoreTest, AWriteThatCannotBeMadeRaisesAndKeepsTheOldFile) {
+    const TProgressStore store(Folder(), Key());
+    store.Write("old");
+    // A folder in the file's place cannot be replaced by the rename.
+    const TProgressStore blocked(Folder(), "blocked");
+    fs::create_directories(blocked.FilePath() + "/inside");
+    EXPECT_THROW(blocked.Write("new"), EProgressFile);
+    EXPECT_EQ(Entries(Folder()), (std::set<std::string>{Key() + ".json", "blocked.json"}));
+
+    // A file where the folder should be.
+    const TProgressStore underFile(store.FilePath() + "/sub", Key());
+    EXPECT_THROW(underFile.Write("new"), EProgressFile);
+    EXPECT_EQ(store.Read(), "old");
+
+    // A folder without write permission (root writes into every folder).
+    if (::geteuid() != 0) {
+        ::chmod(Folder().c_str(), 0500);
+        EXPECT_THROW(store.Write("new"), EProgressFile);
+        ::chmod(Folder().c_str(), 0700);
+        EXPECT_EQ(store.Read(), "old");
+    }
+}
+
+TEST_F(ProgressStoreTest, TheFolderComesFromXdgStateHomeOrTheHome) {
+    const char* oldState = std::getenv("XDG_STATE_HOME");
+    const std::string savedState = oldState ? oldState : "";
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", "/home/someone", 1);
+    ::setenv("XDG_STATE_HOME", "/var/state", 1);
+    EXPECT_EQ(TProgressStore::DefaultFolder(), "/var/state/pazzelmoor-gift");
+    ::setenv("XDG_STATE_HOME", "relative/state", 1);  // not absolute: ignored
+    EXPECT_EQ(TProgressStore::DefaultFolder(), "/home/someone/.local/state/pazzelmoor-gift");
+    ::unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(TProgressStore::DefaultFolder(), "/home/someone/.local/state/pazzelmoor-gift");
+    ::unsetenv("HOME");
+    EXPECT_EQ(TProgressStore::DefaultFolder(), "");
+    EXPECT_THROW(TProgressStore("", Key()).Write("x"), EProgressFile);
+    oldHome ? ::setenv("HOME", savedHome.c_str(), 1) : ::unsetenv("HOME");
+    oldState ? ::setenv("XDG_STATE_HOME", savedState.c_str(), 1) : ::unsetenv("XDG_STATE_HOME");
+}
+
+TEST_F(ProgressStoreTest, LeftoversOfAKilledWriterGoOnceTheyAreAMinuteOld) {
+    const TProgressStore store(Folder(), Key());
+    store.Write("kept");
+    const std::string name = Key() + ".json";
+    for (const char* f : {".tmp-aaaaaa", ".tmp-bbbbbb", ".tmp-toolong"}) WriteText(Folder() + "/" + name + f, "x");
+    WriteText(Folder() + "/other.json.tmp-cccccc", "x");
+    const timeval old[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
+    for (const char* f : {".tmp-aaaaaa", ".tmp-toolong"}) ::utimes((Folder() + "/" + name + f).c_str(), old);
+    ::utimes((Folder() + "/other.json.tmp-cccccc").c_str(), old);
+    store.RemoveLeftovers();
+    EXPECT_EQ(Entries(Folder()),
+              (std::set<std::string>{name, name + ".tmp-bbbbbb", name + ".tmp-toolong", "other.json.tmp-cccccc"}));
+}
+
+// Two large, different files: a game of 16 380 pieces in two states.
+std::string BigText(int variant) {
+    TSavedGame s;
+    s.GiftKey = std::string(64, 'e');
+    s.Columns = 130;
+    s.Rows = 126;
+    s.NextStamp = s.Columns * s.Rows + variant;
+    s.BoardWidth = 1900;
+    s.BoardHeight = 1000;
+    for (int k = 0; k < s.Columns * s.Rows; ++k)
+        s.Pieces.push_back({k * 0.37 + variant, k * 0.11, k % 1900, k % 1000, (k + variant) % 4, k, k & 0xFFFF, false,
+                            false, (k + variant) % 3 == 0});
+    return EncodeSavedGame(s);
+}
+
+TEST_F(ProgressStoreTest, AWriterKilledWhileSavingInALoopLeavesTheOldOrTheNewFileNeverATornOne) {
+    const std::string a = BigText(0), b = BigText(1);
+    ASSERT_GT(a.size(), 500000u);
+    const TProgressStore store(Folder(), Key());
+    store.Write(a);
+    constexpr int kRounds = 24;
+    int sawA = 0, sawB = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            try {
+                for (;;) {
+                    store.Write(b);
+                    store.Write(a);
+                }
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        // Kills at spread moments of the loop: 3 to 50 ms in.
+        ::usleep(static_cast<useconds_t>(3000 + (round * 7919) % 47000));
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
+        const std::optional<std::string> text = store.Read();
+        ASSERT_TRUE(text.has_value());
+        ASSERT_TRUE(*text == a || *text == b) << "a torn file of " << text->size() << " bytes in round " << round;
+        ++(*text == a ? sawA : sawB);
+        ASSERT_NO_THROW(DecodeSavedGame(*text));
+    }
+    EXPECT_EQ(sawA + sawB, kRounds);
+    // Every kill leaves at most one temporary file beside it.
+    EXPECT_LE(Entries(Folder()).size(), static_cast<std::size_t>(kRounds) + 1);
+}
+
+// --- the keeper ----------------------------------------------------------------
+
+TEST_F(ProgressStoreTest, TheKeeperSavesChangesAtCalmMomentsAtMostEveryFewSeconds) {
+    TJigsaw& g = NewGame(600, 420);
+    TProgressKeeper keeper(Folder(), Key());
+    const std::string& path = keeper.Store().FilePath();
+    constexpr std::int64_t kGap = TProgressKeeper::kSaveIntervalMs;
+    keeper.SaveIfDue(g, 0);  // before Begin: nothing
+    keeper.Begin(g, 0);
+    keeper.SaveIfDue(g, 2 * kGap);  // nothing changed
+    keeper.Flush();
+    EXPECT_FALSE(fs::exists(path));
+
+    MoveBy(g, *g.PieceItems[3], 20, 10);
+    keeper.SaveIfDue(g, kGap - 1);  // too soon
+    keeper.Flush();
+    EXPECT_FALSE(fs::exists(path));
+    keeper.SaveIfDue(g, kGap);
+    keeper.Flush();
+    EXPECT_EQ(DecodeSavedGame(ReadText(path)), CaptureGame(g, Key()));
+
+    // The clock alone is no reason to write.
+    const std::string saved = ReadText(path);
+    g.ElapsedSeconds += 30;
+    keeper.SaveIfDue(g, 5 * kGap);
+    keeper.Flush();
+    EXPECT_EQ(ReadText(path), saved);
+
+    // Never while a piece is held.
+    const TPoint at = GrabPoint(g, *g.DrawList.back());
+    g.MouseDown(TMouseButton::Left, ssLeft, at.x, at.y);
+    g.MouseMove(ssLeft, at.x + 30, at.y + 5);
+    EXPECT_FALSE(TProgressKeeper::AtCalmMoment(g));
+    keeper.SaveIfDue(g, 10 * kGap);
+    keeper.Flush();
+    EXPECT_EQ(ReadText(path), saved);
+    g.MouseUp(TMouseButton::Left, 0, at.x + 30, at.y + 5);
+    EXPECT_TRUE(TProgressKeeper::AtCalmMoment(g));
+    keeper.SaveIfDue(g, 10 * kGap);
+    keeper.Flush();
+    EXPECT_EQ(DecodeSavedGame(ReadText(path)), CaptureGame(g, Key()));
+}
+
+TEST_F(ProgressStoreTest, RemoveComesAfterAQueuedSaveAndTheLastSaveIsWrittenAtTheEnd) {
+    TJigsaw& g = NewGame(600, 420);
+    {
+        TProgressKeeper keeper(Folder(), Key());
+        keeper.Save(g);
+        keeper.Remove();
+        keeper.Flush();
+        EXPECT_FALSE(fs::exists(keeper.Store().FilePath()));
+        g.ElapsedSeconds = 99;
+        keeper.Save(g);
+    }
+    TProgressKeeper again(Folder(), Key());
+    const std::optional<TSavedGame> loaded = again.Load(g);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->ElapsedSeconds, 99);
+}
+
+TEST_F(ProgressStoreTest, AFailingSaveIsReportedOnceAndTheGameGoesOn) {
+    TJigsaw& g = NewGame(600, 420);
+    fs::create_directories(fs::path(Folder()).parent_path());
+    WriteText(Folder(), "a file where the folder should be");
+    TProgressKeeper keeper(Folder(), Key());
+    ::testing::internal::CaptureStderr();
+    keeper.Save(g);
+    keeper.Flush();
+    keeper.Save(g);
+    keeper.Flush();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("progress not saved: Cannot create a file in"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+}  // namespace
+}  // namespace pzm::test
