@@ -46,7 +46,10 @@
 #include "gift/ColorValue.h"
 #include "gift/GiftDate.h"
 #include "gift/GiftFile.h"
+#include "play/GiftKey.h"
 #include "play/Jigsaw.h"
+#include "play/ProgressKeeper.h"
+#include "play/SavedGame.h"
 #include "resources/ButtonPictures.h"
 
 namespace pzm {
@@ -532,6 +535,7 @@ void TMainForm::Timer1Timer() {
             // The finish comes after this handler, so that the timer keeps
             // ticking while the congratulations are up.
             if (FJigsaw->ClockTick()) QTimer::singleShot(0, this, [this] { Guarded([this] { ShowFinish(); }); });
+            if (FProgress) FProgress->SaveIfDue(*FJigsaw, FProgressClock.elapsed());
         }
     });
     if (!FFirstTick) return;
@@ -576,10 +580,39 @@ void TMainForm::ShowWelcome() {
     TSplashForm& splash = *FWindows->SplashForm;
     splash.SetStayOnTop(false);
     splash.exec();
+    OfferSavedProgress();
     StartMusic();
 }
 
+void TMainForm::OfferSavedProgress() {
+    try {
+        FProgress = std::make_unique<TProgressKeeper>(TProgressStore::DefaultFolder(),
+                                                      GiftKey(FJigsaw->GiftFileName, FJigsaw->Trailer));
+    } catch (const std::exception& e) {
+        // Without the gift's key no progress is kept; play goes on.
+        std::fprintf(stderr, "pazzelmoor-gift: progress is not kept: %s\n", e.what());
+        return;
+    }
+    if (const std::optional<TSavedGame> saved = FProgress->Load(*FJigsaw)) {
+        if (FShell->Ask("Continue this puzzle where you left off?", TAskButtons::YesNo) == TAnswer::Yes) {
+            RestoreGame(*FJigsaw, *saved, PaintBox1->width(), PaintBox1->height());
+            RotatingPieces->setChecked(FJigsaw->RotationEnabled);
+            FWindows->PieceSizeDlg->SetScale(FJigsaw->PieceScale);
+            FWindows->OverlayForm->SetPicture(ToQImage(FJigsaw->Picture));
+            if (ShowNum->isChecked()) SolvedStatus->setText(QString::fromStdString(FJigsaw->SolvedPanelText()));
+            if (ShowTimer->isChecked())
+                TimerStatus->setText(QString::fromStdString(FJigsaw->TimerPanelText(TimeSeparator())));
+            PaintBox1->update();
+        } else {
+            FProgress->Remove();
+        }
+    }
+    FProgressClock.start();
+    FProgress->Begin(*FJigsaw, FProgressClock.elapsed());
+}
+
 void TMainForm::ShowFinish() {
+    if (FProgress) FProgress->Remove();
     FShell->PlaySound(TSound::Finish);
     FWindows->CongratsDlg->JigStatus->setText(QString::fromStdString(FJigsaw->CongratsText()));
     FWindows->CongratsDlg->exec();
@@ -602,6 +635,11 @@ void TMainForm::closeEvent(QCloseEvent* e) {
         return;
     }
     FClosing = true;
+    // An unfinished game is kept for the next start, before anything else can fail.
+    if (FProgress && TProgressKeeper::AtCalmMoment(*FJigsaw)) {
+        FProgress->Save(*FJigsaw);
+        FProgress->Flush();
+    }
     TWindows& w = *FWindows;
     w.RecreateSplash();
     WireSplash();

@@ -3,6 +3,7 @@
 // the menus and the two pop-up menus. Its handlers flip a check mark or open
 // a dialog and hand the work to the game object.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
@@ -20,6 +21,7 @@ namespace pzm {
 
 class TBoardWidget;
 class TJigsaw;
+class TProgressKeeper;
 class TQtShell;
 struct TWindows;
 struct TMenuItem;
@@ -131,6 +133,8 @@ public:
     void ShowClosingMessage();
     void ShowWelcome();
     void ShowFinish();
+    // After the welcome: offers saved progress of this gift and starts keeping it.
+    void OfferSavedProgress();
 
     // --- commands -------------------------------------------------------------------
     void FileExitItemClick();
@@ -204,6 +208,8 @@ private:
     std::string FGiftPath;
     std::unique_ptr<TQtShell> FShell;
     std::unique_ptr<TJigsaw> FJigsaw;
+    std::unique_ptr<TProgressKeeper> FProgress;  // none until the welcome has been answered
+    QElapsedTimer FProgressClock;
     TWindows* FWindows = nullptr;
     bool FFirstTick = true;
     bool FShown = false;

@@ -204,7 +204,9 @@ TSavedGame DecodeSavedGame(std::string_view text) {
 void CheckSavedGameFits(const TSavedGame& s, const TJigsaw& game, const std::string& giftKey) {
     if (s.GiftKey != giftKey) throw ESavedGame("it belongs to another gift");
     if (s.Columns != game.Columns || s.Rows != game.Rows) throw ESavedGame("the puzzle is cut into another grid");
-    if (!game.PieceSizeInRange(s.PieceScale)) throw ESavedGame("the piece size does not fit the picture");
+    // The size the game already has needs no re-cut; any other must be one the cut can take.
+    if (s.PieceScale != game.PieceScale && !game.PieceSizeInRange(s.PieceScale))
+        throw ESavedGame("the piece size does not fit the picture");
 }
 
 void RestoreGame(TJigsaw& g, const TSavedGame& s, int w, int h) {

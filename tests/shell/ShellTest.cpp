@@ -31,7 +31,9 @@
 #include "gift/GiftFile.h"
 #include "gift/GiftTrailer.h"
 #include "platform/Shell.h"
+#include "play/GiftKey.h"
 #include "play/Jigsaw.h"
+#include "play/SavedGame.h"
 #include "tests/shell/DragPiece.h"
 
 using namespace pzm;
@@ -192,6 +194,12 @@ void CheckStartStates(TMainForm& f) {
     QVERIFY(f.TimerStatus->isHidden());
 }
 
+// Where the player keeps the gift's progress in this test run.
+QString ProgressFile(const std::string& gift) {
+    return QString::fromLocal8Bit(qgetenv("XDG_STATE_HOME")) + QStringLiteral("/pazzelmoor-gift/") +
+           QString::fromStdString(GiftKey(gift, ReadGiftTrailer(gift))) + QStringLiteral(".json");
+}
+
 class TThrowing : public QObject {
 public:
     bool event(QEvent* e) override {
@@ -206,7 +214,15 @@ class TShellTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY(FDir.isValid()); }
+    void initTestCase() {
+        // Saved progress goes to this run's own folder, never the user's.
+        QVERIFY(FDir.isValid());
+        qputenv("XDG_STATE_HOME", FDir.filePath(QStringLiteral("state")).toLocal8Bit());
+    }
+    void init() {
+        QVERIFY(FDir.isValid());
+        QDir(FDir.filePath(QStringLiteral("state"))).removeRecursively();
+    }
 
     void layoutAndHints() {
         TModalWatcher watcher;
@@ -644,6 +660,101 @@ private slots:
         QCOMPARE(j.ElapsedSeconds, 12);  // the tick that finds it finished still counts
         QVERIFY(!j.ClockTick());
         QCOMPARE(j.ElapsedSeconds, 12);
+    }
+
+    void savedProgressIsOfferedAtTheNextStart() {
+        const QString ask = QStringLiteral("Continue this puzzle where you left off?");
+        const QString file = ProgressFile(PZM_SAMPLE_GIFT);
+        TSavedGame fresh, played;
+        TColorBitmap board;
+        {
+            // A first start asks nothing; closing unfinished saves.
+            TModalWatcher watcher;
+            TProgram program(PZM_SAMPLE_GIFT);
+            QVERIFY(StartAndPlay(program, watcher));
+            TJigsaw& j = program.MainForm().Jigsaw();
+            fresh = CaptureGame(j, {});
+            int moved = 0, target = 0;
+            QVERIFY(DragPieceOntoNeighbour(program.MainForm(), moved, target));
+            j.ElapsedSeconds = 754;
+            played = CaptureGame(j, {});
+            board = j.BoardImage;
+            program.MainForm().close();
+            QVERIFY(!watcher.Boxes.contains(ask));
+            QVERIFY(QFile::exists(file));
+        }
+        {
+            // Yes puts the board back, the clock goes on from its saved value.
+            TModalWatcher watcher;
+            TProgram program(PZM_SAMPLE_GIFT);
+            QVERIFY(StartAndPlay(program, watcher));
+            QCOMPARE(watcher.Boxes, QStringList{ask});
+            TJigsaw& j = program.MainForm().Jigsaw();
+            QCOMPARE(CaptureGame(j, {}).Pieces, played.Pieces);
+            QVERIFY(j.ElapsedSeconds >= 754);
+            QVERIFY(j.SolvedCount >= 2);
+            QVERIFY(j.BoardImage == board);
+            program.MainForm().close();
+        }
+        {
+            // No deletes the saved progress and keeps the fresh start.
+            TModalWatcher watcher;
+            watcher.OnModal = [&](QWidget* m) {
+                auto* box = qobject_cast<QMessageBox*>(m);
+                if (box && box->text() == ask)
+                    box->button(QMessageBox::No)->click();
+                else
+                    QTest::keyClick(m, Qt::Key_Return);
+            };
+            TProgram program(PZM_SAMPLE_GIFT);
+            QVERIFY(StartAndPlay(program, watcher));
+            QCOMPARE(watcher.Boxes, QStringList{ask});
+            QTRY_VERIFY(!QFile::exists(file));
+            QCOMPARE(CaptureGame(program.MainForm().Jigsaw(), {}).Pieces, fresh.Pieces);
+        }
+    }
+
+    void damagedSavedProgressStartsFresh() {
+        const QString file = ProgressFile(PZM_SAMPLE_GIFT);
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"format\": \"pazzelmoor-gift progress\", \"version\": 1, \"pieces\": [[");
+        f.close();
+        TModalWatcher watcher;
+        TProgram program(PZM_SAMPLE_GIFT);
+        QVERIFY(StartAndPlay(program, watcher));
+        QVERIFY(watcher.Boxes.isEmpty());
+        QCOMPARE(program.MainForm().Jigsaw().SolvedCount, 0);
+        int moved = 0, target = 0;
+        QVERIFY(DragPieceOntoNeighbour(program.MainForm(), moved, target));
+    }
+
+    void finishingDeletesTheSavedProgress() {
+        GiftTrailer t = ReadGiftTrailer(PZM_SAMPLE_GIFT);
+        t.PieceCountWanted = 2;
+        const std::string path = WriteGift(FDir.filePath(QStringLiteral("two")), SamplePicture(), {}, t);
+        const QString file = ProgressFile(path);
+        {
+            TModalWatcher watcher;
+            TProgram program(path);
+            QVERIFY(StartAndPlay(program, watcher));
+            // Pieces small enough to be dragged together on the board.
+            program.MainForm().Jigsaw().ApplyPieceSize(40);
+            program.MainForm().close();
+            QVERIFY(QFile::exists(file));
+        }
+        TModalWatcher watcher;
+        TProgram program(path);
+        QVERIFY(StartAndPlay(program, watcher));
+        TJigsaw& j = program.MainForm().Jigsaw();
+        QCOMPARE(j.PieceCount, 2);
+        QCOMPARE(j.PieceScale, 40);
+        int moved = 0, target = 0;
+        QVERIFY(DragPieceOntoNeighbour(program.MainForm(), moved, target));
+        QTRY_VERIFY_WITH_TIMEOUT(j.Solved && !QFile::exists(file), 10000);
+        program.MainForm().close();
+        QVERIFY(!QFile::exists(file));
     }
 
     void errorLeavingAHandlerIsShown() {

@@ -13,6 +13,8 @@ work=$3
 source "$(dirname "$0")/x11.sh"
 rm -rf "$work"
 mkdir -p "$work"
+# Saved progress stays in the work folder.
+export XDG_STATE_HOME="$work/state"
 fail() {
   echo "end to end: $*" >&2
   exit 1

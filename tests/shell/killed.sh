@@ -7,6 +7,8 @@ giftpack=$2
 work=$3
 rm -rf "$work"
 mkdir -p "$work/tmp"
+# Saved progress stays in the work folder.
+export XDG_STATE_HOME="$work/state"
 
 "$giftpack" sample -o "$work" --size 160x120 >/dev/null
 "$giftpack" make --player "$player" --picture "$work/sample.jpg" --music "$work/sample.mid" --pieces 6 \
