@@ -101,6 +101,13 @@ TEST_F(SavedGameTest, AGameRestoredIntoAFreshBuildIsTheSameGameAndGoesOnTheSame)
     a.ArrangeInGrid(false, false);
     b.ArrangeInGrid(false, false);
     ExpectSameGame(a, b);
+    // The cheats draw from the same generator and see the same board.
+    EXPECT_EQ(a.GiveHint(), b.GiveHint());
+    const std::vector<TCheatPair> steps = a.AutoSolve();
+    EXPECT_GT(steps.size(), 5u);
+    EXPECT_EQ(steps, b.AutoSolve());
+    EXPECT_TRUE(a.AllOneStamp());
+    ExpectSameGame(a, b);
 }
 
 TEST_F(SavedGameTest, ARestoreOnAnotherBoardSizePlacesThePiecesAsAResizeWould) {
