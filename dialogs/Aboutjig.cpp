@@ -1,5 +1,7 @@
 #include "dialogs/Aboutjig.h"
 
+#include <algorithm>
+
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -19,7 +21,46 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y) {
     return l;
 }
 
+// The values start this far right of the widest caption, and keep this far
+// from the group box's right edge.
+constexpr int kCaptionLeft = 12;
+constexpr int kCaptionGap = 8;
+constexpr int kRightMargin = 10;
+constexpr int kGroupWidth = 368;
 constexpr int kValueLeft = 80;
+
+// A text too wide for its label wraps onto at most `lines` lines and ends in
+// "…" where even those are too few; the whole text is then its tool tip. The
+// label remembers what it was given, so that a later showing starts from the
+// whole text again unless someone has set a new one.
+void FitText(QLabel* l, int left, int width, int lines) {
+    static const char* const kWhole = "wholeText";
+    static const char* const kShown = "shownText";
+    const QString whole = l->text() == l->property(kShown).toString() ? l->property(kWhole).toString() : l->text();
+    const QFontMetrics fm = l->fontMetrics();
+    const int lineHeight = fm.lineSpacing();
+    // A wrapped label is a little taller than its lines.
+    const int maxHeight = lines * lineHeight + lineHeight / 2;
+    l->setWordWrap(lines > 1);
+    QString shown = whole;
+    l->setText(shown);
+    // Shorter by a word at a time until the wrapped text fits.
+    while (fm.horizontalAdvance(shown) > width && (lines == 1 || l->heightForWidth(width) > maxHeight)) {
+        if (lines == 1) {
+            shown = fm.elidedText(whole, Qt::ElideRight, width);
+            break;
+        }
+        const qsizetype blank = shown.lastIndexOf(QLatin1Char(' '), shown.size() - 3);
+        shown = (blank > 0 ? shown.left(blank) : shown.left(shown.size() - 2)) + QChar(0x2026);
+        l->setText(shown);
+    }
+    l->setText(shown);
+    l->setProperty(kWhole, whole);
+    l->setProperty(kShown, shown);
+    l->setToolTip(shown == whole ? QString() : whole);
+    const int height = lines > 1 ? std::min(l->heightForWidth(width), maxHeight) : l->sizeHint().height();
+    l->setGeometry(left, l->y(), width, std::max(height, lineHeight));
+}
 const QColor kNavy(0, 0, 128);
 
 }  // namespace
@@ -66,8 +107,17 @@ void TAboutJigDlg::SetGift(const QString& title, const QString& creator, const Q
 }
 
 void TAboutJigDlg::showEvent(QShowEvent* e) {
-    for (QLabel* l : {Label4, TitleName, Label5, CreatorName, Label6, PuzzleStats, CreationStats, Label1})
+    // The captions at their own sizes; the values right of the widest one,
+    // each cut to the room left in the group box.
+    int valueLeft = 0;
+    for (QLabel* l : {Label4, Label5, Label6, Label1}) {
         l->adjustSize();
+        valueLeft = std::max(valueLeft, kCaptionLeft + l->width() + kCaptionGap);
+    }
+    const int valueWidth = kGroupWidth - kRightMargin - valueLeft;
+    for (QLabel* l : {TitleName, CreatorName, PuzzleStats}) FitText(l, valueLeft, valueWidth, 1);
+    // The creation text has the room above the status row for a second line.
+    FitText(CreationStats, valueLeft, valueWidth, 2);
     // Navy on a white box; on a scheme whose window colour is not white the
     // scheme's own text colour stays readable.
     const QPalette app = QGuiApplication::palette();

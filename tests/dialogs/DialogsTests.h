@@ -80,6 +80,7 @@ private slots:
     void quickHelpCloses_data();
     void quickHelpCloses();
     void mouseDialogItems();
+    void aboutJigsawLabelsFitTheirBox();
     void captionsAndSizes();
     void dialogsCentredOnScreen();
     void descriptionColour_data();

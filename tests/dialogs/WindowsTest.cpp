@@ -264,6 +264,45 @@ void TWindowsTest::mouseDialogItems() {
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
 }
 
+void TWindowsTest::aboutJigsawLabelsFitTheirBox() {
+    TAboutJigDlg jig;
+    const QString title = QStringLiteral("A very long title for a jigsaw gift that no box of this size can hold");
+    jig.SetGift(title, QStringLiteral("Anna"), QString());
+    jig.CreationStats->setText(QStringLiteral("Created 22/12/2026 by version v3.2.1234 (build 5678, extended)"));
+    jig.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&jig));
+    const QRect box = jig.GroupBox1->rect();
+    const QList<QLabel*> captions{jig.Label4, jig.Label5, jig.Label6, jig.Label1};
+    for (QLabel* value : {jig.TitleName, jig.CreatorName, jig.PuzzleStats, jig.CreationStats}) {
+        QVERIFY(box.contains(value->geometry()));
+        // The text fits its label (on its lines), and the label sits right of every caption.
+        if (value->wordWrap())
+            QVERIFY(value->heightForWidth(value->width()) <= value->height());
+        else
+            QVERIFY(value->fontMetrics().horizontalAdvance(value->text()) <= value->width());
+        for (QLabel* caption : captions) QVERIFY(caption->geometry().right() < value->x());
+    }
+    // A text that does not fit ends in an ellipsis and is whole in the tool tip.
+    QVERIFY(jig.TitleName->text().endsWith(QChar(0x2026)));
+    QCOMPARE(jig.TitleName->toolTip(), title);
+    QCOMPARE(jig.CreatorName->text(), QStringLiteral("Anna"));
+    QVERIFY(jig.CreatorName->toolTip().isEmpty());
+    // The creation text takes a second line, still above the status row.
+    QCOMPARE(jig.CreationStats->text(),
+             QStringLiteral("Created 22/12/2026 by version v3.2.1234 (build 5678, extended)"));
+    QVERIFY(jig.CreationStats->height() >= 2 * jig.CreationStats->fontMetrics().lineSpacing());
+    QVERIFY(jig.CreationStats->geometry().bottom() < jig.Label1->y());
+    // The next showing starts from the whole text again; a new text replaces it.
+    jig.hide();
+    jig.show();
+    QCOMPARE(jig.TitleName->toolTip(), title);
+    jig.hide();
+    jig.SetGift(QStringLiteral("Short"), QStringLiteral("Anna"), QString());
+    jig.show();
+    QCOMPARE(jig.TitleName->text(), QStringLiteral("Short"));
+    QVERIFY(jig.TitleName->toolTip().isEmpty());
+}
+
 void TWindowsTest::captionsAndSizes() {
     TAboutJigDlg jig;
     QCOMPARE(jig.windowTitle(), QStringLiteral("About this jigsaw"));
