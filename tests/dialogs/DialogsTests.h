@@ -57,6 +57,7 @@ private slots:
     void printsOnePageToTheChosenPdf();
     void cancelledFileChooserKeepsTheFormOpen();
     void failedPrintStillThanksThenReports();
+    void setupOpensThePageSetup();
     void browserGetsTheAddressAsOneArgument();
     void onlineMallOpensTheShop();
     void noBrowserMessage();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -114,6 +115,24 @@ private:
 };
 
 }  // namespace
+
+void TOrderTest::setupOpensThePageSetup() {
+    TOrderDlg d;
+    ShowActive(d);
+    QString seen;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &d, [&] {
+        if (auto* setup = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget())) {
+            seen = QString::fromLatin1(setup->metaObject()->className());
+            QVERIFY(setup->printer() == &d.Printer());
+            setup->reject();
+        }
+    });
+    poll.start(5);
+    QTest::mouseClick(d.SetupBtn, Qt::LeftButton);
+    QCOMPARE(seen, QStringLiteral("QPageSetupDialog"));
+    QVERIFY(d.isVisible());
+}
 
 void TOrderTest::browserGetsTheAddressAsOneArgument() {
     TFakeDesktop desktop(true);

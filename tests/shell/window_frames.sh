@@ -12,6 +12,8 @@ work=$2
 source "$(dirname "$0")/x11.sh"
 rm -rf "$work"
 mkdir -p "$work"
+# No saved progress of an earlier run asks its question here.
+export XDG_STATE_HOME="$work/state"
 fail() {
   echo "window frames: $*" >&2
   [ -n "${X11_DIR:-}" ] && x11_screenshot "$work/failed.png" >/dev/null 2>&1 || true
