@@ -213,11 +213,12 @@ TEST_F(Giftpack, MakeRefusesBadFields) {
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
 }
 
-// Leading zeros are decimal, never octal; a sign is allowed.
+// Leading zeros are decimal, never octal; a sign is allowed; of a repeated
+// option the last counts.
 TEST_F(Giftpack, NumbersAreDecimal) {
-    const fs::path gift =
-        MakeGift("gift", false,
-                 "--pieces 010 --irregularity 09 --seed -0077 --opening-font-height +012 --closing-font-pitch 08");
+    const fs::path gift = MakeGift(
+        "gift", false,
+        "--pieces 7 --pieces 010 --irregularity 09 --seed -0077 --opening-font-height +012 --closing-font-pitch 08");
     const GiftTrailer t = ReadGiftTrailer(gift.string());
     EXPECT_EQ(t.PieceCountWanted, 10);
     EXPECT_EQ(t.Irregularity, 9);

@@ -15,6 +15,10 @@ namespace giftpack {
 
 namespace {
 
+// zlib's fastest level: a 4000 x 3000 cut's files are a fifth larger than at
+// the default level, and written in half the time.
+constexpr int kCompressionLevel = 1;
+
 // What goes into the file: the header's form, the palette (if any) and the
 // rows as libpng takes them in.
 struct TPngForm {
@@ -44,6 +48,7 @@ bool WriteStream(std::FILE* file, const TPngForm& form) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(form.Width), static_cast<png_uint_32>(form.Height), form.BitDepth,
                  form.ColorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!form.Palette.empty()) png_set_PLTE(png, info, form.Palette.data(), static_cast<int>(form.Palette.size()));
+    png_set_compression_level(png, kCompressionLevel);
     png_write_info(png, info);
     if (form.BgrWithFiller) {
         png_set_bgr(png);

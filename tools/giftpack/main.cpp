@@ -25,7 +25,8 @@ std::string Prefix(const CLI::App& app) {
 int main(int argc, char** argv) {
     CLI::App app("Makes jigsaw gifts and looks inside them.", "giftpack");
     app.require_subcommand(1);
-    app.option_defaults()->always_capture_default();
+    // Help shows every default; an option given twice takes its last value.
+    app.option_defaults()->always_capture_default()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     giftpack::AddMakeCommand(app);
     giftpack::AddInfoCommand(app);
     giftpack::AddPictureCommand(app);
