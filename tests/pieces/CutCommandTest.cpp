@@ -315,8 +315,8 @@ TEST_F(CutCommand, BoardOptionsReplayThePlayersOrder) {
 
 TEST_F(CutCommand, ArrangementNeedsABoard) {
     MakeGift("a.gift", "");
-    for (const char* bad :
-         {"--arrange grid", "--board 640", "--board 640x480 --arrange circle", "--board 640x480 --sort-shape 2"}) {
+    for (const char* bad : {"--arrange grid", "--board 640", "--board 640x480 --arrange circle",
+                            "--board 640x480 --sort-shape 2", "--board 640x480 --arrange 2"}) {
         const TRun r = Run("cut " + (dir / "a.gift").string() + " " + bad);
         EXPECT_EQ(r.status, 2) << bad;
         EXPECT_TRUE(r.out.empty()) << bad;

@@ -1,5 +1,6 @@
 #include "tools/giftpack/Cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -30,6 +31,20 @@ CLI::Validator Decimal(long lo, long hi) {
             return {};
         },
         std::to_string(lo) + ".." + std::to_string(hi));
+}
+
+CLI::Validator Choice(const std::vector<std::string>& names) {
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return CLI::Validator(
+        [names, list](std::string& text) -> std::string {
+            const auto at = std::find(names.begin(), names.end(), text);
+            if (at == names.end()) return "takes " + list;
+            text = std::to_string(at - names.begin());
+            return {};
+        },
+        "");
 }
 
 CLI::Validator SizeText(long lo, long hi) {

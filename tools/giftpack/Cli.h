@@ -6,6 +6,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace giftpack {
 
@@ -13,6 +14,9 @@ namespace giftpack {
 // the number without leading zeros, so that the conversion after it cannot
 // take it for octal.
 CLI::Validator Decimal(long lo, long hi);
+
+// One of the names, passed on as its place in the list (for an enum).
+CLI::Validator Choice(const std::vector<std::string>& names);
 
 // "WxH" with both sides decimal within [lo, hi].
 CLI::Validator SizeText(long lo, long hi);

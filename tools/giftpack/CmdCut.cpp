@@ -5,7 +5,6 @@
 // assembled puzzle (and the board) as PNG files.
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -138,12 +137,9 @@ void AddCutCommand(CLI::App& app) {
     CLI::Option* board = cut->add_option("--board", o->Board, "Start play on a board of this size (rotation off)")
                              ->check(SizeText(0, 32767))
                              ->type_name("WxH");
-    const std::map<std::string, TArrange> arrangements = {{"none", TArrange::None},
-                                                          {"edge", TArrange::Edge},
-                                                          {"grid", TArrange::Grid},
-                                                          {"disarrange", TArrange::Disarrange}};
+    // In TArrange's order.
     cut->add_option("--arrange", o->Arrange, "Then arrange the pieces")
-        ->transform(CLI::CheckedTransformer(arrangements).description(""))
+        ->transform(Choice({"none", "edge", "grid", "disarrange"}))
         ->type_name("none|edge|grid|disarrange")
         ->default_str("none")
         ->needs(board);
