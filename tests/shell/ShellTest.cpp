@@ -26,6 +26,7 @@
 #include "dialogs/Aboutjig.h"
 #include "dialogs/Mouseact.h"
 #include "dialogs/Overlay.h"
+#include "dialogs/QtTypes.h"
 #include "dialogs/Scale.h"
 #include "dialogs/Splash.h"
 #include "gift/GiftFile.h"
@@ -476,6 +477,17 @@ private slots:
         QCOMPARE(j.MouseState, TMouseState::Banding);
         QTest::mouseMove(board, empty + QPoint(3, 3));
         QVERIFY(!f.PaintBox1->Band().isEmpty());
+        {
+            // A solid one-pixel outline that inverts the board under it.
+            const QRect band = f.PaintBox1->Band();
+            const QImage shown = f.PaintBox1->grab(band).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage under = WrapBoard(j.BoardImage).copy(band);
+            for (int x = 0; x < band.width(); ++x)
+                for (int y : {0, band.height() - 1})
+                    QCOMPARE(shown.pixel(x, y) & 0xFFFFFFu, (under.pixel(x, y) ^ 0xFFFFFFu) & 0xFFFFFFu);
+            if (band.width() > 2 && band.height() > 2)
+                QCOMPARE(shown.pixel(1, 1) & 0xFFFFFFu, under.pixel(1, 1) & 0xFFFFFFu);
+        }
         QTest::mouseRelease(board, Qt::LeftButton, {}, empty + QPoint(3, 3));
         QVERIFY(f.PaintBox1->Band().isEmpty());
         QVERIFY(j.MouseState != TMouseState::Banding);
