@@ -595,7 +595,12 @@ void TMainForm::OfferSavedProgress() {
     }
     if (const std::optional<TSavedGame> saved = FProgress->Load(*FJigsaw)) {
         if (FShell->Ask("Continue this puzzle where you left off?", TAskButtons::YesNo) == TAnswer::Yes) {
-            RestoreGame(*FJigsaw, *saved, PaintBox1->width(), PaintBox1->height());
+            try {
+                RestoreGame(*FJigsaw, *saved, PaintBox1->width(), PaintBox1->height());
+            } catch (const EError& e) {
+                // The fresh start stays; the file is replaced at the next save.
+                std::fprintf(stderr, "pazzelmoor-gift: saved progress not restored: %s\n", e.what());
+            }
             RotatingPieces->setChecked(FJigsaw->RotationEnabled);
             FWindows->PieceSizeDlg->SetScale(FJigsaw->PieceScale);
             FWindows->OverlayForm->SetPicture(ToQImage(FJigsaw->Picture));

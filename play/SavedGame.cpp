@@ -210,7 +210,16 @@ void CheckSavedGameFits(const TSavedGame& s, const TJigsaw& game, const std::str
 }
 
 void RestoreGame(TJigsaw& g, const TSavedGame& s, int w, int h) {
-    if (s.PieceScale != g.PieceScale) g.ChangePieceSize(s.PieceScale);
+    if (s.PieceScale != g.PieceScale) {
+        // A re-cut refused (the memory budget) leaves the fresh game as it was, its generator included.
+        const std::uint32_t seed = g.Random.RandomSeed;
+        try {
+            g.ChangePieceSize(s.PieceScale);
+        } catch (...) {
+            g.Random.RandomSeed = seed;
+            throw;
+        }
+    }
     // Turns go onto the images as they are now, in one pass.
     for (TFormPiece* p : g.PieceItems)
         p->PendingTurns =

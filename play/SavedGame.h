@@ -95,6 +95,7 @@ void CheckSavedGameFits(const TSavedGame& saved, const TJigsaw& game, const std:
 // built and scattered: the piece size first, then the turns, then the
 // positions, stamps, flags, score and generator state; then redraws the board
 // at w x h (re-placed from picture units when that is not the saved size).
+// A piece size the build refuses raises its EError before anything changed.
 void RestoreGame(TJigsaw& game, const TSavedGame& saved, int w, int h);
 
 }  // namespace pzm
