@@ -8,11 +8,14 @@
 #include "pieces/Budget.h"
 #include "pieces/CutMap.h"
 #include "pieces/Pieces.h"
+#include "pieces/Workers.h"
 #include "platform/Shell.h"
 
 namespace pzm {
 
 namespace {
+
+constexpr int kMinFloodMargin = 8;  // pixels around a seed in its flood window, at least
 
 // The four-connected scan-line fill of the 0 pixels of a byte raster. It
 // fills the pixels a recursive fill from the seed fills (an explicit stack
@@ -92,36 +95,146 @@ void TPieces::ExtractPieces() {
     CutMapSize = 0;
 }
 
+namespace {
+
+// A piece's flood, first in a window of the raster around its cell: a copy
+// of the cut lines a little larger than the cell, so that pieces flood side
+// by side without touching the shared raster. The window's result is the
+// whole-raster result when the region stays clear of the window's edges
+// and holds no other piece's start; otherwise the piece is flooded again on
+// the whole raster, in Index order, after the others.
+struct TWindowFlood {
+    const std::uint8_t* cut;  // the cut lines, read only
+    int width, height;
+    const std::vector<int>& seedX;  // by column, 0-based
+    const std::vector<int>& seedY;  // by row
+    int marginX, marginY;
+    std::vector<std::uint8_t> window;
+    std::vector<TPoint> stack;
+
+    // Where the fill of a seed sets its first pixel: the seed, or the pixel
+    // on its right when the seed lies on a line; false when neither is empty.
+    bool Start(int x, int y, TPoint& start) const {
+        const std::uint8_t* row = cut + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        if (row[x] == 0)
+            start = {x, y};
+        else if (x + 1 < width && row[x + 1] == 0)
+            start = {x + 1, y};
+        else
+            return false;
+        return true;
+    }
+
+    // Floods piece (row, col) in its window; false when it must be flooded
+    // again on the whole raster. On success the region is written into
+    // raster with label and the box ends (whole-raster pixels) are set.
+    bool Flood(int row, int col, std::uint8_t label, std::uint8_t* raster, int& left, int& top, int& right,
+               int& bottom) {
+        const int sx = seedX[static_cast<std::size_t>(col)], sy = seedY[static_cast<std::size_t>(row)];
+        const int x0 = std::max(0, sx - marginX), x1 = std::min(width, sx + marginX + 2);
+        const int y0 = std::max(0, sy - marginY), y1 = std::min(height, sy + marginY + 1);
+        const int w = x1 - x0, h = y1 - y0;
+        window.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        for (int y = 0; y < h; ++y)
+            std::copy_n(
+                cut + static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0),
+                w, window.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
+        int l = w, t = h, r = 0, b = 0;
+        TRegionFill fill{window.data(), w, h, label, l, t, r, b, stack};
+        fill.Fill(sx - x0, sy - y0);
+        if ((l == 0 && x0 > 0) || (r == w - 1 && x1 < width) || (t == 0 && y0 > 0) || (b == h - 1 && y1 < height))
+            return false;
+        // Another piece starting inside the region would have shared it.
+        const auto firstIn = [](const std::vector<int>& v, int a) {
+            return static_cast<int>(std::lower_bound(v.begin(), v.end(), a) - v.begin());
+        };
+        const int i0 = firstIn(seedY, y0), i1 = firstIn(seedY, y1);
+        const int j0 = firstIn(seedX, x0 - 1), j1 = firstIn(seedX, x1);
+        for (int i = i0; i < i1; ++i)
+            for (int j = j0; j < j1; ++j) {
+                TPoint start{};
+                if ((i == row && j == col) ||
+                    !Start(seedX[static_cast<std::size_t>(j)], seedY[static_cast<std::size_t>(i)], start))
+                    continue;
+                if (start.x < x0 || start.x >= x1) continue;
+                if (window[static_cast<std::size_t>(start.y - y0) * static_cast<std::size_t>(w) +
+                           static_cast<std::size_t>(start.x - x0)] != 0)
+                    return false;
+            }
+        for (int y = t; y <= b; ++y) {
+            const std::size_t at =
+                static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0);
+            const std::uint8_t* from = window.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+            for (int x = l; x <= r; ++x)
+                if (from[x] != 0 && cut[at + static_cast<std::size_t>(x)] == 0)
+                    raster[at + static_cast<std::size_t>(x)] = label;
+        }
+        left = l + x0;
+        right = r + x0;
+        top = t + y0;
+        bottom = b + y0;
+        return true;
+    }
+};
+
+}  // namespace
+
 std::size_t TPieces::FloodPieces(std::vector<std::uint8_t>& raster) {
     SlotWidth = 0;
     SlotHeight = 0;
     const int halfW = (PuzzleWidth / Columns) >> 1;
     const int halfH = (PuzzleHeight / Rows) >> 1;
+    // The cell's centre before any line was displaced; kept inside the
+    // raster for cells under 2 pixels.
+    std::vector<int> seedX(static_cast<std::size_t>(Columns)), seedY(static_cast<std::size_t>(Rows));
+    for (int j = 1; j <= Columns; ++j)
+        seedX[static_cast<std::size_t>(j - 1)] = std::clamp(
+            static_cast<int>(static_cast<std::int64_t>(j) * PuzzleWidth / Columns) - halfW, 0, PuzzleWidth - 1);
+    for (int i = 1; i <= Rows; ++i)
+        seedY[static_cast<std::size_t>(i - 1)] = std::clamp(
+            static_cast<int>(static_cast<std::int64_t>(i) * PuzzleHeight / Rows) - halfH, 0, PuzzleHeight - 1);
+    // A piece reaches about half a cell past its cell's centre and a tab further.
+    const int marginX = std::max(kMinFloodMargin, PuzzleWidth / Columns),
+              marginY = std::max(kMinFloodMargin, PuzzleHeight / Rows);
+    const auto boxFrom = [](TFormPiece& p) {
+        p.HomeX -= 1;
+        p.HomeY -= 1;
+        p.Width = p.Width - p.HomeX + 2;
+        p.Height = p.Height - p.HomeY + 2;
+    };
+    std::vector<std::uint8_t> again(static_cast<std::size_t>(PieceCount), 0);
+    TWorkers(WorkerThreads)
+        .For(
+            PieceCount, static_cast<std::int64_t>(PuzzleWidth) * PuzzleHeight * 4,
+            [&](int begin, int end) {
+                TWindowFlood flood{CutMap.data(), PuzzleWidth, PuzzleHeight, seedX, seedY, marginX, marginY, {}, {}};
+                for (int k = begin; k < end; ++k) {
+                    TFormPiece& p = *PieceItems[static_cast<std::size_t>(k)];
+                    const int row = k / Columns, col = k % Columns;
+                    if (flood.Flood(row, col, CellLabel(row + 1, col + 1), raster.data(), p.HomeX, p.HomeY, p.Width,
+                                    p.Height))
+                        boxFrom(p);
+                    else
+                        again[static_cast<std::size_t>(k)] = 1;
+                }
+            },
+            [&](int done) { FProgress.ShowProgress(done, 3 * PieceCount, "Extracting: "); });
     std::vector<TPoint> stack;
-    for (int i = 1; i <= Rows; ++i) {
-        for (int j = 1; j <= Columns; ++j) {
-            TFormPiece& p = *PieceItems[static_cast<std::size_t>((i - 1) * Columns + j - 1)];
+    for (int k = 0; k < PieceCount; ++k) {
+        TFormPiece& p = *PieceItems[static_cast<std::size_t>(k)];
+        if (again[static_cast<std::size_t>(k)]) {
+            const int row = k / Columns, col = k % Columns;
             p.HomeX = PuzzleWidth;
             p.HomeY = PuzzleHeight;
             p.Width = 0;
             p.Height = 0;
-            // The cell's centre before any line was displaced; kept inside the
-            // raster for cells under 2 pixels.
-            const int sx = std::clamp(static_cast<int>(static_cast<std::int64_t>(j) * PuzzleWidth / Columns) - halfW, 0,
-                                      PuzzleWidth - 1);
-            const int sy = std::clamp(static_cast<int>(static_cast<std::int64_t>(i) * PuzzleHeight / Rows) - halfH, 0,
-                                      PuzzleHeight - 1);
-            TRegionFill fill{raster.data(), PuzzleWidth, PuzzleHeight, CellLabel(i, j), p.HomeX, p.HomeY,
+            TRegionFill fill{raster.data(), PuzzleWidth, PuzzleHeight, CellLabel(row + 1, col + 1), p.HomeX, p.HomeY,
                              p.Width,       p.Height,    stack};
-            fill.Fill(sx, sy);
-            p.HomeX -= 1;
-            p.HomeY -= 1;
-            p.Width = p.Width - p.HomeX + 2;
-            p.Height = p.Height - p.HomeY + 2;
-            SlotWidth = std::max(SlotWidth, p.Width);
-            SlotHeight = std::max(SlotHeight, p.Height);
-            FProgress.ShowProgress((i - 1) * Columns + j, 3 * PieceCount, "Extracting: ");
+            fill.Fill(seedX[static_cast<std::size_t>(col)], seedY[static_cast<std::size_t>(row)]);
+            boxFrom(p);
         }
+        SlotWidth = std::max(SlotWidth, p.Width);
+        SlotHeight = std::max(SlotHeight, p.Height);
     }
     SlotWidth = SlotHeight = std::max(SlotWidth, SlotHeight);
     SlotWidth = (SlotWidth + 7) & ~7;
@@ -134,16 +247,17 @@ std::size_t TPieces::FloodPieces(std::vector<std::uint8_t>& raster) {
 }
 
 void TPieces::BuildMaskSheets(const std::vector<std::uint8_t>& edges, const std::vector<std::uint8_t>& filled) {
-    std::uint8_t* outline = MaskBlock.data();
-    std::uint8_t* mask = MaskBlock.data() + MaskBlockSize / 2;
-    for (int k = 0; k < PieceCount; ++k) {
-        BuildPieceMask(*PieceItems[static_cast<std::size_t>(k)], edges, outline);
-        FProgress.ShowProgress(PieceCount + k + 1, 3 * PieceCount, "Extracting: ");
-    }
-    for (int k = 0; k < PieceCount; ++k) {
-        BuildPieceMask(*PieceItems[static_cast<std::size_t>(k)], filled, mask);
-        FProgress.ShowProgress(2 * PieceCount + k + 1, 3 * PieceCount, "Extracting: ");
-    }
+    const TWorkers workers(WorkerThreads);
+    std::uint8_t* planes[2] = {MaskBlock.data(), MaskBlock.data() + MaskBlockSize / 2};
+    const std::vector<std::uint8_t>* sources[2] = {&edges, &filled};
+    for (int plane = 0; plane < 2; ++plane)
+        workers.For(
+            PieceCount, static_cast<std::int64_t>(PieceCount) * SlotWidth * SlotHeight,
+            [&](int begin, int end) {
+                for (int k = begin; k < end; ++k)
+                    BuildPieceMask(*PieceItems[static_cast<std::size_t>(k)], *sources[plane], planes[plane]);
+            },
+            [&](int done) { FProgress.ShowProgress((plane + 1) * PieceCount + done, 3 * PieceCount, "Extracting: "); });
     FProgress.ClearProgress();
 }
 

@@ -18,7 +18,7 @@ namespace pzm {
 class TShell;
 class TRotate;
 class TBezier;
-struct TDibBuffers;
+struct TTurnScratch;
 
 // A list of pieces that does not own them.
 using TPieceList = std::vector<TFormPiece*>;
@@ -57,6 +57,9 @@ public:
     int SlotWidth = 0, SlotHeight = 0;
     int SheetWidth = 0, SheetHeight = 0;
     int PieceScale = 100;  // per cent, 10..300
+    // Threads of the per-piece construction work, the caller's included; 0:
+    // one per core. Any count gives the same bytes.
+    int WorkerThreads = 0;
 
     // --- options and board size (kept in step by the shell) --------------
     bool ShowOutlines = true;
@@ -153,14 +156,13 @@ protected:
 
 private:
     void DrawCutLines(TBezier& bezier);
+    std::int32_t AverageColor(const TFormPiece& p) const;
     // Floods every cell of raster, sets boxes and slot and sheet sizes;
     // returns the byte size of one mask plane.
     std::size_t FloodPieces(std::vector<std::uint8_t>& raster);
     void BuildMaskSheets(const std::vector<std::uint8_t>& edges, const std::vector<std::uint8_t>& filled);
     void BuildPieceMask(const TFormPiece& p, const std::vector<std::uint8_t>& source, std::uint8_t* plane);
-    void RotatePiece(TFormPiece& p, int turns, TDibBuffers& buffers);
-    void TurnSlot(const TFormPiece& p, int s, int t, TMonoBitmap& sheet, TDibBuffers& buffers);
-    void TurnSlot(const TFormPiece& p, int s, int t, TColorBitmap& sheet, TDibBuffers& buffers);
+    void RotatePiece(TFormPiece& p, int turns, TTurnScratch& scratch);
 };
 
 }  // namespace pzm

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pieces/Pieces.h"
+#include "pieces/Workers.h"
 #include "platform/Raster.h"
 #include "platform/Shell.h"
 
@@ -164,23 +165,15 @@ void TurnSquare(const TFormPiece& p, int s, int t, TBitmap& sheet, TBitmap& scra
 
 }  // namespace
 
-void TPieces::TurnSlot(const TFormPiece& p, int s, int t, TMonoBitmap& sheet, TDibBuffers& buffers) {
-    TurnSquare(p, s, t, sheet, ScratchMask, *Rotator, buffers);
-}
-
-void TPieces::TurnSlot(const TFormPiece& p, int s, int t, TColorBitmap& sheet, TDibBuffers& buffers) {
-    TurnSquare(p, s, t, sheet, ScratchImage, *Rotator, buffers);
-}
-
-void TPieces::RotatePiece(TFormPiece& p, int turns, TDibBuffers& buffers) {
+void TPieces::RotatePiece(TFormPiece& p, int turns, TTurnScratch& scratch) {
     const int s = std::max(p.Width, p.Height);
     // Whole turns are left out, so that images, box and Rotation stay in step.
     const int t = (p.PendingTurns + turns) % 4;
     p.PendingTurns = 0;
     if (t == 0) return;
-    TurnSlot(p, s, t, OutlineSheet, buffers);
-    TurnSlot(p, s, t, MaskSheet, buffers);
-    TurnSlot(p, s, t, ImageSheet, buffers);
+    TurnSquare(p, s, t, OutlineSheet, scratch.Mask, scratch.Rotator, scratch.Buffers);
+    TurnSquare(p, s, t, MaskSheet, scratch.Mask, scratch.Rotator, scratch.Buffers);
+    TurnSquare(p, s, t, ImageSheet, scratch.Image, scratch.Rotator, scratch.Buffers);
     if (t & 1) std::swap(p.Width, p.Height);
     p.Rotation = static_cast<std::uint8_t>((p.Rotation + t) % 4);
 }
@@ -189,14 +182,34 @@ void TPieces::RotatePieces(const TPieceList& list, int turns, bool showProgress)
     TProgressScope progress(FProgress);
     std::unique_ptr<TBusyCursor> busy;
     if (list.size() > 1) busy = std::make_unique<TBusyCursor>(FShell);
-    TDibBuffers buffers;
     const TDibHeader colour{ScratchImage.Width(), ScratchImage.Height(), 32};
-    buffers.Source.reserve(colour.PixelBytes());
-    buffers.Destination.reserve(colour.PixelBytes());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        RotatePiece(*list[i], turns, buffers);
-        if (showProgress) FProgress.ShowProgress(static_cast<int>(i) + 1, PieceCount, "Rotating: ");
+    const auto turn = [&](TTurnScratch& scratch, int begin, int end) {
+        scratch.Buffers.Source.reserve(colour.PixelBytes());
+        scratch.Buffers.Destination.reserve(colour.PixelBytes());
+        for (int i = begin; i < end; ++i) RotatePiece(*list[static_cast<std::size_t>(i)], turns, scratch);
+    };
+    const int count = static_cast<int>(list.size());
+    if (count <= 1) {
+        TTurnScratch scratch{ScratchImage, ScratchMask, *Rotator, {}};
+        turn(scratch, 0, count);
+        if (showProgress && count == 1) FProgress.ShowProgress(1, PieceCount, "Rotating: ");
+        return;
     }
+    // Pieces turn within their own slots: each thread with its own scratch.
+    TWorkers(WorkerThreads)
+        .For(
+            count, static_cast<std::int64_t>(count) * colour.Width * colour.Height * 3,
+            [&](int begin, int end) {
+                TColorBitmap image(ScratchImage.Width(), ScratchImage.Height());
+                TMonoBitmap mask;
+                mask.SetSize(ScratchMask.Width(), ScratchMask.Height());
+                TRotate rotator;
+                TTurnScratch scratch{image, mask, rotator, {}};
+                turn(scratch, begin, end);
+            },
+            [&](int done) {
+                if (showProgress) FProgress.ShowProgress(done, PieceCount, "Rotating: ");
+            });
 }
 
 void TPieces::SetAllTurns(bool random) {

@@ -11,6 +11,7 @@ namespace pzm {
 
 class TColorBitmap;
 class TMonoBitmap;
+class TRotate;
 
 // The header of a device-independent buffer: the image size (bottom row
 // first) and its depth.
@@ -28,6 +29,15 @@ struct TDibBuffers {
     TDibHeader Header;
     std::vector<std::uint8_t> Source;
     std::vector<std::uint8_t> Destination;
+};
+
+// What one thread turns pieces with: the scratch bitmaps of a slot, a
+// rotator and the buffers.
+struct TTurnScratch {
+    TColorBitmap& Image;
+    TMonoBitmap& Mask;
+    TRotate& Rotator;
+    TDibBuffers Buffers;
 };
 
 // Device-independent forms of the top rows of the scratch bitmaps and back

@@ -5,6 +5,7 @@
 
 #include "pieces/ColorChain.h"
 #include "pieces/Pieces.h"
+#include "pieces/Workers.h"
 #include "platform/Shell.h"
 
 namespace pzm {
@@ -24,40 +25,55 @@ void TPieces::DrawPieceImages() {
     OutlineSheet.Assign(SheetWidth, SheetHeight, MaskBlock.data());
     MaskSheet.Assign(SheetWidth, SheetHeight, MaskBlock.data() + SheetBytes / 2);
     MaskSheet.Invert(MaskSheet.Bounds());  // white inside the pieces for the AND below
-    for (int k = 0; k < PieceCount; ++k) {
-        TFormPiece& p = *PieceItems[static_cast<std::size_t>(k)];
-        p.SheetX = (k % Columns) * SlotWidth;
-        p.SheetY = (k / Columns) * SlotHeight;
-        ImageSheet.CopyIndexed(Picture, TRect::FromSize(p.HomeX, p.HomeY, p.Width, p.Height), p.SheetX, p.SheetY);
-        ImageSheet.AndMask(MaskSheet, SlotRect(p), p.SheetX, p.SheetY);
-        FProgress.ShowProgress(k + 1, PieceCount, "Drawing: ");
-    }
+    TWorkers(WorkerThreads)
+        .For(
+            PieceCount, static_cast<std::int64_t>(PieceCount) * SlotWidth * SlotHeight,
+            [&](int begin, int end) {
+                for (int k = begin; k < end; ++k) {
+                    TFormPiece& p = *PieceItems[static_cast<std::size_t>(k)];
+                    p.SheetX = (k % Columns) * SlotWidth;
+                    p.SheetY = (k / Columns) * SlotHeight;
+                    ImageSheet.CopyIndexed(Picture, TRect::FromSize(p.HomeX, p.HomeY, p.Width, p.Height), p.SheetX,
+                                           p.SheetY);
+                    ImageSheet.AndMask(MaskSheet, SlotRect(p), p.SheetX, p.SheetY);
+                }
+            },
+            [&](int done) { FProgress.ShowProgress(done, PieceCount, "Drawing: "); });
     MaskSheet.Invert(MaskSheet.Bounds());
 }
 
-std::vector<std::int32_t> TPieces::AverageColors() const {
-    // Average colour of each box on a 4-pixel grid, red in the low byte.
-    std::vector<std::int32_t> colors(PieceItems.size());
-    for (std::size_t k = 0; k < PieceItems.size(); ++k) {
-        const TFormPiece* p = PieceItems[k];
-        std::uint32_t sumR = 0, sumG = 0, sumB = 0, n = 0;
-        for (int y = 4; y < p->Height; y += 4) {
-            const int py = p->HomeY + y;
-            if (py < 0 || py >= Picture.Height()) continue;
-            const std::uint8_t* row = Picture.Row(py);
-            for (int x = 4; x < p->Width; x += 4) {
-                const int px = p->HomeX + x;
-                if (px < 0 || px >= Picture.Width()) continue;
-                const TColor32 c = Picture.Palette[row[px]];
-                sumR += Red32(c);
-                sumG += Green32(c);
-                sumB += Blue32(c);
-                ++n;
-            }
+// Average colour of a box on a 4-pixel grid, red in the low byte.
+std::int32_t TPieces::AverageColor(const TFormPiece& piece) const {
+    const TFormPiece* p = &piece;
+    std::uint32_t sumR = 0, sumG = 0, sumB = 0, n = 0;
+    for (int y = 4; y < p->Height; y += 4) {
+        const int py = p->HomeY + y;
+        if (py < 0 || py >= Picture.Height()) continue;
+        const std::uint8_t* row = Picture.Row(py);
+        for (int x = 4; x < p->Width; x += 4) {
+            const int px = p->HomeX + x;
+            if (px < 0 || px >= Picture.Width()) continue;
+            const TColor32 c = Picture.Palette[row[px]];
+            sumR += Red32(c);
+            sumG += Green32(c);
+            sumB += Blue32(c);
+            ++n;
         }
-        if (n == 0) n = 1;
-        colors[k] = static_cast<std::int32_t>(sumR / n + (sumG / n) * 256 + (sumB / n) * 65536);
     }
+    if (n == 0) n = 1;
+    return static_cast<std::int32_t>(sumR / n + (sumG / n) * 256 + (sumB / n) * 65536);
+}
+
+std::vector<std::int32_t> TPieces::AverageColors() const {
+    std::vector<std::int32_t> colors(PieceItems.size());
+    TWorkers(WorkerThreads)
+        .For(
+            static_cast<int>(PieceItems.size()), static_cast<std::int64_t>(Picture.Width()) * Picture.Height() / 16,
+            [&](int begin, int end) {
+                for (int k = begin; k < end; ++k)
+                    colors[static_cast<std::size_t>(k)] = AverageColor(*PieceItems[static_cast<std::size_t>(k)]);
+            },
+            [](int) {});
     return colors;
 }
 

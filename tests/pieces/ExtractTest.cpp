@@ -96,11 +96,18 @@ void ExpectExtractionMatchesReference(TPieces& game) {
 }
 
 TEST(ExtractPieces, FillsAndMasksExactlyAsTheRecursiveFill) {
-    for (int irregularity : {0, 3, 8, 10}) {
+    struct TCase {
+        int irregularity, wanted, w, h;
+    };
+    // At irregularity 20 lines cross: regions reach out of their flood
+    // windows and cells share regions, which the whole-raster pass redoes.
+    for (const TCase c : {TCase{0, 20, 150, 110}, TCase{3, 20, 150, 110}, TCase{8, 20, 150, 110},
+                          TCase{10, 20, 150, 110}, TCase{20, 300, 500, 400}}) {
         test::TRecordingShell shell;
         TPieces game(shell);
-        game.Irregularity = irregularity;
-        game.PieceCount = game.ChooseGrid(20, 150, 110);
+        game.WorkerThreads = 4;
+        game.Irregularity = c.irregularity;
+        game.PieceCount = game.ChooseGrid(c.wanted, c.w, c.h);
         game.Random.RandomSeed = 4242;
         game.GenerateCut();
         game.CreatePieces();
@@ -152,6 +159,19 @@ TEST(ExtractPieces, RoundsTheSlotToBytesAndTheSheetToWords) {
         EXPECT_EQ(game.SheetHeight, c.slotHeight);
         EXPECT_EQ(game.SheetBytes, 2 * (c.sheetWidth / 8) * c.slotHeight);
     }
+}
+
+TEST(ExtractPieces, CellsSharingARegionFillItInIndexOrder) {
+    TNullShell shell;
+    TPieces game(shell);
+    StraightCells(game, 4, 60);
+    // No line between the second and the third cell: the second cell's fill
+    // takes both, the third cell's seed finds it filled.
+    for (int y = 1; y < 59; ++y) game.CutMap[static_cast<std::size_t>(y * 200 + 99)] = 0;
+    game.WorkerThreads = 3;
+    ExpectExtractionMatchesReference(game);
+    EXPECT_EQ(game.PieceItems[1]->Width, 101);
+    EXPECT_EQ(game.PieceItems[2]->Width, 2);
 }
 
 TEST(ExtractPieces, AnEmptyPocketBelongsToNoPieceAndASeedOnALineFillsToItsRight) {

@@ -1,0 +1,124 @@
+// The per-piece work on several threads: every item once, progress from the
+// calling thread in order, and a construction byte for byte the same at any
+// thread count.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pieces/Pieces.h"
+#include "pieces/Workers.h"
+#include "tests/pieces/PiecesFixture.h"
+
+namespace pzm {
+namespace {
+
+TEST(Workers, DoEveryItemOnceAndReportEachCountInOrderOnTheCaller) {
+    for (int threads : {1, 3, 8}) {
+        for (int count : {1, 7, 1000}) {
+            std::vector<std::atomic<int>> seen(static_cast<std::size_t>(count));
+            std::vector<int> reported;
+            const std::thread::id caller = std::this_thread::get_id();
+            bool onCaller = true;
+            TWorkers(threads).For(
+                count, std::int64_t{1} << 30,
+                [&](int begin, int end) {
+                    for (int k = begin; k < end; ++k) ++seen[static_cast<std::size_t>(k)];
+                },
+                [&](int done) {
+                    onCaller = onCaller && std::this_thread::get_id() == caller;
+                    reported.push_back(done);
+                });
+            for (const auto& s : seen) ASSERT_EQ(s.load(), 1) << threads << " threads, " << count;
+            ASSERT_EQ(static_cast<int>(reported.size()), count);
+            for (int n = 0; n < count; ++n) ASSERT_EQ(reported[static_cast<std::size_t>(n)], n + 1);
+            EXPECT_TRUE(onCaller);
+        }
+    }
+}
+
+TEST(Workers, AFailingItemIsThrownOnTheCallerAfterTheOthersStop) {
+    std::atomic<int> running{0};
+    EXPECT_THROW(TWorkers(4).For(
+                     400, std::int64_t{1} << 30,
+                     [&](int begin, int end) {
+                         ++running;
+                         for (int k = begin; k < end; ++k)
+                             if (k == 123) {
+                                 --running;
+                                 throw std::runtime_error("piece 123");
+                             }
+                         --running;
+                     },
+                     [](int) {}),
+                 std::runtime_error);
+    EXPECT_EQ(running.load(), 0);
+}
+
+struct TResult {
+    std::vector<std::int32_t> Boxes, Keys;
+    std::vector<std::uint8_t> Masks;
+    std::vector<TColor32> Image;
+    std::vector<std::string> Status;
+    int SlotWidth = 0;
+};
+
+TResult Build(int threads, int w, int h, int wanted, int irregularity, bool rotate) {
+    test::TRecordingShell shell;
+    TPieces game(shell);
+    game.WorkerThreads = threads;
+    game.Picture = test::TestPicture(w, h);
+    game.OverlayPicture = game.Picture;
+    game.PieceCountWanted = wanted;
+    game.Irregularity = irregularity;
+    game.CutSeed = 9001;
+    game.BuildPieces();
+    if (rotate) {
+        game.RotationEnabled = true;
+        game.SetAllTurns(true);
+    }
+    TResult r;
+    for (const TFormPiece* p : game.PieceItems) {
+        r.Boxes.insert(r.Boxes.end(), {p->HomeX, p->HomeY, p->Width, p->Height, p->SheetX, p->SheetY, p->Rotation});
+        r.Keys.push_back(p->ColorKey);
+    }
+    r.Masks.assign(game.OutlineSheet.Data(), game.OutlineSheet.Data() + game.OutlineSheet.ByteSize());
+    r.Masks.insert(r.Masks.end(), game.MaskSheet.Data(), game.MaskSheet.Data() + game.MaskSheet.ByteSize());
+    r.Image.assign(game.ImageSheet.Data(),
+                   game.ImageSheet.Data() + static_cast<std::size_t>(game.SheetWidth) * game.SheetHeight);
+    r.Status = shell.Status;
+    r.SlotWidth = game.SlotWidth;
+    return r;
+}
+
+TEST(Workers, TheConstructionIsTheSameAtAnyThreadCount) {
+    struct TCase {
+        int w, h, wanted, irregularity;
+        bool rotate;
+    };
+    // Irregularity 20 makes lines cross, so that regions reach past their
+    // flood windows and some cells share one: the whole-raster fallback.
+    for (const TCase c : {TCase{640, 480, 300, 8, false}, TCase{700, 500, 600, 20, false}, TCase{300, 200, 40, 0, true},
+                          TCase{640, 480, 300, 10, true}}) {
+        const TResult one = Build(1, c.w, c.h, c.wanted, c.irregularity, c.rotate);
+        for (int threads : {3, 8}) {
+            const TResult many = Build(threads, c.w, c.h, c.wanted, c.irregularity, c.rotate);
+            const std::string what = std::to_string(c.wanted) + " pieces, irregularity " +
+                                     std::to_string(c.irregularity) + ", " + std::to_string(threads) + " threads";
+            EXPECT_EQ(many.SlotWidth, one.SlotWidth) << what;
+            EXPECT_EQ(many.Boxes, one.Boxes) << what;
+            EXPECT_EQ(many.Keys, one.Keys) << what;
+            EXPECT_TRUE(many.Masks == one.Masks) << what;
+            EXPECT_TRUE(many.Image == one.Image) << what;
+            EXPECT_EQ(many.Status, one.Status) << what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pzm
