@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstring>
 
 namespace pzm {
@@ -40,6 +41,12 @@ bool ClipBlit(TBlit& b, const TRect& clip, int srcWidth, int srcHeight) {
 namespace {
 
 TBlit MakeBlit(const TRect& src, int dx, int dy) { return {dx, dy, src.left, src.top, src.Width(), src.Height()}; }
+
+// The k-th row of a blit to write: a copy within one bitmap downwards goes
+// from the last row up, so that no source row is overwritten before it is read.
+inline int BlitRow(const TBlit& b, int k, bool sameBitmap) {
+    return sameBitmap && b.dy > b.sy ? b.h - 1 - k : k;
+}
 
 // Eight mask bits starting at bit position pos of a packed row.
 inline std::uint8_t FetchBits(const std::uint8_t* row, int pos) {
@@ -100,11 +107,14 @@ void TColorBitmap::Fill(const TRect& r, TColor32 c) {
 void TColorBitmap::Copy(const TColorBitmap& s, const TRect& src, int dx, int dy) {
     TBlit b = MakeBlit(src, dx, dy);
     if (!ClipBlit(b, FClip, s.FWidth, s.FHeight)) return;
-    for (int y = 0; y < b.h; ++y)
+    for (int k = 0; k < b.h; ++k) {
+        const int y = BlitRow(b, k, &s == this);
         std::memmove(Row(b.dy + y) + b.dx, s.Row(b.sy + y) + b.sx, static_cast<std::size_t>(b.w) * 4);
+    }
 }
 
 void TColorBitmap::Or(const TColorBitmap& s, const TRect& src, int dx, int dy) {
+    assert(&s != this);
     TBlit b = MakeBlit(src, dx, dy);
     if (!ClipBlit(b, FClip, s.FWidth, s.FHeight)) return;
     for (int y = 0; y < b.h; ++y) {
@@ -113,6 +123,7 @@ void TColorBitmap::Or(const TColorBitmap& s, const TRect& src, int dx, int dy) {
 }
 
 void TColorBitmap::And(const TColorBitmap& s, const TRect& src, int dx, int dy) {
+    assert(&s != this);
     TBlit b = MakeBlit(src, dx, dy);
     if (!ClipBlit(b, FClip, s.FWidth, s.FHeight)) return;
     for (int y = 0; y < b.h; ++y) {
@@ -190,10 +201,12 @@ template <class Op>
 void TMonoBitmap::Combine(const TMonoBitmap& s, const TRect& src, int dx, int dy, Op op) {
     TBlit b = MakeBlit(src, dx, dy);
     if (!ClipBlit(b, FClip, s.FWidth, s.FHeight)) return;
-    // Rows may overlap when source and target are one bitmap; copy each
-    // source row first.
+    // Rows may overlap when source and target are one bitmap: each source
+    // row is copied first, and the rows go in the order that reads each
+    // before it is written.
     std::vector<std::uint8_t> line(static_cast<std::size_t>(s.FStride) + 1);
-    for (int y = 0; y < b.h; ++y) {
+    for (int k = 0; k < b.h; ++k) {
+        const int y = BlitRow(b, k, &s == this);
         std::memcpy(line.data(), s.Row(b.sy + y), static_cast<std::size_t>(s.FStride));
         std::uint8_t* d = Row(b.dy + y);
         int x = 0;

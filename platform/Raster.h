@@ -64,6 +64,8 @@ public:
 
     void Fill(const TRect& r, TColor32 c);
     // Source rectangle src of the other bitmap onto (dx, dy) of this one.
+    // Copy may take this bitmap as its own source, overlapping rectangles
+    // included; Or and And need another bitmap (their rows never alias).
     void Copy(const TColorBitmap& s, const TRect& src, int dx, int dy);
     void Or(const TColorBitmap& s, const TRect& src, int dx, int dy);
     void And(const TColorBitmap& s, const TRect& src, int dx, int dy);
@@ -118,6 +120,7 @@ public:
 
     void Fill(const TRect& r, bool white);
     void Invert(const TRect& r);
+    // Both may take this bitmap as their own source, overlapping rectangles included.
     void Copy(const TMonoBitmap& s, const TRect& src, int dx, int dy);
     void And(const TMonoBitmap& s, const TRect& src, int dx, int dy);
 

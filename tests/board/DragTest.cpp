@@ -100,6 +100,12 @@ TEST_F(JoinTest, DifferentlyTurnedPiecesNeverJoin) {
     Redraw();
     DragPieceTo(1, 164, 100);
     EXPECT_FALSE(P(1).Joined);
+    // Exactly where it belongs beside the turned piece, but not turned alike.
+    const TPoint place = TMove::PlaceRelative(P(0), P(1));
+    DragPieceTo(1, place.x, place.y);
+    ASSERT_EQ((TPoint{P(1).PosX, P(1).PosY}), place);
+    EXPECT_FALSE(P(1).Joined);
+    EXPECT_EQ(Board.SolvedCount, 0);
     // Turned alike, they join in the turned geometry: piece 1 below piece 0.
     Board.RotatePieces({&P(1)}, 1, false);
     Redraw();

@@ -56,6 +56,45 @@ TEST(Raster, ColorOpsClipToTargetSourceAndClip) {
     EXPECT_EQ(dst.Pixel(4, 4), kBlack32);
     EXPECT_EQ(dst.Pixel(5, 5), kWhite32);
     EXPECT_EQ(dst.Pixel(3, 4), kWhite32);
+    dst.ResetClip();
+    // Partly off the target's right and bottom edges: only the part inside lands.
+    dst.Fill(dst.Bounds(), kWhite32);
+    dst.Copy(src, src.Bounds(), 4, 3);
+    EXPECT_EQ(dst.Pixel(4, 3), Rgb32(0, 0, 1));
+    EXPECT_EQ(dst.Pixel(5, 5), Rgb32(1, 2, 1));
+    EXPECT_EQ(dst.Pixel(3, 5), kWhite32);
+    // A source rectangle past the source's right and bottom edges is cut at them.
+    dst.Fill(dst.Bounds(), kWhite32);
+    dst.Copy(src, {2, 2, 9, 9}, 0, 0);
+    EXPECT_EQ(dst.Pixel(1, 1), Rgb32(3, 3, 1));
+    EXPECT_EQ(dst.Pixel(2, 0), kWhite32);
+    EXPECT_EQ(dst.Pixel(0, 2), kWhite32);
+}
+
+// A copy within one bitmap, the rectangles overlapping in every direction,
+// gives what a copy through a separate bitmap gives.
+TEST(Raster, SelfCopyWithOverlapEqualsACopyThroughAnotherBitmap) {
+    const int moves[][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {2, 3}, {-3, -2}, {3, -1}, {-1, 2}};
+    for (const auto& m : moves) {
+        TColorBitmap c(8, 7);
+        TMonoBitmap k(20, 7);
+        for (int y = 0; y < 7; ++y) {
+            for (int x = 0; x < 8; ++x) c.SetPixel(x, y, Rgb32(x, y, 9));
+            for (int x = 0; x < 20; ++x) k.SetBit(x, y, ((x * 3 + y * 5) % 7) < 3);
+        }
+        TColorBitmap cWant = c;
+        const TColorBitmap cSrc = c;
+        cWant.Copy(cSrc, {1, 1, 6, 5}, 1 + m[0], 1 + m[1]);
+        c.Copy(c, {1, 1, 6, 5}, 1 + m[0], 1 + m[1]);
+        TMonoBitmap kWant = k;
+        const TMonoBitmap kSrc = k;
+        kWant.Copy(kSrc, {2, 1, 17, 5}, 2 + m[0], 1 + m[1]);
+        k.Copy(k, {2, 1, 17, 5}, 2 + m[0], 1 + m[1]);
+        for (int y = 0; y < 7; ++y) {
+            for (int x = 0; x < 8; ++x) ASSERT_EQ(c.Pixel(x, y), cWant.Pixel(x, y)) << m[0] << "," << m[1];
+            ASSERT_EQ(MaskRow(k, y), MaskRow(kWant, y)) << m[0] << "," << m[1] << " row " << y;
+        }
+    }
 }
 
 TEST(Raster, MaskOpsAtEveryBitAlignment) {
