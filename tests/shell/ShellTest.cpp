@@ -24,6 +24,7 @@
 #include "app/MainForm.h"
 #include "app/Program.h"
 #include "dialogs/Aboutjig.h"
+#include "dialogs/Congrats.h"
 #include "dialogs/Mouseact.h"
 #include "dialogs/Overlay.h"
 #include "dialogs/QtTypes.h"
@@ -767,6 +768,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(j.Solved && !QFile::exists(file), 10000);
         program.MainForm().close();
         QVERIFY(!QFile::exists(file));
+    }
+
+    // The clock tick after the last join congratulates with the time, then
+    // shows the full-screen picture; the clock stops counting.
+    void finishFlow() {
+        TModalWatcher watcher;
+        QStringList shown;
+        QString congrats;
+        watcher.OnModal = [&](QWidget* w) {
+            shown << QString::fromLatin1(w->metaObject()->className());
+            if (auto* c = qobject_cast<TCongratsDlg*>(w)) congrats = c->JigStatus->text();
+            if (auto* d = qobject_cast<QDialog*>(w)) d->done(QDialog::Accepted);
+        };
+        TProgram program(PZM_SAMPLE_GIFT);
+        TMainForm& f = program.MainForm();
+        QVERIFY(StartAndPlay(program, watcher));
+        shown.clear();
+        TJigsaw& j = f.Jigsaw();
+        // Every piece at its place in the picture: one drop's joins lock them all.
+        for (TFormPiece* p : j.PieceItems) j.SetPosition(*p, p->HomeX + 5, p->HomeY + 5);
+        TRect changed;
+        j.CheckJoins(j.PieceItems, changed);
+        QCOMPARE(j.SolvedCount, j.PieceCount);
+        QVERIFY(j.SolveCheckPending);
+        QVERIFY(QTest::qWaitFor([&] { return shown.size() >= 2; }, 5000));
+        QCOMPARE(shown, (QStringList{QStringLiteral("pzm::TCongratsDlg"), QStringLiteral("pzm::TZoomForm")}));
+        QVERIFY(congrats.startsWith(QStringLiteral("You solved all 80 pieces in 0 minutes and ")));
+        QVERIFY(congrats.endsWith(QStringLiteral(" without cheating!")));
+        QVERIFY(j.Solved);
+        const std::int32_t elapsed = j.ElapsedSeconds;
+        QTest::qWait(1100);
+        QCOMPARE(j.ElapsedSeconds, elapsed);
+        QCOMPARE(shown.size(), 2);  // congratulated once
     }
 
     void errorLeavingAHandlerIsShown() {
