@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "picture/DecodePicture.h"
-#include "picture/Progress.h"
+#include "platform/Progress.h"
 #include "platform/Raster.h"
 #include "platform/Shell.h"
 #include "tools/giftpack/JpegWrite.h"

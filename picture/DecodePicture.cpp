@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "picture/JpgImg.h"
-#include "picture/Progress.h"
+#include "platform/Progress.h"
 #include "platform/Raster.h"
 
 namespace pzm {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "picture/Progress.h"
 #include "pieces/FormPiece.h"
 #include "pieces/Random.h"
+#include "platform/Progress.h"
 #include "platform/Raster.h"
 
 namespace pzm {

@@ -19,7 +19,7 @@
 #include "gift/GiftFile.h"
 #include "picture/DecodePicture.h"
 #include "picture/JpgImg.h"
-#include "picture/Progress.h"
+#include "platform/Progress.h"
 #include "platform/Shell.h"
 #include "tools/giftpack/Bmp.h"
 #include "tools/giftpack/JpegWrite.h"

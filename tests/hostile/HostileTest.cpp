@@ -22,6 +22,7 @@
 #include "picture/JpgImg.h"
 #include "pieces/Budget.h"
 #include "platform/Clock.h"
+#include "platform/Progress.h"
 #include "platform/Shell.h"
 #include "tools/giftpack/JpegWrite.h"
 #include "tools/giftpack/SampleScene.h"

@@ -12,7 +12,7 @@
 
 #include "picture/DecodePicture.h"
 #include "picture/JpgImg.h"
-#include "picture/Progress.h"
+#include "platform/Progress.h"
 #include "platform/Shell.h"
 #include "tools/giftpack/Bmp.h"
 #include "tools/giftpack/JpegWrite.h"

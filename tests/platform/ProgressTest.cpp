@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/Progress.h"
+#include "platform/Progress.h"
 #include "platform/Shell.h"
 
 using namespace pzm;

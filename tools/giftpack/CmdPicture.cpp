@@ -8,7 +8,7 @@
 
 #include "gift/GiftFile.h"
 #include "picture/DecodePicture.h"
-#include "picture/Progress.h"
+#include "platform/Progress.h"
 #include "platform/Raster.h"
 #include "platform/Shell.h"
 #include "tools/giftpack/Bmp.h"

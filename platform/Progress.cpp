@@ -1,4 +1,4 @@
-#include "picture/Progress.h"
+#include "platform/Progress.h"
 
 #include <string>
 
