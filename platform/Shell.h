@@ -27,7 +27,8 @@ enum class TCommand {
 
 enum class TAskButtons { YesNo, YesNoCancel };
 enum class TAnswer { Yes, No, Cancel };
-enum class TSound { Join, Finish };
+// The program's wave numbers.
+enum class TSound { Join = 1, Finish = 2 };
 enum class TPopup { Piece, Play };
 enum class TCursorKind { Normal, Drag };
 

@@ -85,6 +85,15 @@ void TJigsaw::SetCheating(bool allowed, bool store) {
         for (TCommand c : {TCommand::Hint, TCommand::RightWayUp, TCommand::AutoSolve}) FShell.EnableCommand(c, allowed);
 }
 
+void TJigsaw::PlaySoundEffect(TSound sound) {
+    if (SoundOn) FShell.PlaySound(sound);
+}
+
+void TJigsaw::SetSound(bool on) {
+    SoundOn = on;
+    if (on) PlaySoundEffect(TSound::Join);
+}
+
 bool TJigsaw::ClockTick() {
     if (!Playing()) return false;
     if (!Solved) ++ElapsedSeconds;

@@ -11,6 +11,7 @@
 #include "board/Move.h"
 #include "gift/GiftTrailer.h"
 #include "platform/Clock.h"
+#include "platform/Shell.h"
 
 namespace pzm {
 
@@ -72,6 +73,11 @@ public:
     // Right Way Up! for every piece (one cheat), and for the clicked piece.
     void RightWayUpAll();
     void RightWayUp() override;
+
+    // Plays the sound when SoundOn is set (the join's and the finish's).
+    void PlaySoundEffect(TSound sound);
+    // The Sound switch; switching on plays the join sound as confirmation.
+    void SetSound(bool on);
 
     // One tick of the play clock; true when this tick found the puzzle
     // finished (the caller plays the finish, congratulates, shows the picture).
