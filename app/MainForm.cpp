@@ -29,6 +29,7 @@
 #include "app/Program.h"
 #include "app/QtShell.h"
 #include "app/SignalCleanup.h"
+#include "audio/SdlAudio.h"
 #include "dialogs/About.h"
 #include "dialogs/Aboutjig.h"
 #include "dialogs/Congrats.h"
@@ -50,7 +51,9 @@
 #include "play/Jigsaw.h"
 #include "play/ProgressKeeper.h"
 #include "play/SavedGame.h"
+#include "play/Sound.h"
 #include "resources/ButtonPictures.h"
+#include "resources/Waves.h"
 
 namespace pzm {
 
@@ -58,6 +61,7 @@ namespace {
 
 constexpr int kOuterWidth = 577;
 constexpr int kOuterHeight = 501;
+constexpr int kWaveCount = 2;  // the join click and the finish fanfare
 
 // "short|long": the tool tip before the bar, the status-line text after it.
 void SetHint(QWidget* w, const QString& hint) {
@@ -108,6 +112,13 @@ TMainForm::TMainForm(std::string giftPath, QWidget* parent) : QMainWindow(parent
     // The application's hint event and the key preview.
     qApp->installEventFilter(this);
 
+    // The song's end comes on the audio thread and is handled on this one.
+    FAudio = std::make_unique<TSdlAudio>(
+        [this](std::function<void()> f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); });
+    FAudio->SetMusicEndHandler([this] { Guarded([this] { MediaPlayer1Notify(); }); });
+    FSounds = std::make_unique<TSoundStore>(*FAudio, FindWaveResource);
+    FSounds->LoadWaves(kWaveCount);
+
     FShell = std::make_unique<TQtShell>(*this);
     FJigsaw = std::make_unique<TJigsaw>(*FShell);
     FJigsaw->ShowOutlines = Outlines->isChecked();
@@ -124,10 +135,13 @@ TMainForm::TMainForm(std::string giftPath, QWidget* parent) : QMainWindow(parent
 
 TMainForm::~TMainForm() {
     qApp->removeEventFilter(this);
+    FAudio->StopMusic();
     if (!FMusicFile.empty()) std::remove(FMusicFile.c_str());
     RemoveOnSignal(std::string());
     // The game object goes before the shell it talks to.
     FJigsaw.reset();
+    FSounds.reset();
+    FAudio.reset();
 }
 
 void TMainForm::CreateControls() {
@@ -479,6 +493,13 @@ void TMainForm::FormShow() {
     for (QWidget* d :
          std::initializer_list<QWidget*>{w.CongratsDlg.get(), w.MouseDlg.get(), w.PieceSizeDlg.get(), w.SolveDlg.get()})
         DropBold(d);
+    // Without a device or a MIDI decoder, no music for the whole run.
+    if (!FAudio->MusicAvailable()) {
+        Music->setChecked(false);
+        Music->setEnabled(false);
+        SpeedMusic->setChecked(false);
+        SpeedMusic->setEnabled(false);
+    }
     try {
         LoadGift();
     } catch (const std::exception& e) {
@@ -618,7 +639,7 @@ void TMainForm::OfferSavedProgress() {
 
 void TMainForm::ShowFinish() {
     if (FProgress) FProgress->Remove();
-    FShell->PlaySound(TSound::Finish);
+    FJigsaw->PlaySoundEffect(TSound::Finish);
     FWindows->CongratsDlg->JigStatus->setText(QString::fromStdString(FJigsaw->CongratsText()));
     FWindows->CongratsDlg->exec();
     FWindows->ZoomForm->exec();
@@ -645,6 +666,7 @@ void TMainForm::closeEvent(QCloseEvent* e) {
         FProgress->Save(*FJigsaw);
         FProgress->Flush();
     }
+    if (Music->isEnabled()) FAudio->StopMusic();
     TWindows& w = *FWindows;
     w.RecreateSplash();
     WireSplash();
@@ -801,13 +823,16 @@ void TMainForm::PictureClick() {
 void TMainForm::SoundClick() {
     Sound->setChecked(!Sound->isChecked());
     SpeedSound->setChecked(Sound->isChecked());
-    FJigsaw->SoundOn = Sound->isChecked();
-    if (FJigsaw->SoundOn) FShell->PlaySound(TSound::Join);
+    FJigsaw->SetSound(Sound->isChecked());
 }
 
 void TMainForm::StartMusic() {
     if (!Music->isChecked()) return;
-    if (!FMusicFile.empty() && QFileInfo::exists(QString::fromStdString(FMusicFile))) return;
+    if (!FMusicFile.empty() && QFileInfo::exists(QString::fromStdString(FMusicFile))) {
+        // A failure to open or play propagates with the library's text.
+        FAudio->PlayMusic(FMusicFile);
+        return;
+    }
     Music->setChecked(false);
     SpeedMusic->setChecked(false);
     QMessageBox::information(this, windowTitle(), QStringLiteral("No music was included in this jigsaw gift file."));
@@ -816,8 +841,13 @@ void TMainForm::StartMusic() {
 void TMainForm::MusicClick() {
     Music->setChecked(!Music->isChecked());
     SpeedMusic->setChecked(Music->isChecked());
-    if (Music->isChecked()) StartMusic();
+    if (Music->isChecked())
+        StartMusic();
+    else
+        FAudio->StopMusic();
 }
+
+void TMainForm::MediaPlayer1Notify() { StartMusic(); }
 
 void TMainForm::OutlinesClick() {
     Outlines->setChecked(!Outlines->isChecked());

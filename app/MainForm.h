@@ -20,6 +20,8 @@ class QToolButton;
 namespace pzm {
 
 class TBoardWidget;
+class TSdlAudio;
+class TSoundStore;
 class TJigsaw;
 class TProgressKeeper;
 class TQtShell;
@@ -135,6 +137,8 @@ public:
     void ShowFinish();
     // After the welcome: offers saved progress of this gift and starts keeping it.
     void OfferSavedProgress();
+    // The song played to its end: it starts again.
+    void MediaPlayer1Notify();
 
     // --- commands -------------------------------------------------------------------
     void FileExitItemClick();
@@ -207,6 +211,9 @@ private:
 
     std::string FGiftPath;
     std::unique_ptr<TQtShell> FShell;
+    // The audio output (waves and songs) for the run; the waves loaded from it.
+    std::unique_ptr<TSdlAudio> FAudio;
+    std::unique_ptr<TSoundStore> FSounds;
     std::unique_ptr<TJigsaw> FJigsaw;
     std::unique_ptr<TProgressKeeper> FProgress;  // none until the welcome has been answered
     QElapsedTimer FProgressClock;

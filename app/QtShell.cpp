@@ -10,9 +10,10 @@
 
 #include "app/BoardWidget.h"
 #include "app/MainForm.h"
-#include "dialogs/QtTypes.h"
 #include "dialogs/PieGauge.h"
+#include "dialogs/QtTypes.h"
 #include "dialogs/Solve.h"
+#include "play/Sound.h"
 
 namespace pzm {
 
@@ -115,7 +116,7 @@ void TQtShell::EnableCommand(TCommand cmd, bool enabled) {
     }
 }
 
-void TQtShell::PlaySound(TSound) {}
+void TQtShell::PlaySound(TSound sound) { PlayWave(static_cast<int>(sound)); }
 
 void TQtShell::OpenPopup(TPopup which, TPoint boardPoint) {
     QMenu* menu = which == TPopup::Piece ? FForm.PopupPiece : FForm.PopupPlay;

@@ -37,82 +37,11 @@
 #include "play/Jigsaw.h"
 #include "play/SavedGame.h"
 #include "tests/shell/DragPiece.h"
+#include "tests/shell/ShellFixture.h"
 
 using namespace pzm;
 
 namespace {
-
-// Answers the modal windows and pop-up menus that come up while a test
-// runs, and remembers what they showed.
-class TModalWatcher : public QObject {
-public:
-    // Called once for each new modal window; the default presses Enter.
-    std::function<void(QWidget*)> OnModal;
-    QStringList Boxes;    // message box texts
-    QStringList Popups;   // object names of the pop-up menus opened
-    QStringList Banners;  // splash banners, as shown
-    QStringList Buttons;  // splash OK button captions
-
-    TModalWatcher() {
-        connect(&FTimer, &QTimer::timeout, this, [this] { Poll(); });
-        FTimer.start(10);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Hide) watched->setProperty("answered", false);
-        return false;
-    }
-
-private:
-    void Poll() {
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            Popups << popup->objectName();
-            popup->close();
-            return;
-        }
-        QWidget* modal = QApplication::activeModalWidget();
-        // A window is answered once for each showing.
-        if (!modal || !modal->isVisible() || modal->property("answered").toBool()) return;
-        modal->setProperty("answered", true);
-        modal->installEventFilter(this);
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) Boxes << box->text();
-        if (auto* splash = qobject_cast<TSplashForm*>(modal)) {
-            Banners << splash->GiftLab->text();
-            Buttons << splash->OkBtn->text();
-        }
-        if (OnModal)
-            OnModal(modal);
-        else
-            QTest::keyClick(modal, Qt::Key_Return);
-    }
-
-    QTimer FTimer;
-};
-
-// A gift file of our own: filler standing for the player, the picture, the
-// music and the trailer.
-std::string WriteGift(const QString& path, const QByteArray& jpeg, const QByteArray& music, GiftTrailer t) {
-    const QByteArray filler(64, 'P');
-    t.PictureOffset = filler.size();
-    t.PictureSize = jpeg.size();
-    t.MusicOffset = filler.size() + jpeg.size();
-    t.MusicSize = music.size();
-    const TGiftTrailerBytes bytes = EncodeGiftTrailer(t);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-    f.write(filler);
-    f.write(jpeg);
-    f.write(music);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    return path.toStdString();
-}
-
-QByteArray SamplePicture() {
-    const GiftTrailer t = ReadGiftTrailer(PZM_SAMPLE_GIFT);
-    const std::vector<std::uint8_t> jpeg = ReadPictureBytes(PZM_SAMPLE_GIFT, t);
-    return QByteArray(reinterpret_cast<const char*>(jpeg.data()), static_cast<qsizetype>(jpeg.size()));
-}
 
 // A board point on the given piece that no other piece covers.
 bool PointOn(const TJigsaw& j, const TFormPiece& p, QPoint& out) {
@@ -139,14 +68,6 @@ bool EmptyPoint(const TJigsaw& j, QPoint& out) {
                 return true;
             }
     return false;
-}
-
-// Starts the program and waits until the welcome splash has been closed.
-bool StartAndPlay(TProgram& program, TModalWatcher& watcher) {
-    if (!program.Start()) return false;
-    return QTest::qWaitFor(
-        [&] { return program.MainForm().Ready() && !watcher.Banners.isEmpty() && !QApplication::activeModalWidget(); },
-        60000);
 }
 
 struct TCommandState {
@@ -430,7 +351,8 @@ private slots:
         TModalWatcher watcher;
         GiftTrailer t = ReadGiftTrailer(PZM_SAMPLE_GIFT);
         t.OpeningMessage.clear();
-        const std::string path = WriteGift(FDir.filePath(QStringLiteral("quiet")), SamplePicture(), {}, t);
+        const std::string path =
+            WriteGift(FDir.filePath(QStringLiteral("quiet")), SamplePicture(PZM_SAMPLE_GIFT), {}, t);
         TProgram program(path);
         TMainForm& f = program.MainForm();
         QVERIFY(program.Start());
