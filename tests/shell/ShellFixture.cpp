@@ -63,9 +63,9 @@ std::string WriteGift(const QString& path, const QByteArray& jpeg, const QByteAr
     return path.toStdString();
 }
 
-QByteArray SamplePicture(const char* samplePath) {
-    const GiftTrailer t = ReadGiftTrailer(samplePath);
-    const std::vector<std::uint8_t> jpeg = ReadPictureBytes(samplePath, t);
+QByteArray SamplePicture() {
+    const GiftTrailer t = ReadGiftTrailer(PZM_SAMPLE_GIFT);
+    const std::vector<std::uint8_t> jpeg = ReadPictureBytes(PZM_SAMPLE_GIFT, t);
     return QByteArray(reinterpret_cast<const char*>(jpeg.data()), static_cast<qsizetype>(jpeg.size()));
 }
 

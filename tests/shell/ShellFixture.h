@@ -43,8 +43,8 @@ private:
 // music and the trailer.
 std::string WriteGift(const QString& path, const QByteArray& jpeg, const QByteArray& music, GiftTrailer t);
 
-// The sample gift's picture (the gift named by samplePath).
-QByteArray SamplePicture(const char* samplePath);
+// The sample gift's picture (the test program names the gift in PZM_SAMPLE_GIFT).
+QByteArray SamplePicture();
 
 // Starts the program and waits until the welcome splash has been closed.
 bool StartAndPlay(TProgram& program, TModalWatcher& watcher);

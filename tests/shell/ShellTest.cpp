@@ -351,8 +351,7 @@ private slots:
         TModalWatcher watcher;
         GiftTrailer t = ReadGiftTrailer(PZM_SAMPLE_GIFT);
         t.OpeningMessage.clear();
-        const std::string path =
-            WriteGift(FDir.filePath(QStringLiteral("quiet")), SamplePicture(PZM_SAMPLE_GIFT), {}, t);
+        const std::string path = WriteGift(FDir.filePath(QStringLiteral("quiet")), SamplePicture(), {}, t);
         TProgram program(path);
         TMainForm& f = program.MainForm();
         QVERIFY(program.Start());

@@ -100,7 +100,7 @@ private slots:
         TModalWatcher watcher;
         GiftTrailer t = ReadGiftTrailer(PZM_SAMPLE_GIFT);
         t.PieceCountWanted = 24;
-        TProgram program(WriteGift(FDir.filePath(QStringLiteral("quiet")), SamplePicture(PZM_SAMPLE_GIFT), {}, t));
+        TProgram program(WriteGift(FDir.filePath(QStringLiteral("quiet")), SamplePicture(), {}, t));
         QVERIFY(StartAndPlay(program, watcher));
         TMainForm& f = program.MainForm();
         QVERIFY(out.WaitFor(0.2));
@@ -132,8 +132,7 @@ private slots:
         TModalWatcher watcher;
         GiftTrailer t = ReadGiftTrailer(PZM_SAMPLE_GIFT);
         t.PieceCountWanted = 12;
-        TProgram program(
-            WriteGift(FDir.filePath(QStringLiteral("song")), SamplePicture(PZM_SAMPLE_GIFT), ShortSong(), t));
+        TProgram program(WriteGift(FDir.filePath(QStringLiteral("song")), SamplePicture(), ShortSong(), t));
         QVERIFY(StartAndPlay(program, watcher));
         TMainForm& f = program.MainForm();
         QVERIFY(f.Music->isChecked());
@@ -179,8 +178,8 @@ private slots:
         QString shown;
         {
             TModalWatcher watcher;
-            TProgram program(WriteGift(FDir.filePath(QStringLiteral("damaged")), SamplePicture(PZM_SAMPLE_GIFT),
-                                       garbage, ReadGiftTrailer(PZM_SAMPLE_GIFT)));
+            TProgram program(WriteGift(FDir.filePath(QStringLiteral("damaged")), SamplePicture(), garbage,
+                                       ReadGiftTrailer(PZM_SAMPLE_GIFT)));
             QVERIFY(StartAndPlay(program, watcher));
             QVERIFY(QTest::qWaitFor([&] { return !watcher.Boxes.isEmpty(); }, 5000));
             QCOMPARE(watcher.Boxes.size(), 1);
