@@ -453,7 +453,9 @@ void TMainForm::AddPieceItems(std::span<const TPieceItem> items) {
         const auto action = it.Action;
         connect(a, &QAction::triggered, this, [this, action] {
             Guarded([this, action] {
-                if (FJigsaw->Playing() && FJigsaw->ClickedPiece) action(*FJigsaw);
+                if (!FJigsaw->Playing() || !FJigsaw->ClickedPiece) return;
+                SettleMenu();
+                action(*FJigsaw);
             });
         });
     }
@@ -908,8 +910,16 @@ void TMainForm::AllowCheatingClick() {
     FJigsaw->SetCheating(AllowCheating->isChecked(), true);
 }
 
+void TMainForm::SettleMenu() {
+    // The closed menu leaves the screen before a flash or a slide holds the
+    // window; no input is handled here.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void TMainForm::HintClick() {
-    if (FJigsaw->Playing()) FJigsaw->GiveHint();
+    if (!FJigsaw->Playing()) return;
+    SettleMenu();
+    FJigsaw->GiveHint();
 }
 
 void TMainForm::RightWayUpClick() { FJigsaw->RightWayUpAll(); }

@@ -168,6 +168,8 @@ public:
     void HelpAboutJigItemClick();
     void HelpAboutItemClick();
     void PopupPieceOpening();
+    // Lets the window repaint where a menu that has just closed lay.
+    void SettleMenu();
 
     // Sets the board colour (also the core's copy).
     void SetColor(const QColor& c);

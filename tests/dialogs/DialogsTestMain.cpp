@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     pzm::TPieceSizeTest pieceSize;
     pzm::TOrderTest order;
     pzm::TWindowsTest windows;
-    const std::vector<QObject*> tests{&qtTypes, &splash, &pieceSize, &order, &windows};
+    pzm::TSolveTest solve;
+    const std::vector<QObject*> tests{&qtTypes, &splash, &pieceSize, &order, &windows, &solve};
 
     if (argc == 2 && std::strcmp(argv[1], "-functions") == 0) {
         for (const QObject* t : tests)

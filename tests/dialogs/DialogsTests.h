@@ -88,4 +88,11 @@ private slots:
     void descriptionColour();
 };
 
+class TSolveTest : public QObject {
+    Q_OBJECT
+private slots:
+    void layout();
+    void stopClosesAndKeepsTheSpeed();
+};
+
 }  // namespace pzm
