@@ -59,6 +59,9 @@ std::vector<TCheatPair> TJigsaw::AutoSolve() {
             break;
         }
         steps.push_back(step);
+        // Not after the finishing step: the clock tick that congratulates
+        // comes once the speed dialog has closed.
+        if (AllOneStamp()) break;
         Shell().ProcessPendingEvents();
     } while (AutoSolveRunning && Playing() && !AllOneStamp());
     // Headless callers have no dialog whose close would clear it.

@@ -49,7 +49,8 @@ TEST_P(WholeSolveTest, EndsAsOneUprightGroupAroundTheFirstPiecesCentredPlace) {
     EXPECT_EQ(Shell.Gauge.front(), 0);
     for (std::size_t i = 1; i < Shell.Gauge.size(); ++i) EXPECT_GT(Shell.Gauge[i], Shell.Gauge[i - 1]);
     EXPECT_LT(Shell.Gauge.back(), 100);
-    EXPECT_EQ(Shell.PendingEvents >= static_cast<int>(steps.size()), true);
+    // Events go through after every step but the finishing one.
+    EXPECT_EQ(Shell.PendingEvents, static_cast<int>(steps.size()) - 1);
     EXPECT_TRUE(Board.BoardImage == Reference());
     // The last join asks for the check; the next tick congratulates, once.
     EXPECT_EQ(std::count(Shell.Sounds.begin(), Shell.Sounds.end(), TSound::Join), Board.PieceCount - 2);
@@ -92,7 +93,7 @@ TEST_F(PlayTest, StopWhileAPieceFliesLetsItLandAndJoin) {
 }
 
 TEST_F(PlayTest, TheSpeedIsReadAtEveryStep) {
-    Build({.Columns = 3, .Rows = 2});
+    Build({.Columns = 4, .Rows = 3, .PieceWidth = 30, .PieceHeight = 20});
     Board.Random.RandomSeed = 99;
     const int speeds[] = {1, 10, 3, 7, 2, 5, 1, 10};
     std::size_t next = 0;
