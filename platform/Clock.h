@@ -22,4 +22,15 @@ public:
     }
 };
 
+// A clock for headless runs: every reading is a second later than the last,
+// so busy waits end at once and slides draw no frames between their ends.
+class TSkippingClock : public THRTimer {
+public:
+    static constexpr std::int64_t kStepMs = 1000;
+    std::int64_t Now() const override { return FNow += kStepMs; }
+
+private:
+    mutable std::int64_t FNow = 0;
+};
+
 }  // namespace pzm

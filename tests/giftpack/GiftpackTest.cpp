@@ -230,6 +230,61 @@ TEST_F(Giftpack, NumbersAreDecimal) {
     EXPECT_NE(cut.Out.find("\"puzzleWidth\": 60,"), std::string::npos) << cut.Out.substr(0, 300);
 }
 
+// Hint! and Auto-Solve! run headless after the board set-up: their keys after
+// the existing ones, the pieces as they end, the digests as the set-up left them.
+TEST_F(Giftpack, CutRunsHintsAndTheSolveOnTheBoard) {
+    MakeGift("gift", false, "--pieces 12 --seed 5");
+    const TRun plain = Run("cut gift --board 300x200 --rotation 1");
+    const TRun run = Run("cut gift --board 300x200 --rotation 1 --hints 2 --solve");
+    ASSERT_EQ(plain.Status, 0) << plain.Err;
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(Run("cut gift --board 300x200 --rotation 1 --hints 2 --solve").Out, run.Out) << "deterministic";
+    const nlohmann::ordered_json before = nlohmann::ordered_json::parse(plain.Out);
+    const nlohmann::ordered_json after = nlohmann::ordered_json::parse(run.Out);
+
+    EXPECT_FALSE(before.contains("solvedCount"));
+    int turned = 0;
+    for (const auto& p : before["pieces"]) turned += p["rotation"].get<int>() != 0 ? 1 : 0;
+    EXPECT_GT(turned, 0) << "rotation on turns pieces at the start";
+
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : after.items()) keys.push_back(k);
+    ASSERT_GE(keys.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(keys.end() - 7, keys.end()),
+              (std::vector<std::string>{"randomSeedFinal", "pieces", "hints", "solveSteps", "solvedCount", "cheatCount",
+                                        "autoSolveUsed"}));
+    for (const char* digest : {"maskBlockSha256", "imageSha256"}) EXPECT_EQ(after[digest], before[digest]);
+    EXPECT_NE(after["randomSeedFinal"], before["randomSeedFinal"]);
+
+    const int count = after["pieceCount"];
+    EXPECT_EQ(after["solvedCount"], count);
+    EXPECT_EQ(after["cheatCount"], 3);
+    EXPECT_EQ(after["autoSolveUsed"], true);
+    ASSERT_EQ(after["hints"].size(), 2u);
+    for (const auto& h : after["hints"]) {
+        ASSERT_TRUE(h.is_array());
+        EXPECT_TRUE(h[0].is_number_integer());
+        EXPECT_TRUE(h[1].is_number_integer());
+    }
+    ASSERT_FALSE(after["solveSteps"].empty());
+    EXPECT_TRUE(after["solveSteps"][0][1].is_number_integer()) << "the first step fetches";
+    // One upright group, centred on the board.
+    const int left = 300 / 2 - after["puzzleWidth"].get<int>() / 2;
+    const int top = 200 / 2 - after["puzzleHeight"].get<int>() / 2;
+    for (const auto& p : after["pieces"]) {
+        EXPECT_EQ(p["stamp"], after["pieces"][0]["stamp"]);
+        EXPECT_EQ(p["rotation"], 0);
+        EXPECT_EQ(p["posX"].get<int>(), left + p["homeX"].get<int>());
+        EXPECT_EQ(p["posY"].get<int>(), top + p["homeY"].get<int>());
+    }
+    // Hints come before the solve; both need a board.
+    const nlohmann::ordered_json again =
+        nlohmann::ordered_json::parse(Run("cut gift --board 300x200 --solve --hints 1").Out);
+    EXPECT_TRUE(again["hints"][0].is_array()) << "the hints run before the solve";
+    EXPECT_EQ(Run("cut gift --solve").Status, 2);
+    EXPECT_EQ(Run("cut gift --hints 1").Status, 2);
+}
+
 // A date that is no number (or out of range) is null: the output stays JSON.
 TEST_F(Giftpack, InfoOfAnUnreadableDateIsNull) {
     const fs::path gift = MakeGift("gift", false, "--creation-date 2005-08-16");
@@ -264,7 +319,9 @@ TEST_F(Giftpack, EveryCommandHasHelpAndUsageErrorsAreStatus2) {
         {"info", {"GIFT"}},
         {"picture", {"GIFT", "-o"}},
         {"sample", {"-o", "--size", "944x719"}},
-        {"cut", {"GIFT", "--scale", "--png", "--board", "--arrange", "--sort-shape", "--sort-color"}},
+        {"cut",
+         {"GIFT", "--scale", "--png", "--board", "--arrange", "--sort-shape", "--sort-color", "--rotation", "--hints",
+          "--solve"}},
     };
     for (const auto& c : cases) {
         EXPECT_NE(top.Out.find(c.command), std::string::npos) << c.command;

@@ -29,16 +29,23 @@ std::string ImageDigest(const pzm::TPieces& game) {
     return sha.HexDigest();
 }
 
-nlohmann::ordered_json PieceObject(const pzm::TFormPiece& p) {
-    return {
+nlohmann::ordered_json PieceObject(const pzm::TFormPiece& p, bool withRotation) {
+    nlohmann::ordered_json o = {
         {"index", p.Index}, {"homeX", p.HomeX},       {"homeY", p.HomeY}, {"width", p.Width}, {"height", p.Height},
         {"shape", p.Shape}, {"colorKey", p.ColorKey}, {"stamp", p.Stamp}, {"posX", p.PosX},   {"posY", p.PosY},
     };
+    if (withRotation) o["rotation"] = p.Rotation;
+    return o;
 }
 
-nlohmann::ordered_json CutObject(const pzm::TPieces& game, std::uint32_t seedAfterCut) {
+nlohmann::ordered_json PieceArray(const pzm::TPieces& game, bool withRotation) {
     nlohmann::ordered_json pieces = nlohmann::ordered_json::array();
-    for (const pzm::TFormPiece* p : game.PieceItems) pieces.push_back(PieceObject(*p));
+    for (const pzm::TFormPiece* p : game.PieceItems) pieces.push_back(PieceObject(*p, withRotation));
+    return pieces;
+}
+
+nlohmann::ordered_json CutObject(const pzm::TPieces& game, std::uint32_t seedAfterCut, bool withRotation) {
+    nlohmann::ordered_json pieces = PieceArray(game, withRotation);
     return {
         {"columns", game.Columns},
         {"rows", game.Rows},

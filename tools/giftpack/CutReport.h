@@ -21,10 +21,13 @@ std::string MaskBlockDigest(const pzm::TPieces& game);
 // each pixel of its box in ImageSheet, rows top to bottom.
 std::string ImageDigest(const pzm::TPieces& game);
 
-// One piece: index, home, size, shape, colour key, stamp and position.
-nlohmann::ordered_json PieceObject(const pzm::TFormPiece& p);
+// One piece: index, home, size, shape, colour key, stamp and position (and,
+// on a board, its rotation).
+nlohmann::ordered_json PieceObject(const pzm::TFormPiece& p, bool withRotation = false);
+// The pieces in Index order.
+nlohmann::ordered_json PieceArray(const pzm::TPieces& game, bool withRotation = false);
 // The grid and sheet sizes, the random seeds, the digests and the pieces in
 // Index order.
-nlohmann::ordered_json CutObject(const pzm::TPieces& game, std::uint32_t seedAfterCut);
+nlohmann::ordered_json CutObject(const pzm::TPieces& game, std::uint32_t seedAfterCut, bool withRotation = false);
 
 }  // namespace giftpack
