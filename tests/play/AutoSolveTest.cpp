@@ -23,6 +23,9 @@ TEST_P(WholeSolveTest, EndsAsOneUprightGroupAroundTheFirstPiecesCentredPlace) {
     Board.StartPlay(GetParam().boardWidth, GetParam().boardHeight);
     Board.SoundOn = true;
 
+    int eventsWhenFinished = 0;
+    Shell.OnPendingEvents = [&] { eventsWhenFinished += Board.AllOneStamp() ? 1 : 0; };
+    Shell.PendingEvents = 0;
     const std::vector<TCheatPair> steps = Board.AutoSolve();
 
     ASSERT_FALSE(steps.empty());
@@ -50,7 +53,8 @@ TEST_P(WholeSolveTest, EndsAsOneUprightGroupAroundTheFirstPiecesCentredPlace) {
     for (std::size_t i = 1; i < Shell.Gauge.size(); ++i) EXPECT_GT(Shell.Gauge[i], Shell.Gauge[i - 1]);
     EXPECT_LT(Shell.Gauge.back(), 100);
     // Events go through after every step but the finishing one.
-    EXPECT_EQ(Shell.PendingEvents, static_cast<int>(steps.size()) - 1);
+    EXPECT_GE(Shell.PendingEvents, static_cast<int>(steps.size()) - 1);
+    EXPECT_EQ(eventsWhenFinished, 0);
     EXPECT_TRUE(Board.BoardImage == Reference());
     // The last join asks for the check; the next tick congratulates, once.
     EXPECT_EQ(std::count(Shell.Sounds.begin(), Shell.Sounds.end(), TSound::Join), Board.PieceCount - 2);
