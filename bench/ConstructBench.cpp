@@ -1,10 +1,9 @@
 // The construction of a puzzle, step by step and whole, against the decode
 // of its picture: the 944 x 719 sample with 80 pieces, a 4000 x 3000
-// picture with 2000 and 80, and a 4160 x 4032 picture with 16 380. Pictures are synthetic (a JPEG made here), decoded by
-// the player's decoder. Counters of BM_Build: buildPeakMB, the peak resident
-// memory of one build above what the process held before the game object
-// got its picture and copy, and budgetMB, the allowance (picture, its copy,
-// the three sheets and two byte rasters of the puzzle's size).
+// picture with 2000 and 80, and a 4160 x 4032 picture with 16 380. Pictures are synthetic (a JPEG made here), decoded
+// by the player's decoder. Counters of BM_Build: buildPeakMB, the peak resident memory of one build above what the
+// process held before the game object got its picture and copy, and budgetMB, the allowance (picture, its copy, the
+// three sheets and two byte rasters of the puzzle's size).
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>

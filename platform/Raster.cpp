@@ -44,9 +44,7 @@ TBlit MakeBlit(const TRect& src, int dx, int dy) { return {dx, dy, src.left, src
 
 // The k-th row of a blit to write: a copy within one bitmap downwards goes
 // from the last row up, so that no source row is overwritten before it is read.
-inline int BlitRow(const TBlit& b, int k, bool sameBitmap) {
-    return sameBitmap && b.dy > b.sy ? b.h - 1 - k : k;
-}
+inline int BlitRow(const TBlit& b, int k, bool sameBitmap) { return sameBitmap && b.dy > b.sy ? b.h - 1 - k : k; }
 
 // Eight mask bits starting at bit position pos of a packed row.
 inline std::uint8_t FetchBits(const std::uint8_t* row, int pos) {

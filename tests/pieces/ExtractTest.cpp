@@ -149,8 +149,8 @@ TEST(ExtractPieces, RoundsTheSlotToBytesAndTheSheetToWords) {
     // The largest side is the box height of 70 (slot 72 x 70), 64 (a whole
     // number of bytes already: slot 64 x 64), or the width of 50 of a lone
     // cell 20 high (slot 56 x 50).
-    for (const TCase c : {TCase{3, 70, 72, 70, 224}, TCase{4, 70, 72, 70, 288}, TCase{3, 64, 64, 64, 192},
-                          TCase{1, 20, 56, 50, 64}}) {
+    for (const TCase c :
+         {TCase{3, 70, 72, 70, 224}, TCase{4, 70, 72, 70, 288}, TCase{3, 64, 64, 64, 192}, TCase{1, 20, 56, 50, 64}}) {
         TNullShell shell;
         TPieces game(shell);
         StraightCells(game, c.columns, c.height);
