@@ -36,6 +36,7 @@ static_assert(kOffClosingBackColor + 33 == kGiftTrailerSize);
 
 constexpr std::size_t kTextRoom = 1025;
 constexpr std::size_t kFontSize = 41;
+static_assert(kOffOpeningFont + kFontSize == kOffClosingFont && kOffClosingFont + kFontSize == kOffOpeningBackColor);
 
 // Offsets inside a GiftFont.
 constexpr std::size_t kFontColor = 0;

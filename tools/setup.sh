@@ -4,13 +4,13 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
+  cmake ninja-build g++ pkg-config clang clang-format dpkg-dev
+  qt6-base-dev qt6-base-dev-tools
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libpng-dev libssl-dev
-  xvfb xauth x11-apps imagemagick poppler-utils
+  xvfb xauth imagemagick poppler-utils
   openbox xdotool x11-utils
   fonts-liberation2 fonts-dejavu-core fonts-comic-neue
 )
