@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Start-up timings: from the start of the process to the playable board (the
-# welcome window appears once the board is playable), for the sample gift and
-# for a 4000 x 3000 picture cut into 2000 pieces, beside the first paint of a
-# bare Qt window of the same size and the picture decode alone (giftpack
-# picture, a whole process). Each figure is the median of RUNS runs (default
-# 5), in milliseconds, on one Xvfb server with openbox. The window is looked
+# Start-up timings and peak memory, from the start of the process to the
+# playable board (the welcome window appears once the board is playable and
+# takes the first click), for the sample gift, a 4000 x 3000 picture at 80,
+# 2000 and 8000 pieces and a 4160 x 4032 picture at 16 380 pieces. Beside
+# them, in the same run: the first paint of a bare Qt window of the player's
+# size, the decode of the same JPEG alone (giftpack picture, a whole process)
+# and the decode plus the build headless (giftpack cut). Each time is the
+# median of RUNS runs (default 5) in milliseconds; peak memory is the largest
+# resident size (VmHWM) when the board became playable. The window is looked
 # for every few milliseconds from outside, which adds that much. The board's
 # per-frame drag work is measured by BoardBench.
-#   bench/startup.sh [BUILD_DIR] [RUNS]
+#   bench/startup.sh [BUILD_DIR] [RUNS] [CASE...]   (CASE: sample, 80, 2000, 8000, 16380)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${2:-5}
+shift $(($# < 2 ? $# : 2))
+cases=("$@")
+[ ${#cases[@]} -gt 0 ] || cases=(sample 80 2000 8000 16380)
 player=$build/app/pazzelmoor-gift
 bare=$build/app/bare_window
 giftpack=$build/tools/giftpack/giftpack
@@ -31,14 +37,27 @@ x11_start 1280x1024x24
 trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy
 
-echo "startup: making the 4000 x 3000, 2000-piece gift" >&2
-"$giftpack" sample -o "$work" --size 4000x3000 >/dev/null
-"$giftpack" make --player "$player" --picture "$work/sample.jpg" --pieces 2000 --title "Large" \
-  --opening-message "Large" -o "$work/large-gift" >/dev/null
-chmod +x "$work/large-gift"
+# The gift of a case, made on first use.
+gift_of() {
+  local size pieces
+  case $1 in
+    sample) echo "$sample"; return ;;
+    16380) size=4160x4032 pieces=16380 ;;
+    *) size=4000x3000 pieces=$1 ;;
+  esac
+  if [ ! -x "$work/gift-$1" ]; then
+    [ -f "$work/$size/sample.jpg" ] || "$giftpack" sample -o "$work/$size" --size "$size" >/dev/null
+    "$giftpack" make --player "$player" --picture "$work/$size/sample.jpg" --pieces "$pieces" --title "Large" \
+      --opening-message "Large" -o "$work/gift-$1" >/dev/null
+    chmod +x "$work/gift-$1"
+  fi
+  echo "$work/gift-$1"
+}
 
 now_ms() { date +%s%3N; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# Peak resident memory of a command in MiB (GNU time's maximum resident set).
+peak_of() { /usr/bin/time -f '%M' -o "$work/time.txt" "$@" >/dev/null 2>&1 || true; awk '{ printf "%.1f", $1 / 1024 }' "$work/time.txt"; }
 
 # The bare window prints "shown <epoch ms>" at its first paint.
 bare_ms() {
@@ -49,9 +68,10 @@ bare_ms() {
   echo $((out - t0))
 }
 
-# From the start of the gift to its welcome window, then the gift is ended.
-playable_ms() {
-  local t0 t1 pid _
+# From the start of the gift to its welcome window; prints "MS PEAK_MIB", then
+# the gift is ended.
+playable() {
+  local t0 t1 pid peak _
   t0=$(now_ms)
   "$1" >/dev/null 2>&1 &
   pid=$!
@@ -60,28 +80,63 @@ playable_ms() {
     sleep 0.005
   done
   t1=$(now_ms)
+  peak=$(awk '$1 == "VmHWM:" { printf "%.1f", $2 / 1024 }' "/proc/$pid/status" 2>/dev/null || echo 0)
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  echo $((t1 - t0))
+  echo "$((t1 - t0)) $peak"
 }
 
-decode_ms() {
+elapsed_ms() {
   local t0
   t0=$(now_ms)
-  "$giftpack" picture "$1" -o "$work/picture.bmp" >/dev/null
+  "$@" >/dev/null
   echo $(($(now_ms) - t0))
 }
 
-run_many() {
-  local label=$1
-  shift
-  local values=()
+# Median of RUNS runs of a command printing one number.
+median_of() {
+  local values=() _
   for _ in $(seq "$runs"); do values+=("$("$@")"); done
-  printf '%-44s %8s ms   (runs: %s)\n' "$label" "$(printf '%s\n' "${values[@]}" | median)" "${values[*]}"
+  printf '%s\n' "${values[@]}" | median
 }
 
-run_many "bare Qt window, first paint" bare_ms
-run_many "sample gift, decode alone (giftpack picture)" decode_ms "$sample"
-run_many "sample gift, start to playable board" playable_ms "$sample"
-run_many "4000x3000 / 2000 pieces, decode alone" decode_ms "$work/large-gift"
-run_many "4000x3000 / 2000 pieces, start to playable" playable_ms "$work/large-gift"
+# The other player's figures as the issue measured them (start ms, peak MiB).
+declare -A peer_ms=([sample]=440 [80]=800 [2000]=1575 [16380]=17000)
+declare -A peer_mib=([sample]=127 [80]=315 [2000]=332 [16380]=520)
+
+bare_start=$(median_of bare_ms)
+bare_peak=$(peak_of "$bare")
+printf 'bare Qt window: first paint %s ms, peak %s MiB\n\n' "$bare_start" "$bare_peak"
+printf '%-7s %9s %9s %9s %8s %10s %10s %11s\n' case decode cut playable 'ratio' 'peak' 'peak cut' 'vs other'
+for c in "${cases[@]}"; do
+  gift=$(gift_of "$c")
+  decode=$(median_of elapsed_ms "$giftpack" picture "$gift" -o "$work/picture.bmp")
+  cut=$(median_of elapsed_ms "$giftpack" cut "$gift")
+  cut_peak=$(peak_of "$giftpack" cut "$gift")
+  times=() peaks=()
+  for _ in $(seq "$runs"); do
+    read -r t p < <(playable "$gift")
+    times+=("$t")
+    peaks+=("$p")
+  done
+  start=$(printf '%s\n' "${times[@]}" | median)
+  peak=$(printf '%s\n' "${peaks[@]}" | median)
+  # (a): start to playable over the floor, the bare window's start plus the
+  # headless decode and build.
+  ratio=$(awk -v s="$start" -v b="$bare_start" -v c="$cut" 'BEGIN { printf "%.2f", s / (b + c) }')
+  vs=-
+  if [ -n "${peer_ms[$c]:-}" ]; then
+    vs=$(awk -v s="$start" -v p="${peer_ms[$c]}" -v m="$peak" -v q="${peer_mib[$c]}" \
+      'BEGIN { printf "%.2f/%.2f", s / p, m / q }')
+  fi
+  printf '%-7s %6s ms %6s ms %6s ms %8s %6s MiB %6s MiB %11s   (starts: %s)\n' "$c" "$decode" "$cut" "$start" \
+    "$ratio" "$peak" "$cut_peak" "$vs" "${times[*]}"
+done
+cat <<'NOTE'
+
+decode: giftpack picture (the decode and a BMP written); cut: giftpack cut (the decode, the build
+and the JSON); ratio: playable / (bare window + cut), at most 1.3 wanted; peak: the player's
+resident peak when playable; peak cut: giftpack cut's; vs other: start and peak over the other
+player's figures in the issue (wanted: start at most 0.4 for the sample, 0.25 at 2000, 0.06 at
+16 380; peak at most 0.6).
+NOTE
