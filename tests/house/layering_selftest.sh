@@ -21,7 +21,7 @@ status=0
 cat out.txt
 [ "$status" -ne 0 ] || { echo "the check passed a bad tree" >&2; exit 1; }
 for want in "pieces/Up.h:1: pieces may not include board/" "picture/Sideways.cpp:1: picture may not include gift/" \
-  "play/Qt.cpp:1: the core (play/) may not include Qt" "gift/Jpeg.cpp:1: only picture/ uses libjpeg"; do
+  "play/Qt.cpp:1: play/ may not include Qt" "gift/Jpeg.cpp:1: only picture/ uses libjpeg"; do
   grep -qF "$want" out.txt || { echo "missing: $want" >&2; exit 1; }
 done
 [ "$(wc -l <out.txt)" -eq 4 ] || { echo "a good include was reported" >&2; exit 1; }
