@@ -1,0 +1,25 @@
+# The runtime package (cpack -G DEB in the build folder): the stripped player
+# and giftpack in /usr/bin, with every library they link found by
+# dpkg-shlibdeps, and what the player opens by name at run time: the fonts
+# fontconfig puts in place of the gifts' font names, and the General MIDI
+# soundfont of the songs. Someone who receives gifts installs it once.
+if(NOT TARGET stripped-player)
+  return()
+endif()
+install(PROGRAMS ${PZM_SHIPPED_PLAYER} DESTINATION bin RENAME pazzelmoor-gift)
+install(TARGETS giftpack RUNTIME DESTINATION bin)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pazzelmoor-gift)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "jigsaw-puzzle gifts: the player they need and giftpack to make them")
+set(CPACK_PACKAGE_DESCRIPTION "A gift is one executable file that carries one jigsaw puzzle: a picture \
+and optionally a song. This package holds what a gift runs on, and giftpack, which makes gifts and looks \
+inside them.")
+set(CPACK_PACKAGE_CONTACT "The Pazzelmoor Gift team <gift@pazzelmoor.example>")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont, fonts-liberation2, fonts-dejavu-core, fonts-comic-neue")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

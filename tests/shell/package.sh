@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The runtime package: cpack -G DEB in the build folder, then a look inside
+# with dpkg-deb: the player and giftpack in /usr/bin, the player the stripped
+# one, and the dependencies a receiving machine needs.
+#   package.sh BUILD_DIR SHIPPED_PLAYER WORKDIR
+set -euo pipefail
+build=$1
+player=$2
+work=$3
+rm -rf "$work"
+mkdir -p "$work"
+fail() {
+  echo "package: $*" >&2
+  exit 1
+}
+(cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.txt" 2>&1) || { cat "$work/cpack.txt" >&2; fail "cpack failed"; }
+debs=("$work"/pazzelmoor-gift_*_amd64.deb)
+[ -f "${debs[0]}" ] || fail "no .deb in $work"
+deb=${debs[0]}
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for p in libqt6widgets6 libqt6printsupport6 libqt6gui6 libjpeg62-turbo libsdl2-mixer-2.0-0 timgm6mb-soundfont \
+  fonts-liberation2 fonts-dejavu-core fonts-comic-neue; do
+  [[ ", $depends," == *", $p "* || ", $depends," == *", $p,"* ]] || fail "no dependency on $p"
+done
+[[ "$depends" == *libqt6test* ]] && fail "the package depends on Qt Test"
+
+contents=$(dpkg-deb -c "$deb")
+for f in ./usr/bin/pazzelmoor-gift ./usr/bin/giftpack; do
+  grep -qE "^-rwxr-xr-x .* $f\$" <<<"$contents" || fail "no executable $f in the package"
+done
+dpkg-deb -x "$deb" "$work/root"
+cmp -s "$work/root/usr/bin/pazzelmoor-gift" "$player" || fail "the packaged player is not the shipped one"
+readelf -S -W "$work/root/usr/bin/giftpack" | grep -qF " .symtab " && fail "the packaged giftpack is not stripped"
+echo "package: ok ($(stat -c %s "$deb") bytes)"
