@@ -1,11 +1,12 @@
-// The cost of a join with Sound on against Sound off: a drop that joins a
-// piece to two neighbours on a 4 x 4 board, its join sounds going into the
+// The cost of a join with Sound on against Sound off: the mouse release that
+// drops a piece onto its two neighbours on a 4 x 4 board, its join sounds going into the
 // real SDL mixer (run with SDL_AUDIODRIVER=dummy where there is no sound
 // card); and the call into the mixer alone.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "audio/SdlAudio.h"
 #include "board/Move.h"
@@ -43,15 +44,26 @@ void BM_JoinDrop(benchmark::State& state) {
     if (!bench.Sounds.HasWave(1)) state.SkipWithError("no audio device");
     TMove& b = bench.Board;
     b.SoundOn = state.range(0) != 0;
+    constexpr int kOrigin = 20;                // the picture's place on the board
+    constexpr int kAwayX = 250, kAwayY = 200;  // piece 0 before the drag
+    const TPoint grab{kAwayX + 20, kAwayY + 15};
+    const TPoint home{kOrigin + 20, kOrigin + 15};
     for (auto _ : state) {
         state.PauseTiming();
-        test::BuildRectPuzzle(b, {4, 4, 40, 30, 400, 300, false}, 20, 20);
-        b.LiftGroup(*b.PieceItems[0]);
-        b.ShowLiftAt(b.LiftRect.left, b.LiftRect.top);
+        test::BuildRectPuzzle(b, {4, 4, 40, 30, 400, 300, false}, kOrigin, kOrigin);
+        b.SolvedCount = 0;
+        b.SetPosition(*b.PieceItems[0], kAwayX, kAwayY);
+        b.ResizeBoard(b.BoardWidth, b.BoardHeight);
+        b.MouseMove(0, grab.x, grab.y);
+        b.MouseDown(TMouseButton::Left, ssLeft, grab.x, grab.y);
+        b.MouseMove(ssLeft, grab.x, grab.y);  // takes the grab offset
+        b.MouseMove(ssLeft, home.x, home.y);
         state.ResumeTiming();
-        b.Drop();  // joins pieces 1 and 4
+        b.MouseUp(TMouseButton::Left, 0, home.x, home.y);  // the drop joins pieces 1 and 4
     }
-    if (b.SolvedCount != 3) state.SkipWithError("the drop did not join two neighbours");
+    if (b.SolvedCount != 3)
+        state.SkipWithError(
+            ("the drop did not join two neighbours: " + std::to_string(b.SolvedCount) + " solved").c_str());
 }
 
 void BM_PlayWave(benchmark::State& state) {

@@ -15,8 +15,10 @@
 #include "app/MainForm.h"
 #include "app/Program.h"
 #include "audio/SdlAudio.h"
+#include "dialogs/Congrats.h"
 #include "gift/GiftFile.h"
 #include "platform/Errors.h"
+#include "play/Jigsaw.h"
 #include "tests/shell/DragPiece.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -125,6 +127,33 @@ private slots:
         QVERIFY(f.Sound->isChecked());
         QVERIFY(out.WaitFor(0.3));
         QVERIFY2(out.Peak(from) > kAudible, "switching sound on made no click");
+    }
+
+    // The finishing join clicks not; the tick after it plays the fanfare as
+    // the congratulations come up.
+    void finishPlaysTheFanfare() {
+        TDiskOutput out(FDir.filePath(QStringLiteral("finish.raw")));
+        TModalWatcher watcher;
+        qint64 congratulated = -1;
+        watcher.OnModal = [&](QWidget* w) {
+            if (qobject_cast<TCongratsDlg*>(w) && congratulated < 0) congratulated = out.Size();
+            if (auto* d = qobject_cast<QDialog*>(w)) d->done(QDialog::Accepted);
+        };
+        GiftTrailer t = ReadGiftTrailer(PZM_SAMPLE_GIFT);
+        t.PieceCountWanted = 12;
+        TProgram program(WriteGift(FDir.filePath(QStringLiteral("finish")), SamplePicture(), {}, t));
+        QVERIFY(StartAndPlay(program, watcher));
+        TJigsaw& j = program.MainForm().Jigsaw();
+        for (TFormPiece* p : j.PieceItems) j.SetPosition(*p, p->HomeX + 5, p->HomeY + 5);
+        TRect changed;
+        j.CheckJoins(j.PieceItems, changed);
+        QVERIFY(j.SolveCheckPending);
+        QVERIFY(QTest::qWaitFor([&] { return congratulated >= 0; }, 3000));
+        QVERIFY(out.WaitFor(3.0));
+        const qint64 second = kBytesPerSecond;
+        QVERIFY2(out.Peak(congratulated - second / 5, congratulated + second / 2) > kAudible, "no fanfare");
+        QVERIFY2(out.Peak(congratulated + 5 * second / 2, congratulated + 3 * second) > kAudible,
+                 "the fanfare did not last");
     }
 
     void songRepeatsUntilMusicIsUnchecked() {
