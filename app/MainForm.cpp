@@ -467,7 +467,7 @@ void TMainForm::SetWindows(TWindows* windows) {
     FWindows = windows;
     WireSplash();
     // The printed order form's sound, whatever the Sound option.
-    connect(FWindows->OrderDlg.get(), &TOrderDlg::playWave, this, [this](int) { FShell->PlaySound(TSound::Finish); });
+    connect(FWindows->OrderDlg.get(), &TOrderDlg::playWave, this, [](int n) { PlayWave(n); });
     connect(FWindows->OverlayForm.get(), &TOverlayForm::closedByUser, this, [this] { PictureItem->setChecked(false); });
     FShell->SetSolveDialog(FWindows->SolveDlg.get());
     // Stop, the close box or the end of a solve: the running solve ends after its step.
