@@ -13,6 +13,7 @@ packages=(
   xvfb xauth imagemagick poppler-utils
   openbox xdotool x11-utils
   fonts-liberation2 fonts-dejavu-core fonts-comic-neue
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -38,6 +38,8 @@
 #include "play/SavedGame.h"
 #include "tests/shell/DragPiece.h"
 #include "tests/shell/ShellFixture.h"
+#include "tools/giftpack/JpegWrite.h"
+#include "tools/giftpack/ScanBomb.h"
 
 using namespace pzm;
 
@@ -229,6 +231,60 @@ private slots:
         QCOMPARE(watcher.Buttons, QStringList{QStringLiteral("&Close")});
         QVERIFY(watcher.Banners.value(0).startsWith(
             QStringLiteral("This free jigsaw gift was created by Pazzelmoor .  Click")));
+    }
+
+    // Hostile gifts are refused at the build: the error box with the
+    // message, and the player stays open with an empty board.
+    void hostileGiftShowsItsErrorBox_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("scan bomb") << "bomb"
+                                   << "The picture has more than 100 scans and is refused as damaged";
+        QTest::newRow("oversized sheets") << "sheets"
+                                          << "The pieces are too large to cut (16129 pieces in slots of 256 x 251 "
+                                             "pixels, sheets of 32512 x 31877 need 4734 MB, more than the 1200 MB "
+                                             "allowed)";
+        QTest::newRow("sparse huge block") << "sparse"
+                                           << "The picture is too large to cut (1500000000 bytes of JPEG data)";
+    }
+    void hostileGiftShowsItsErrorBox() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        TModalWatcher watcher;
+        GiftTrailer t = ReadGiftTrailer(PZM_SAMPLE_GIFT);
+        t.MusicSize = 0;
+        const auto bytes = [](const std::vector<std::uint8_t>& b) {
+            return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+        };
+        const QString path = FDir.filePath(kind);
+        if (kind == QLatin1String("bomb")) {
+            WriteGift(path, bytes(giftpack::EncodeScanBomb(TColorBitmap(640, 480), 5000)), {}, t);
+        } else if (kind == QLatin1String("sheets")) {
+            t.PieceCountWanted = 16380;
+            t.Irregularity = 50;
+            WriteGift(path, bytes(giftpack::EncodeJpeg(TColorBitmap(7000, 7000))), {}, t);
+        } else {
+            // 1.5 GB of picture block, almost all of it a hole in the file.
+            WriteGift(path, SamplePicture(), {}, t);
+            GiftTrailer sparse = ReadGiftTrailer(path.toStdString());
+            sparse.PictureSize = 1'500'000'000;
+            sparse.MusicOffset = sparse.PictureOffset + sparse.PictureSize;
+            const TGiftTrailerBytes record = EncodeGiftTrailer(sparse);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(sparse.MusicOffset));
+            f.write(reinterpret_cast<const char*>(record.data()), static_cast<qint64>(record.size()));
+        }
+        TProgram program(path.toStdString());
+        TMainForm& f = program.MainForm();
+        QVERIFY(program.Start());
+        QVERIFY(QTest::qWaitFor([&] { return watcher.Boxes.size() == 1; }, 60000));
+        QCOMPARE(watcher.Boxes.value(0), message);
+        QTest::qWait(50);
+        QVERIFY(!f.Ready());
+        QVERIFY(f.isVisible());
+        CheckStartStates(f);
+        f.close();
     }
 
     void buildEnablesThePlayCommands() {

@@ -1,0 +1,118 @@
+// The whole construction on a small gift, then play: a piece size change,
+// each arrangement, drags that join neighbours, rotation and repaints.
+// Inputs whose picture or piece count is beyond a small bound are skipped,
+// so that one input runs in milliseconds.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "board/Move.h"
+#include "fuzz/FuzzInput.h"
+#include "gift/GiftFile.h"
+#include "picture/DecodePicture.h"
+#include "platform/Shell.h"
+
+namespace {
+
+constexpr int kMaxSide = 192;
+constexpr long long kMaxPixels = 160LL * 120;
+constexpr int kMaxPiecesWanted = 60;
+constexpr int kBoardWidth = 400, kBoardHeight = 300;
+
+// Every start-of-frame marker's size within bounds (a false hit inside the
+// entropy data only skips an input).
+bool SmallPicture(const std::vector<std::uint8_t>& jpeg) {
+    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] != 0xFF || jpeg[i + 1] < 0xC0 || jpeg[i + 1] > 0xCF || jpeg[i + 1] == 0xC4 || jpeg[i + 1] == 0xC8 ||
+            jpeg[i + 1] == 0xCC)
+            continue;
+        const int h = jpeg[i + 5] << 8 | jpeg[i + 6];
+        const int w = jpeg[i + 7] << 8 | jpeg[i + 8];
+        if (w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels) return false;
+    }
+    return true;
+}
+
+// Time moves a second a reading: no animation waits.
+class TFastClock : public pzm::THRTimer {
+public:
+    std::int64_t Now() const override { return FNow += 1000; }
+
+private:
+    mutable std::int64_t FNow = 0;
+};
+
+// Drags piece p by the mouse to where it joins q (its grid neighbour).
+void DragOnto(pzm::TMove& game, pzm::TFormPiece& p, const pzm::TFormPiece& q) {
+    const int x = p.PosX + p.Width / 2, y = p.PosY + p.Height / 2;
+    const int tx = q.PosX + (p.HomeX - q.HomeX) + p.Width / 2, ty = q.PosY + (p.HomeY - q.HomeY) + p.Height / 2;
+    game.MouseDown(pzm::TMouseButton::Left, pzm::ssLeft, x, y);
+    game.MouseMove(pzm::ssLeft, x + 1, y + 1);
+    game.MouseMove(pzm::ssLeft, (x + tx) / 2, (y + ty) / 2);
+    game.MouseMove(pzm::ssLeft, tx, ty);
+    game.MouseUp(pzm::TMouseButton::Left, 0, tx, ty);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static pzmfuzz::TInputFile file;
+    file.Fill(data, size);
+    pzm::TNullShell shell;
+    TFastClock clock;
+    pzm::TMove game(shell, clock);
+    try {
+        const pzm::GiftTrailer t = pzm::ReadGiftTrailer(file.Path());
+        if (t.PieceCountWanted > kMaxPiecesWanted) return 0;
+        std::vector<std::uint8_t> jpeg = pzm::ReadPictureBytes(file.Path(), t);
+        if (!SmallPicture(jpeg)) return 0;
+        game.PieceCountWanted = t.PieceCountWanted;
+        game.Irregularity = t.Irregularity;
+        game.CutSeed = t.CutSeed;
+        pzm::DecodePicture(std::move(jpeg), game.Picture, game.Progress());
+        game.OverlayPicture = game.Picture;
+        game.BuildPieces();
+    } catch (const pzm::EError&) {
+        return 0;
+    }
+
+    const std::uint32_t choice = static_cast<std::uint32_t>(game.CutSeed);
+    game.RotationEnabled = (choice & 1) != 0;
+    game.StartPlay(kBoardWidth, kBoardHeight);
+    game.Mode = 2;
+    game.Ready = true;
+    game.ResizeBoard(kBoardWidth, kBoardHeight);
+    try {
+        game.ChangePieceSize(50 + static_cast<int>((choice >> 1) % 151));
+        game.ResizeBoard(kBoardWidth, kBoardHeight);
+    } catch (const pzm::EError&) {
+    }
+    game.ArrangeAtEdge(true, true);
+    game.ArrangeInGrid(false, true);
+    game.ArrangeInGrid(true, false);
+    game.Disarrange();
+    game.SetAllTurns(false);
+    game.ResizeBoard(kBoardWidth, kBoardHeight);
+
+    // Join the first row, then the first piece of the next row under it.
+    const int n = std::min(game.PieceCount, 8);
+    for (int k = 1; k < n; ++k) {
+        pzm::TFormPiece* p = game.PieceItems[static_cast<std::size_t>(k)];
+        pzm::TFormPiece* left = game.Neighbour(*p, 3);
+        pzm::TFormPiece* up = game.Neighbour(*p, 0);
+        if (left)
+            DragOnto(game, *p, *left);
+        else if (up)
+            DragOnto(game, *p, *up);
+    }
+    if (!game.PieceItems.empty()) {
+        game.RotationEnabled = true;
+        game.RotateGroup(*game.PieceItems[0], 1, true);
+        game.RotatePieces(game.PieceItems, 1, false);
+        game.RotateGroup(*game.PieceItems.back(), 3, true);
+    }
+    game.PaintBoard(true);
+    game.ResizeBoard(kBoardWidth / 2, kBoardHeight / 2);
+    game.PaintBoard(false);
+    return 0;
+}
