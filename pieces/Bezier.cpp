@@ -44,7 +44,13 @@ inline void TBezier::Plot(int x, int y) {
 }
 
 void TBezier::LineTo(int x2, int y2) {
-    WalkLine(PenX, PenY, x2, y2, [this](int x, int y) { Plot(x, y); });
+    // A segment wholly beyond one side of the target plots nothing; wrapped
+    // control points put whole curves tens of thousands of pixels away.
+    const int w = Map ? MapWidth : (Canvas ? Canvas->Width() : 0);
+    const int h = Map ? MapHeight : (Canvas ? Canvas->Height() : 0);
+    const bool beyond =
+        (PenX < 0 && x2 < 0) || (PenY < 0 && y2 < 0) || (PenX >= w && x2 >= w) || (PenY >= h && y2 >= h);
+    if (!beyond) WalkLine(PenX, PenY, x2, y2, [this](int x, int y) { Plot(x, y); });
     PenX = x2;
     PenY = y2;
 }
