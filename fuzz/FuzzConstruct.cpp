@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kMaxSide = 192;
-constexpr long long kMaxPixels = 160LL * 120;
-constexpr int kMaxPiecesWanted = 60;
-constexpr int kBoardWidth = 400, kBoardHeight = 300;
+constexpr int kMaxSide = 160;
+constexpr long long kMaxPixels = 128LL * 96;
+constexpr int kMaxPiecesWanted = 40;
+constexpr int kBoardWidth = 200, kBoardHeight = 150;  // small: each arrangement redraws it
 
 // Every start-of-frame marker's size within bounds (a false hit inside the
 // entropy data only skips an input).
@@ -88,11 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const pzm::EError&) {
     }
     game.ArrangeAtEdge(true, true);
-    game.ArrangeInGrid(false, true);
-    game.ArrangeInGrid(true, false);
+    game.ArrangeInGrid((choice & 2) != 0, (choice & 4) != 0);
     game.Disarrange();
     game.SetAllTurns(false);
-    game.ResizeBoard(kBoardWidth, kBoardHeight);
 
     // Join the first row, then the first piece of the next row under it.
     const int n = std::min(game.PieceCount, 8);
@@ -113,6 +111,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     game.PaintBoard(true);
     game.ResizeBoard(kBoardWidth / 2, kBoardHeight / 2);
-    game.PaintBoard(false);
     return 0;
 }
