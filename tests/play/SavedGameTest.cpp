@@ -157,7 +157,7 @@ const TBadText kBadTexts[] = {
          return std::string(
              "\x7f"
              "ELF\x02\x01\x00\xff not progress",
-             24);
+             21);  // the literal's bytes, the NUL inside included
      }},
     {"NotAnObject", [](const std::string&) { return std::string("[1, 2, 3]"); }},
     {"AnotherFormat", [](const std::string& g) { return Edited(g, [](json& j) { j["format"] = "notes"; }); }},
