@@ -38,6 +38,9 @@ TSdlAudio::TSdlAudio(TPoster post, std::string soundFonts)
     : FPost(std::move(post)), FUiThread(std::this_thread::get_id()) {
     assert(!gAudio);
     gAudio = this;
+    // SDL would turn SIGINT and SIGTERM into quit events that nobody reads:
+    // the player keeps the system's handling (and its own song-file cleanup).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     Mix_Init(MIX_INIT_MID);
     // Before the device opens: the MIDI decoder reads it only then.

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -80,6 +81,16 @@ protected:
 private:
     std::vector<std::string> FFiles;
 };
+
+// A player without a song file to remove must still end on SIGTERM and SIGINT.
+TEST_F(SdlAudio, LeavesTheSignalsAlone) {
+    TSdlAudio audio(Queue.Poster());
+    for (int sig : {SIGTERM, SIGINT}) {
+        struct sigaction action {};
+        ASSERT_EQ(sigaction(sig, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << sig;
+    }
+}
 
 TEST_F(SdlAudio, WithoutTheSoundfontNoMusicCanPlayAndWithItAgain) {
     {
