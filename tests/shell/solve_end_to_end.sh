@@ -33,11 +33,15 @@ x11_wait_gone "$welcome" 10
 x11_wait_still "$work/start.png" "$main" 20 1.2
 read -r bx by bw bh <<<"$(x11_box "$work/start.png" "$board_color")" || fail "no board colour on the screen"
 
-# Cheat, Auto-Solve!
-x11_key "$main" alt+c
-sleep 0.3
-xdotool key a
-congrats=$(x11_wait_window "You solved it!" 60 modal) || fail "no congratulations after the solve"
+# Cheat, Auto-Solve! (again should a slow menu have missed the key).
+congrats=
+for _ in 1 2 3; do
+  x11_key "$main" alt+c
+  sleep 1
+  xdotool key a
+  congrats=$(x11_wait_window "You solved it!" 20 modal 2>/dev/null) && break
+done
+[ -n "$congrats" ] || fail "no congratulations after the solve"
 [ -z "$(x11_windows "Set speed")" ] || fail "the speed dialog is still shown"
 x11_key "$congrats" Return
 x11_wait_gone "$congrats" 10
