@@ -1,5 +1,5 @@
 // The cost of one drag frame (ShowLiftAt) for a single piece and for a
-// 500-piece group on a 1920 x 1080 board of 2000 pieces, beside a full
+// 500- and a 2000-piece group on a 1920 x 1080 board of 2000 pieces, beside a full
 // redraw of the board and a plain copy of the two rectangles a frame
 // touches; and a drop beside the redraw of its rectangle. The pieces are
 // the board tests' notched rectangles.
@@ -27,7 +27,8 @@ struct TBench {
     TSteadyClock Clock;
     TMove Board{Shell, Clock};
 
-    TBench() {
+    // The first group pieces (whole rows of the picture) form one group.
+    explicit TBench(int group) {
         TMove& b = Board;
         test::BuildRectPuzzle(b, {kColumns, kRows, kPieceW, kPieceH, kBoardW, kBoardH, true}, 0, 0);
         for (TFormPiece* p : b.PieceItems) {
@@ -36,26 +37,31 @@ struct TBench {
             const int y = static_cast<int>((p->Index * 104729u) % (kBoardH - kPieceH));
             b.SetPosition(*p, x, y);
         }
-        // The first 500 pieces (ten rows of the picture) form one group.
-        for (int k = 0; k < 500; ++k) {
+        const int margin = group < kColumns * kRows ? 20 : 0;
+        for (int k = 0; k < group; ++k) {
             TFormPiece& p = *b.PieceItems[k];
             p.Stamp = 0;
             p.Joined = true;
-            b.SetPosition(p, 20 + (k % kColumns) * kPieceW, 20 + (k / kColumns) * kPieceH);
+            b.SetPosition(p, margin + (k % kColumns) * kPieceW, margin + (k / kColumns) * kPieceH);
         }
         b.SortList(b.DrawList, SortDrawing);
         b.ResizeBoard(kBoardW, kBoardH);
     }
 };
 
-TBench& Bench() {
-    static const std::unique_ptr<TBench> bench = std::make_unique<TBench>();
-    return *bench;
+constexpr int kGroup = 500, kWholeGroup = kColumns * kRows;
+
+TBench& Bench(int group = kGroup) {
+    static const std::unique_ptr<TBench> bench = std::make_unique<TBench>(kGroup);
+    static std::unique_ptr<TBench> whole;
+    if (group == kGroup) return *bench;
+    if (!whole) whole = std::make_unique<TBench>(kWholeGroup);
+    return *whole;
 }
 
 // Frames of a lift moving back and forth across the board by (3, 2) a frame.
-void RunFrames(benchmark::State& state, int piece) {
-    TMove& b = Bench().Board;
+void RunFrames(benchmark::State& state, int piece, int group = kGroup) {
+    TMove& b = Bench(group).Board;
     b.LiftGroup(*b.PieceItems[piece]);
     const TPoint start = b.LiftTopLeft();
     int step = 0;
@@ -71,10 +77,11 @@ void RunFrames(benchmark::State& state, int piece) {
 
 void BM_FrameOnePiece(benchmark::State& state) { RunFrames(state, 1000); }
 void BM_FrameGroup500(benchmark::State& state) { RunFrames(state, 0); }
+void BM_FrameGroup2000(benchmark::State& state) { RunFrames(state, 0, kWholeGroup); }
 
 // The baseline: copying the old and the new frame's rectangles.
-void RunPlainCopy(benchmark::State& state, int piece) {
-    TMove& b = Bench().Board;
+void RunPlainCopy(benchmark::State& state, int piece, int group = kGroup) {
+    TMove& b = Bench(group).Board;
     b.LiftGroup(*b.PieceItems[piece]);
     const TRect r = b.LiftRect;
     b.PutBack();
@@ -88,6 +95,7 @@ void RunPlainCopy(benchmark::State& state, int piece) {
 
 void BM_PlainCopyOnePiece(benchmark::State& state) { RunPlainCopy(state, 1000); }
 void BM_PlainCopyGroup500(benchmark::State& state) { RunPlainCopy(state, 0); }
+void BM_PlainCopyGroup2000(benchmark::State& state) { RunPlainCopy(state, 0, kWholeGroup); }
 
 void BM_FullRedraw(benchmark::State& state) {
     TMove& b = Bench().Board;
@@ -170,6 +178,8 @@ BENCHMARK(BM_FrameOnePiece);
 BENCHMARK(BM_PlainCopyOnePiece);
 BENCHMARK(BM_FrameGroup500);
 BENCHMARK(BM_PlainCopyGroup500);
+BENCHMARK(BM_FrameGroup2000);
+BENCHMARK(BM_PlainCopyGroup2000);
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiftDropOnePiece);
 BENCHMARK(BM_RedrawRectOnePiece);

@@ -68,6 +68,15 @@ bare_ms() {
   echo $((out - t0))
 }
 
+# Ends a gift: TERM, and KILL if it is still there two seconds later.
+end_gift() {
+  local _
+  kill "$1" 2>/dev/null || true
+  for _ in $(seq 40); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
 # From the start of the gift to its welcome window; prints "MS PEAK_MIB", then
 # the gift is ended.
 playable() {
@@ -81,8 +90,7 @@ playable() {
   done
   t1=$(now_ms)
   peak=$(awk '$1 == "VmHWM:" { printf "%.1f", $2 / 1024 }' "/proc/$pid/status" 2>/dev/null || echo 0)
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  end_gift "$pid"
   echo "$((t1 - t0)) $peak"
 }
 
