@@ -39,6 +39,28 @@ centred() {
   read -r x y w h <<<"$1"
   [ "$x" -eq $(((screen_w - w) / 2)) ] && [ "$y" -eq $(((screen_h - h) / 2)) ]
 }
+# Window managers and a loaded machine place windows late: a check is given
+# up to ten seconds to come true.
+eventually() {
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+main_placed() {
+  geometry=$(outer "$main")
+  read -r _ _ w h <<<"$geometry"
+  [ "$w $h" = "577 501" ] && centred "$geometry"
+}
+picture_placed() {
+  read -r x y w _ < <(outer "$picture")
+  [ "$x $y $w" = "16 200 168" ]
+}
+about_centred() {
+  geometry=$(outer "$about")
+  centred "$geometry"
+}
 
 # The splash window (no frame) and the main window share the title.
 main=
@@ -50,29 +72,30 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 [ -n "$main" ] || fail "no framed main window"
-# The play clock's first tick has laid out the board by now.
-sleep 1
-geometry=$(outer "$main")
-read -r _ _ w h <<<"$geometry"
-[ "$w $h" = "577 501" ] || fail "main window outer size $w x $h, not 577 x 501"
-centred "$geometry" || fail "main window frame at $geometry, not centred"
+eventually main_placed || fail "main window frame at $geometry, not 577 x 501 and centred"
 
-splash=$(x11_windows 'Pazzelmoor Gift' | grep -v "^$main\$" | head -n 1)
-[ -n "$splash" ] && x11_key "$splash" Return
-[ -z "$splash" ] || x11_wait_gone "$splash" 10 || fail "the welcome did not close"
+# The welcome comes once the first tick has built the board: Play on the
+# splash until it stays closed.
+splash_closed() {
+  local splash
+  splash=$(x11_windows 'Pazzelmoor Gift' | grep -v "^$main\$" | head -n 1)
+  if [ -n "$splash" ]; then
+    x11_key "$splash" Return
+    return 1
+  fi
+  sleep 1
+  [ -z "$(x11_windows 'Pazzelmoor Gift' | grep -v "^$main\$" | head -n 1)" ]
+}
+eventually splash_closed || fail "the welcome did not close"
 
 x11_key "$main" alt+o p
 picture=$(x11_wait_window 'Picture' 10) || fail "no picture window"
-sleep 0.5
-read -r x y w _ < <(outer "$picture")
-[ "$x $y $w" = "16 200 168" ] || fail "picture window frame at $x,$y width $w, not 16,200 width 168"
+eventually picture_placed || fail "picture window frame at $x,$y width $w, not 16,200 width 168"
 
 for showing in first second; do
   x11_key "$main" alt+h a
   about=$(x11_wait_window 'About Pazzelmoor Gift' 10) || fail "no about box"
-  sleep 0.5
-  geometry=$(outer "$about")
-  centred "$geometry" || fail "about box at its $showing showing at $geometry, not centred"
+  eventually about_centred || fail "about box at its $showing showing at $geometry, not centred"
   x11_key "$about" Escape
   x11_wait_gone "$about" 10 || fail "the about box did not close"
 done
