@@ -165,6 +165,8 @@ x11_click() {
 # to (X2, Y2) in STEPS moves (default 12). The button goes down one pixel left
 # of (X1, Y1) and the first motion event comes at (X1, Y1), so that what the
 # program takes hold of at the first motion moves by exactly (X2-X1, Y2-Y1).
+# A pause after that first motion keeps a busy program from merging it with
+# the next ones (toolkits compress queued motion events).
 x11_drag() {
   local wid=$1 x1=$2 y1=$3 x2=$4 y2=$5 steps=${6:-12} i
   x11_move "$wid" $((x1 - 1)) "$y1"
@@ -173,7 +175,7 @@ x11_drag() {
   sleep 0.05
   for i in $(seq 0 "$steps"); do
     x11_move "$wid" $((x1 + (x2 - x1) * i / steps)) $((y1 + (y2 - y1) * i / steps))
-    sleep 0.02
+    if [ "$i" -eq 0 ]; then sleep 0.3; else sleep 0.02; fi
   done
   sleep 0.05
   xdotool mouseup 1
