@@ -215,7 +215,11 @@ void TMainForm::CreateControls() {
     auto panel = [this, row](const char* name, int width, const char* hint) {
         auto* l = new QLabel(StatusLine);
         l->setObjectName(QLatin1String(name));
-        l->setFixedWidth(width);
+        // At least its designed width, wider when a count of four or five
+        // digits needs the room (it would be cut off on both sides).
+        l->setMinimumWidth(width);
+        l->resize(width, l->height());
+        l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         l->setAlignment(Qt::AlignCenter);

@@ -118,6 +118,8 @@ void TAboutJigDlg::showEvent(QShowEvent* e) {
     for (QLabel* l : {TitleName, CreatorName, PuzzleStats}) FitText(l, valueLeft, valueWidth, 1);
     // The creation text has the room above the status row for a second line.
     FitText(CreationStats, valueLeft, valueWidth, 2);
+    // The status lines up with the values above it.
+    JigStatus->setGeometry(valueLeft, JigStatus->y(), valueWidth, JigStatus->height());
     // Navy on a white box; on a scheme whose window colour is not white the
     // scheme's own text colour stays readable.
     const QPalette app = QGuiApplication::palette();

@@ -316,6 +316,9 @@ void TWindowsTest::captionsAndSizes() {
     QCOMPARE(jig.Memo1->toPlainText(), QStringLiteral("Line one\nLine two"));
     QVERIFY(jig.Memo1->isReadOnly());
     QVERIFY(jig.JigStatus->wordWrap());
+    // The status starts where the values above it start and stays inside the group box.
+    QCOMPARE(jig.JigStatus->x(), jig.TitleName->x());
+    QVERIFY(jig.JigStatus->geometry().right() < jig.GroupBox1->width());
 
     TCongratsDlg congrats;
     QCOMPARE(congrats.windowTitle(), QStringLiteral("You solved it!"));

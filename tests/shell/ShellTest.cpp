@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -376,6 +377,15 @@ private slots:
         QVERIFY(f.SolvedStatus->isHidden());
         f.ShowNum->trigger();
         QVERIFY(!f.SolvedStatus->isHidden());
+        // A big puzzle's count widens its panel instead of being cut off; a short one keeps the designed width.
+        for (const auto& [text, width] : {std::pair{"Solved 16380 of 16380", 0}, std::pair{"Solved 0 of 6", 128}}) {
+            f.SolvedStatus->setText(QString::fromLatin1(text));
+            f.StatusLine->layout()->activate();
+            const int need = f.SolvedStatus->fontMetrics().horizontalAdvance(f.SolvedStatus->text());
+            QVERIFY2(f.SolvedStatus->contentsRect().width() >= need, text);
+            if (width > 0) QCOMPARE(f.SolvedStatus->width(), width);
+            QVERIFY(f.TimerStatus->geometry().right() < f.StatusLine->width());
+        }
 
         // Hiding the tool bar and the status line gives the board their room at once.
         const int h = f.PaintBox1->height();
