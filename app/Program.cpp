@@ -55,10 +55,11 @@ TProgram::TProgram(std::string giftPath) {
     FWindows.AboutJigDlg = std::make_unique<TAboutJigDlg>();
     FWindows.MainForm->SetWindows(&FWindows);
     // Every dialog opens in the middle of the screen, frame included, not over
-    // its parent; the splash window centres itself.
+    // its parent; the splash window centres itself, and the speed dialog of the
+    // auto-solve keeps its own place near the screen's left edge.
     for (QWidget* d : std::initializer_list<QWidget*>{
-             FWindows.MouseDlg.get(), FWindows.SolveDlg.get(), FWindows.PieceSizeDlg.get(), FWindows.CongratsDlg.get(),
-             FWindows.OrderDlg.get(), FWindows.AboutBox.get(), FWindows.QuickHelpDlg.get(), FWindows.AboutJigDlg.get()})
+             FWindows.MouseDlg.get(), FWindows.PieceSizeDlg.get(), FWindows.CongratsDlg.get(), FWindows.OrderDlg.get(),
+             FWindows.AboutBox.get(), FWindows.QuickHelpDlg.get(), FWindows.AboutJigDlg.get()})
         TFrameWatcher::CentreOnScreen(d);
 }
 

@@ -30,6 +30,7 @@
 #include "dialogs/Overlay.h"
 #include "dialogs/QtTypes.h"
 #include "dialogs/Scale.h"
+#include "dialogs/Solve.h"
 #include "dialogs/Splash.h"
 #include "gift/GiftFile.h"
 #include "gift/GiftTrailer.h"
@@ -164,6 +165,11 @@ private slots:
                                                       {f.SpeedHelp, 208}};
         for (auto [b, left] : lefts) QCOMPARE(b->geometry(), QRect(left, 5, 31, 31));
         QCOMPARE(f.Zoompicture->shortcut(), QKeySequence(Qt::Key_F2));
+        // The speed dialog of the auto-solve opens at its own place, not centred like the other dialogs.
+        QDialog& speed = *program.Windows().SolveDlg;
+        speed.show();
+        QCOMPARE(speed.pos(), QPoint(14, 334));
+        speed.hide();
 
         // "short|long": the tool tip, and the status line when hovered.
         QCOMPARE(f.SpeedSize->toolTip(), QStringLiteral("Piece size"));
