@@ -13,6 +13,7 @@ namespace {
 using u64 = std::uint64_t;
 
 constexpr u64 kColorBytes = sizeof(TColor32);
+constexpr u64 kImageSheetBytes = 1;  // a palette index a pixel
 constexpr u64 kMiB = 1ull << 20;
 
 u64 Area(long long w, long long h) { return static_cast<u64>(std::max(w, 0LL)) * static_cast<u64>(std::max(h, 0LL)); }
@@ -29,7 +30,7 @@ std::uint64_t BuildBytes(const TPieces& p, long long sheetWidth, long long sheet
     // The unscaled copy and the picture at puzzle size live throughout.
     const u64 pictures = Area(p.PictureWidth, p.PictureHeight) + puzzle;
     // An earlier cut's sheets stay until the new ones replace them.
-    const u64 held = Area(p.ImageSheet.Width(), p.ImageSheet.Height()) * kColorBytes +
+    const u64 held = Area(p.ImageSheet.Width(), p.ImageSheet.Height()) * kImageSheetBytes +
                      MonoBytes(p.OutlineSheet.Width(), p.OutlineSheet.Height()) +
                      MonoBytes(p.MaskSheet.Width(), p.MaskSheet.Height());
     const u64 plane = MonoBytes(sheetWidth, sheetHeight);
@@ -38,7 +39,7 @@ std::uint64_t BuildBytes(const TPieces& p, long long sheetWidth, long long sheet
     // Sheets: the mask block, the outline and mask sheets and the image sheet,
     // then play, where a group as large as the whole puzzle may be lifted
     // into an image and a mask of its own.
-    const u64 sheets = 2 * plane + 2 * plane + Area(sheetWidth, sheetHeight) * kColorBytes;
+    const u64 sheets = 2 * plane + 2 * plane + Area(sheetWidth, sheetHeight) * kImageSheetBytes;
     const u64 lift = puzzle * kColorBytes + MonoBytes(p.PuzzleWidth, p.PuzzleHeight);
     return pictures + held + std::max(extraction, sheets + lift);
 }

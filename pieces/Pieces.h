@@ -78,11 +78,13 @@ public:
     // --- bitmaps -------------------------------------------------------------
     TIndexedBitmap Picture;         // decoded picture at puzzle size
     TIndexedBitmap OverlayPicture;  // unscaled copy; source of every size change
-    TColorBitmap ImageSheet;        // every piece's pixels in its slot, black around
-    TMonoBitmap OutlineSheet;       // every piece's own edge pixels (0 bits)
-    TMonoBitmap MaskSheet;          // every piece's shape (0 bits)
-    TColorBitmap BoardImage;        // the board back buffer
-    TColorBitmap ScratchImage;      // one slot; rotation work area
+    // Every piece's palette indices (Picture's palette) in its slot; only the
+    // pixels of the piece's mask count, ImageColors gives the sheet as colours.
+    TIndexedBitmap ImageSheet;
+    TMonoBitmap OutlineSheet;     // every piece's own edge pixels (0 bits)
+    TMonoBitmap MaskSheet;        // every piece's shape (0 bits)
+    TColorBitmap BoardImage;      // the board back buffer
+    TIndexedBitmap ScratchImage;  // one slot; rotation work area
     TMonoBitmap ScratchMask;
     std::unique_ptr<TRotate> Rotator;
 
@@ -140,6 +142,8 @@ public:
     void DrawPiecesInRect(const TPieceList& list, TColorBitmap& target, const TRect& r);
     void AndPieceMasks(const TPieceList& list, TMonoBitmap& target);
     void DrawPiece(const TFormPiece& p, TColorBitmap& target);
+    // The image sheet in colours: each piece's pixels in its slot, black around.
+    TColorBitmap ImageColors() const;
     static void SetLifted(const TPieceList& list, bool value);
 
     // --- quarter turns -----------------------------------------------------------

@@ -53,6 +53,18 @@ void WriteDib(const TDibBuffers& buffers, TColorBitmap& image, int rows) {
         std::memcpy(image.Row(y), DibRow(buffers.Destination, buffers.Header, y), image.StrideBytes());
 }
 
+void ReadDib(const TIndexedBitmap& image, TDibBuffers& buffers, int rows) {
+    Prepare(buffers, image.Width(), image.Height(), 8);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(DibRow(buffers.Source, buffers.Header, y), image.Row(y), static_cast<std::size_t>(image.Width()));
+}
+
+void WriteDib(const TDibBuffers& buffers, TIndexedBitmap& image, int rows) {
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(image.Row(y), DibRow(buffers.Destination, buffers.Header, y),
+                    static_cast<std::size_t>(image.Width()));
+}
+
 namespace {
 
 // The destination starts as a copy of the source over the top rows, so that
@@ -182,7 +194,8 @@ void TPieces::RotatePieces(const TPieceList& list, int turns, bool showProgress)
     TProgressScope progress(FProgress);
     std::unique_ptr<TBusyCursor> busy;
     if (list.size() > 1) busy = std::make_unique<TBusyCursor>(FShell);
-    const TDibHeader colour{ScratchImage.Width(), ScratchImage.Height(), 32};
+    // The mask scratch's buffers are the larger: a row of bits rounds up to 4 bytes.
+    const TDibHeader colour{ScratchImage.Width(), ScratchImage.Height(), 8};
     const auto turn = [&](TTurnScratch& scratch, int begin, int end) {
         scratch.Buffers.Source.reserve(colour.PixelBytes());
         scratch.Buffers.Destination.reserve(colour.PixelBytes());
@@ -200,7 +213,7 @@ void TPieces::RotatePieces(const TPieceList& list, int turns, bool showProgress)
         .For(
             count, static_cast<std::int64_t>(count) * colour.Width * colour.Height * 3,
             [&](int begin, int end) {
-                TColorBitmap image(ScratchImage.Width(), ScratchImage.Height());
+                TIndexedBitmap image(ScratchImage.Width(), ScratchImage.Height());
                 TMonoBitmap mask;
                 mask.SetSize(ScratchMask.Width(), ScratchMask.Height());
                 TRotate rotator;

@@ -10,6 +10,7 @@
 namespace pzm {
 
 class TColorBitmap;
+class TIndexedBitmap;
 class TMonoBitmap;
 class TRotate;
 
@@ -34,7 +35,7 @@ struct TDibBuffers {
 // What one thread turns pieces with: the scratch bitmaps of a slot, a
 // rotator and the buffers.
 struct TTurnScratch {
-    TColorBitmap& Image;
+    TIndexedBitmap& Image;
     TMonoBitmap& Mask;
     TRotate& Rotator;
     TDibBuffers Buffers;
@@ -46,6 +47,8 @@ void ReadDib(const TMonoBitmap& image, TDibBuffers& buffers, int rows);
 void ReadDib(const TColorBitmap& image, TDibBuffers& buffers, int rows);
 void WriteDib(const TDibBuffers& buffers, TMonoBitmap& image, int rows);
 void WriteDib(const TDibBuffers& buffers, TColorBitmap& image, int rows);
+void ReadDib(const TIndexedBitmap& image, TDibBuffers& buffers, int rows);
+void WriteDib(const TDibBuffers& buffers, TIndexedBitmap& image, int rows);
 
 class TRotate {
 public:

@@ -19,12 +19,14 @@ TRect SlotRect(const TFormPiece& p) { return TRect::FromSize(p.SheetX, p.SheetY,
 void TPieces::DrawPieceImages() {
     TBusyCursor busy(FShell);
     TProgressScope progress(FProgress);
+    // One byte a pixel: the picture's palette indices, read through the mask.
+    ImageSheet = TIndexedBitmap();
     ImageSheet.SetSize(SheetWidth, SheetHeight);
+    ImageSheet.Palette = Picture.Palette;
     ScratchImage.SetSize(SlotWidth, SlotHeight);
     ScratchMask.SetSize(SlotWidth, SlotHeight);
     OutlineSheet.Assign(SheetWidth, SheetHeight, MaskBlock.data());
     MaskSheet.Assign(SheetWidth, SheetHeight, MaskBlock.data() + SheetBytes / 2);
-    MaskSheet.Invert(MaskSheet.Bounds());  // white inside the pieces for the AND below
     TWorkers(WorkerThreads)
         .For(
             PieceCount, static_cast<std::int64_t>(PieceCount) * SlotWidth * SlotHeight,
@@ -33,13 +35,17 @@ void TPieces::DrawPieceImages() {
                     TFormPiece& p = *PieceItems[static_cast<std::size_t>(k)];
                     p.SheetX = (k % Columns) * SlotWidth;
                     p.SheetY = (k / Columns) * SlotHeight;
-                    ImageSheet.CopyIndexed(Picture, TRect::FromSize(p.HomeX, p.HomeY, p.Width, p.Height), p.SheetX,
-                                           p.SheetY);
-                    ImageSheet.AndMask(MaskSheet, SlotRect(p), p.SheetX, p.SheetY);
+                    ImageSheet.Copy(Picture, TRect::FromSize(p.HomeX, p.HomeY, p.Width, p.Height), p.SheetX, p.SheetY);
                 }
             },
             [&](int done) { FProgress.ShowProgress(done, PieceCount, "Drawing: "); });
-    MaskSheet.Invert(MaskSheet.Bounds());
+}
+
+TColorBitmap TPieces::ImageColors() const {
+    TColorBitmap colors(ImageSheet.Width(), ImageSheet.Height());
+    for (const TFormPiece* p : PieceItems)
+        colors.PaintIndexed(ImageSheet, MaskSheet, SlotRect(*p), p->SheetX, p->SheetY);
+    return colors;
 }
 
 // Average colour of a box on a 4-pixel grid, red in the low byte.
@@ -105,8 +111,7 @@ void TPieces::AndPieceMasks(const TPieceList& list, TMonoBitmap& target) {
 void TPieces::DrawPiece(const TFormPiece& p, TColorBitmap& target) {
     if (p.Lifted) return;
     const TRect s = SlotRect(p);
-    target.AndMask(MaskSheet, s, p.PosX, p.PosY);
-    target.Or(ImageSheet, s, p.PosX, p.PosY);
+    target.PaintIndexed(ImageSheet, MaskSheet, s, p.PosX, p.PosY);
     if (!ShowOutlines) return;
     // Own line pixels white, then black wherever the right-hand neighbour in
     // the slot is a line pixel: a white line with a black one on its left.

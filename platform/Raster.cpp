@@ -238,6 +238,41 @@ void TMonoBitmap::And(const TMonoBitmap& s, const TRect& src, int dx, int dy) {
     Combine(s, src, dx, dy, [](unsigned d, unsigned sv) { return d & sv; });
 }
 
+void TColorBitmap::PaintIndexed(const TIndexedBitmap& s, const TMonoBitmap& m, const TRect& src, int dx, int dy) {
+    TBlit b = MakeBlit(src, dx, dy);
+    if (!ClipBlit(b, FClip, std::min(s.Width(), m.Width()), std::min(s.Height(), m.Height()))) return;
+    std::array<TColor32, 256> pal{};
+    std::copy_n(s.Palette.begin(), std::min<std::size_t>(s.Palette.size(), 256), pal.begin());
+    for (auto& c : pal) c &= kWhite32;
+    for (int y = 0; y < b.h; ++y) {
+        TColor32* __restrict d = Row(b.dy + y) + b.dx;
+        const std::uint8_t* __restrict p = s.Row(b.sy + y) + b.sx;
+        const std::uint8_t* mrow = m.Row(b.sy + y);
+        for (int x = 0; x < b.w; x += 8) {
+            const std::uint8_t bits = FetchBits(mrow, b.sx + x);
+            const int n = std::min(8, b.w - x);
+            if (n == 8 && bits == 0) {  // inside the piece
+                for (int k = 0; k < 8; ++k) d[x + k] = pal[p[x + k]];
+                continue;
+            }
+            if (n == 8 && bits == 0xFF) {  // outside
+                for (int k = 0; k < 8; ++k) d[x + k] &= kWhite32;
+                continue;
+            }
+            for (int k = 0; k < n; ++k) d[x + k] = ((bits >> (7 - k)) & 1) ? (d[x + k] & kWhite32) : pal[p[x + k]];
+        }
+    }
+}
+
+void TIndexedBitmap::Copy(const TIndexedBitmap& s, const TRect& src, int dx, int dy) {
+    TBlit b = MakeBlit(src, dx, dy);
+    if (!ClipBlit(b, Bounds(), s.FWidth, s.FHeight)) return;
+    for (int k = 0; k < b.h; ++k) {
+        const int y = BlitRow(b, k, &s == this);
+        std::memmove(Row(b.dy + y) + b.dx, s.Row(b.sy + y) + b.sx, static_cast<std::size_t>(b.w));
+    }
+}
+
 void TIndexedBitmap::SetSize(int w, int h) {
     FWidth = std::max(w, 0);
     FHeight = std::max(h, 0);

@@ -75,6 +75,10 @@ public:
     void MergePaintMask(const TMonoBitmap& m, const TRect& src, int dx, int dy);
     // Palette picture pixels, looked up in its palette.
     void CopyIndexed(const TIndexedBitmap& s, const TRect& src, int dx, int dy);
+    // Where the mask has a 0 bit, the source's palette colour; elsewhere the
+    // pixel kept. Both lose their top byte, as an AND with the expanded mask
+    // and an OR of a sheet made so would leave them.
+    void PaintIndexed(const TIndexedBitmap& s, const TMonoBitmap& m, const TRect& src, int dx, int dy);
 
     friend bool operator==(const TColorBitmap& a, const TColorBitmap& b) {
         return a.FWidth == b.FWidth && a.FHeight == b.FHeight && a.FPixels == b.FPixels;
@@ -142,7 +146,12 @@ private:
 // An 8-bit picture with its palette (at most 256 entries, 0x00RRGGBB).
 class TIndexedBitmap {
 public:
+    TIndexedBitmap() = default;
+    TIndexedBitmap(int w, int h) { SetSize(w, h); }
+    // New size; every index 0. The palette stays.
     void SetSize(int w, int h);
+    // Indices only; the palette stays.
+    void Copy(const TIndexedBitmap& s, const TRect& src, int dx, int dy);
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     TRect Bounds() const { return {0, 0, FWidth, FHeight}; }

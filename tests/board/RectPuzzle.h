@@ -16,10 +16,16 @@ struct TPuzzleSpec {
     bool Notched = false;  // a transparent notch, a quarter of the box each way, in the top-left corner
 };
 
-// Piece colour at (lx, ly) of its unrotated box: distinct per piece and pixel.
-inline TColor32 PiecePixel(int index, int lx, int ly) {
-    return Rgb32(40 + index * 13 % 200, (lx * 5 + 3) & 0xFF, (ly * 7 + 1) & 0xFF);
+// The image sheet's palette: 256 distinct colours, none black, white or the
+// board colour.
+inline TColor32 PaletteColor(int i) { return Rgb32(i, 255 - i, 0x80 | (i & 0x7F)); }
+
+// Palette index at (lx, ly) of a piece's unrotated box: varies from piece to
+// piece and pixel to pixel.
+inline std::uint8_t PieceIndex(int index, int lx, int ly) {
+    return static_cast<std::uint8_t>((index * 53 + lx * 5 + ly * 17) & 0xFF);
 }
+inline TColor32 PiecePixel(int index, int lx, int ly) { return PaletteColor(PieceIndex(index, lx, ly)); }
 
 inline bool InNotch(const TPuzzleSpec& spec, int x, int y) {
     return x < spec.PieceWidth / 4 && y < spec.PieceHeight / 4;
@@ -42,6 +48,8 @@ inline void BuildRectPuzzle(TMove& b, const TPuzzleSpec& spec, int ox, int oy) {
     b.MaskSheet.SetSize(b.SheetWidth, b.SheetHeight);
     b.OutlineSheet.SetSize(b.SheetWidth, b.SheetHeight);
     b.ImageSheet.SetSize(b.SheetWidth, b.SheetHeight);
+    b.ImageSheet.Palette.resize(256);
+    for (int i = 0; i < 256; ++i) b.ImageSheet.Palette[static_cast<std::size_t>(i)] = PaletteColor(i);
     b.ScratchImage.SetSize(b.SlotWidth, b.SlotHeight);  // the rotation work area
     b.ScratchMask.SetSize(b.SlotWidth, b.SlotHeight);
     b.BoardWidth = spec.BoardWidth;
@@ -64,7 +72,7 @@ inline void BuildRectPuzzle(TMove& b, const TPuzzleSpec& spec, int ox, int oy) {
             for (int x = 0; x < w; ++x) {
                 if (!inside(x, y)) continue;
                 b.MaskSheet.SetBit(p->SheetX + x, p->SheetY + y, false);
-                b.ImageSheet.SetPixel(p->SheetX + x, p->SheetY + y, PiecePixel(p->Index, x, y));
+                b.ImageSheet.Row(p->SheetY + y)[p->SheetX + x] = PieceIndex(p->Index, x, y);
                 // The piece's own line: its pixels next to the outside.
                 const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
                 if (edge) b.OutlineSheet.SetBit(p->SheetX + x, p->SheetY + y, false);

@@ -146,7 +146,7 @@ TEST(HostileGift, RefusedWithAClearMessage) {
         {"oversized sheets: a flat 7000 x 7000 picture, 16 380 pieces, irregularity 50",
          [&] { return WriteGift("sheets", giftpack::EncodeJpeg(TColorBitmap(7000, 7000)), {}, 16380, 50); },
          "The pieces are too large to cut (16129 pieces in slots of 256 x 251 pixels, sheets of 32512 x 31877 need "
-         "4734 MB, more than the 1200 MB allowed)"},
+         "1769 MB, more than the 1200 MB allowed)"},
         {"sparse 1.5 GB picture block around a small picture",
          [&] { return WriteGift("sparse", picture, {}, 80, 8, 1'500'000'000); },
          "The picture is too large to cut (1500000000 bytes of JPEG data)"},
@@ -173,7 +173,7 @@ TEST(HostileGift, RefusedPieceSizeKeepsThePuzzle) {
     TNullShell shell;
     TSteadyClock clock;
     TMove game(shell, clock);
-    const fs::path gift = WriteGift("wild", giftpack::EncodeJpeg(TColorBitmap(2000, 2000)), {}, 4000, 50);
+    const fs::path gift = WriteGift("wild", giftpack::EncodeJpeg(TColorBitmap(3000, 3000)), {}, 4000, 50);
     ASSERT_EQ(BuildMessage(gift, game), "built");
     const auto boxes = [&] {
         std::vector<int> b;
@@ -187,7 +187,7 @@ TEST(HostileGift, RefusedPieceSizeKeepsThePuzzle) {
                                                              game.ImageSheet.Width() * game.ImageSheet.Height()));
     try {
         game.ChangePieceSize(300);
-        FAIL() << "a 6000 x 6000 re-cut at irregularity 50 fits the budget";
+        FAIL() << "a 9000 x 9000 re-cut at irregularity 50 fits the budget";
     } catch (const EError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("The pieces are too large to cut (", 0), 0u) << e.what();
     }
@@ -199,7 +199,7 @@ TEST(HostileGift, RefusedPieceSizeKeepsThePuzzle) {
     EXPECT_EQ(game.CutMapSize, 0u);
     EXPECT_TRUE(std::equal(image.begin(), image.end(), reinterpret_cast<const std::uint8_t*>(game.ImageSheet.Data())));
     EXPECT_NO_THROW(game.ChangePieceSize(50));
-    EXPECT_EQ(game.PuzzleWidth, 1000);
+    EXPECT_EQ(game.PuzzleWidth, 1500);
 }
 
 // The budget counts the puzzle before the cut: a picture at three times its

@@ -50,9 +50,15 @@ TEST(CutReport, DigestsCoverTheWholeMaskBlockAndEachBoxInIndexOrderAsRgb) {
     game.PieceCount = 2;
     game.CreatePieces();
     std::reverse(game.DrawList.begin(), game.DrawList.end());  // never the digests' order
+    // Every pixel inside the pieces, each with a colour of its own.
     game.ImageSheet.SetSize(16, 4);
+    game.MaskSheet.SetSize(16, 4);
+    game.MaskSheet.Fill(game.MaskSheet.Bounds(), false);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 16; ++x) game.ImageSheet.SetPixel(x, y, pzm::Rgb32(x, 16 + y, 32 + x + y));
+        for (int x = 0; x < 16; ++x) {
+            game.ImageSheet.Palette.push_back(pzm::Rgb32(x, 16 + y, 32 + x + y));
+            game.ImageSheet.Row(y)[x] = static_cast<std::uint8_t>(16 * y + x);
+        }
     // Piece 0: 2 x 3 at the slot (8, 1); piece 1: 1 x 2 at (0, 0).
     const int boxes[2][4] = {{8, 1, 2, 3}, {0, 0, 1, 2}};
     std::string expected;

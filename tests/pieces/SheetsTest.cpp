@@ -20,6 +20,7 @@ TEST(DrawPieceImages, EachSlotHoldsThePicturesPixelsInsideItsShapeAndBlackAround
     EXPECT_TRUE(
         std::equal(game.MaskBlock.cbegin(), game.MaskBlock.cbegin() + game.SheetBytes / 2, game.OutlineSheet.Data()));
     EXPECT_EQ(game.ScratchImage.Width(), game.SlotWidth);
+    const TColorBitmap colors = game.ImageColors();
     EXPECT_EQ(game.ScratchMask.Height(), game.SlotHeight);
     for (const TFormPiece* p : game.PieceItems) {
         EXPECT_EQ(p->SheetX, p->Index % game.Columns * game.SlotWidth);
@@ -28,7 +29,7 @@ TEST(DrawPieceImages, EachSlotHoldsThePicturesPixelsInsideItsShapeAndBlackAround
             for (int c = 0; c < p->Width; ++c) {
                 const bool inside = !game.MaskSheet.Bit(p->SheetX + c, p->SheetY + r);
                 const TColor32 expected = inside ? game.Picture.Pixel(p->HomeX + c, p->HomeY + r) : kBlack32;
-                ASSERT_EQ(game.ImageSheet.Pixel(p->SheetX + c, p->SheetY + r), expected) << p->Index;
+                ASSERT_EQ(colors.Pixel(p->SheetX + c, p->SheetY + r), expected) << p->Index;
             }
     }
     // Progress of every step, then cleared; the busy cursor is back.
@@ -58,9 +59,9 @@ TEST(Construction, GoldenCutBySeed) {
     std::uint64_t masks = Fnv(0xcbf29ce484222325ull, game.MaskBlock.data(), game.MaskBlock.size());
     std::uint64_t images = 0xcbf29ce484222325ull;
     std::string keys;
+    const TColorBitmap colors = game.ImageColors();
     for (const TFormPiece* p : game.PieceItems) {
-        for (int r = 0; r < p->Height; ++r)
-            images = Fnv(images, game.ImageSheet.Row(p->SheetY + r) + p->SheetX, 4u * p->Width);
+        for (int r = 0; r < p->Height; ++r) images = Fnv(images, colors.Row(p->SheetY + r) + p->SheetX, 4u * p->Width);
         keys += std::to_string(p->ColorKey - 0x40000000) + " ";
     }
     EXPECT_EQ(game.Columns, 4);
@@ -146,11 +147,12 @@ protected:
         game.MaskSheet.SetSize(16, 8);
         game.OutlineSheet.SetSize(16, 8);
         game.ImageSheet.SetSize(16, 8);
+        for (int i = 0; i < 48; ++i) game.ImageSheet.Palette.push_back(0x112200u + static_cast<TColor32>(i));
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 4; ++c) {
                 game.MaskSheet.SetBit(c, r, mask[r][c] == '1');
                 game.OutlineSheet.SetBit(c, r, outline[r][c] == '1');
-                if (mask[r][c] == '0') game.ImageSheet.SetPixel(c, r, 0x112200u + static_cast<TColor32>(16 * r + c));
+                if (mask[r][c] == '0') game.ImageSheet.Row(r)[c] = static_cast<std::uint8_t>(16 * r + c);
             }
         piece.Width = 4;
         piece.Height = 3;

@@ -63,7 +63,7 @@ TEST(Workers, AFailingItemIsThrownOnTheCallerAfterTheOthersStop) {
 struct TResult {
     std::vector<std::int32_t> Boxes, Keys;
     std::vector<std::uint8_t> Masks;
-    std::vector<TColor32> Image;
+    std::vector<std::uint8_t> Image;
     std::vector<std::string> Status;
     int SlotWidth = 0;
 };

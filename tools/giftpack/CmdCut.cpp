@@ -48,7 +48,7 @@ pzm::TColorBitmap Assembled(pzm::TPieces& game, pzm::TColor32 background) {
 void WritePngs(const std::string& dir, pzm::TMove& game, pzm::TColor32 background, bool withBoard) {
     std::filesystem::create_directories(dir);
     WritePng(dir + "/picture.png", game.Picture);
-    WritePng(dir + "/image-sheet.png", game.ImageSheet);
+    WritePng(dir + "/image-sheet.png", game.ImageColors());
     WritePng(dir + "/outline-sheet.png", game.OutlineSheet);
     WritePng(dir + "/mask-sheet.png", game.MaskSheet);
     WritePng(dir + "/assembled.png", Assembled(game, background));

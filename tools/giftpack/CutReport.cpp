@@ -16,8 +16,12 @@ std::string ImageDigest(const pzm::TPieces& game) {
     std::vector<std::uint8_t> row;
     for (const pzm::TFormPiece* p : game.PieceItems) {
         row.resize(static_cast<std::size_t>(p->Width) * 3);
+        // The box in colours: the sheet's pixels inside the piece, black around.
+        pzm::TColorBitmap box(p->Width, p->Height);
+        box.PaintIndexed(game.ImageSheet, game.MaskSheet,
+                         pzm::TRect::FromSize(p->SheetX, p->SheetY, p->Width, p->Height), 0, 0);
         for (int y = 0; y < p->Height; ++y) {
-            const pzm::TColor32* s = game.ImageSheet.Row(p->SheetY + y) + p->SheetX;
+            const pzm::TColor32* s = box.Row(y);
             for (int x = 0; x < p->Width; ++x) {
                 row[static_cast<std::size_t>(3 * x)] = static_cast<std::uint8_t>(pzm::Red32(s[x]));
                 row[static_cast<std::size_t>(3 * x + 1)] = static_cast<std::uint8_t>(pzm::Green32(s[x]));
