@@ -9,41 +9,16 @@ set -euo pipefail
 player=$1
 giftpack=$2
 work=$3
-# shellcheck source=tests/shell/x11.sh
-source "$(dirname "$0")/x11.sh"
-rm -rf "$work"
-mkdir -p "$work"
-# Saved progress stays in the work folder.
-export XDG_STATE_HOME="$work/state"
-fail() {
-  echo "end to end: $*" >&2
-  exit 1
-}
-
-# A board colour that the picture does not hold, to find the board by.
-board_color=ff00ff
-"$giftpack" sample -o "$work" --size 480x360 >/dev/null
-"$giftpack" make --player "$player" --picture "$work/sample.jpg" --pieces 24 --seed 7 --board-color clFuchsia \
-  --title "End to end" --creator "The test" --opening-message "Welcome" --closing-message "Goodbye" \
-  -o "$work/gift" >/dev/null
-chmod +x "$work/gift"
+# shellcheck source=tests/shell/gift.sh
+source "$(dirname "$0")/gift.sh"
+gift_test "end to end" "$work"
+gift_make "$player" "$giftpack" 480x360 24 7 \
+  --title "End to end" --creator "The test" --opening-message "Welcome" --closing-message "Goodbye"
 
 x11_start
-"$work/gift" >"$work/out.txt" 2>"$work/err.txt" &
-pid=$!
-title="Pazzelmoor Gift"
-main=$(x11_wait_window "$title" 30 main)
-# The welcome comes once the board is playable.
-welcome=$(x11_wait_window "$title" 30 modal)
-x11_screenshot "$work/welcome.png" "$welcome"
+gift_start "" "$work/welcome.png"
 [ "$(x11_count "$work/welcome.png" 0080c0)" -gt 1000 ] || fail "the welcome splash lacks its message colour"
-x11_key "$welcome" Return
-x11_wait_gone "$welcome" 10
-# Still for longer than a tick of the play clock, which writes the solved count.
-x11_wait_still "$work/start.png" "$main" 20 1.2
-
-# The board: the box of board-coloured pixels inside the window.
-read -r bx by bw bh <<<"$(x11_box "$work/start.png" "$board_color")" || fail "no board colour on the screen"
+gift_board "$work/start.png"
 echo "board ${bw}x${bh} at ($bx, $by)"
 "$giftpack" cut "$work/gift" --board "${bw}x${bh}" --png "$work/cut" >"$work/cut.json"
 x11_crop "$work/start.png" "$bx" "$by" "$bw" "$bh" "$work/board.png"
@@ -137,13 +112,6 @@ x11_differ "$work/neighbour-moved.png" "$work/neighbour-home.png" &&
   fail "piece $neighbour did not move with piece $top: they did not lock"
 
 # Closing: the closing splash, then the end of the program.
-x11_close "$main"
-closing=$(x11_wait_window "$title" 10 modal)
-x11_screenshot "$work/closing.png" "$closing"
+gift_close "$work/closing.png"
 [ "$(x11_count "$work/closing.png" ffff80)" -gt 1000 ] || fail "the closing splash lacks its message colour"
-x11_key "$closing" Return
-status=0
-timeout 20 tail --pid="$pid" -f /dev/null || fail "the player did not end"
-wait "$pid" || status=$?
-[ "$status" -eq 0 ] || { cat "$work/err.txt" >&2; fail "the player ended with status $status"; }
 echo "end to end: ok"

@@ -6,23 +6,16 @@
 set -euo pipefail
 player=$1
 work=$2
-# shellcheck source=tests/shell/x11.sh
-source "$(dirname "$0")/x11.sh"
-rm -rf "$work"
-mkdir -p "$work"
-fail() {
-  echo "no gift: $*" >&2
-  exit 1
-}
+# shellcheck source=tests/shell/gift.sh
+source "$(dirname "$0")/gift.sh"
+gift_test "no gift" "$work"
 
 x11_start
 "$player" >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
-box=$(x11_wait_window "Pazzelmoor Gift" 30 modal)
+box=$(x11_wait_window "$title" 30 modal)
 x11_key "$box" Return
-timeout 20 tail --pid="$pid" -f /dev/null || fail "the player did not end"
-status=0
-wait "$pid" || status=$?
+gift_wait_end
 [ "$status" -ne 0 ] || fail "the player ended with status 0"
 grep -q "This jigsaw gift file is damaged and cannot be opened" "$work/err.txt" || {
   cat "$work/err.txt" >&2

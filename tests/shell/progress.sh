@@ -10,47 +10,15 @@ set -euo pipefail
 player=$1
 giftpack=$2
 work=$3
-# shellcheck source=tests/shell/x11.sh
-source "$(dirname "$0")/x11.sh"
-rm -rf "$work"
-mkdir -p "$work"
-export XDG_STATE_HOME="$work/state"
+# shellcheck source=tests/shell/gift.sh
+source "$(dirname "$0")/gift.sh"
+gift_test "progress" "$work"
 state="$XDG_STATE_HOME/pazzelmoor-gift"
-fail() {
-  echo "progress: $*" >&2
-  exit 1
-}
 pid=
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; x11_stop' EXIT
-
-board_color=ff00ff
-"$giftpack" sample -o "$work" --size 480x360 >/dev/null
-"$giftpack" make --player "$player" --picture "$work/sample.jpg" --pieces 24 --seed 7 --board-color clFuchsia \
-  --opening-message "Welcome" --closing-message "Goodbye" -o "$work/gift" >/dev/null
-chmod +x "$work/gift"
-title="Pazzelmoor Gift"
+gift_make "$player" "$giftpack" 480x360 24 7 --opening-message "Welcome" --closing-message "Goodbye"
 
 x11_start
-# start NAME: starts the player and answers its welcome with Enter.
-start() {
-  "$work/gift" >"$work/out-$1.txt" 2>"$work/err-$1.txt" &
-  pid=$!
-  main=$(x11_wait_window "$title" 30 main)
-  local welcome
-  welcome=$(x11_wait_window "$title" 30 modal)
-  x11_key "$welcome" Return
-  x11_wait_gone "$welcome" 10
-}
-# close: closes the main window and its closing splash; the player ends.
-close() {
-  x11_close "$main"
-  local closing
-  closing=$(x11_wait_window "$title" 10 modal)
-  x11_key "$closing" Return
-  timeout 20 tail --pid="$pid" -f /dev/null || fail "the player did not end"
-  wait "$pid" || fail "the player ended with status $?"
-  pid=
-}
 # answer KEY: the continue question comes up after the welcome; KEY answers it.
 answer() {
   local box
@@ -60,11 +28,10 @@ answer() {
 }
 saved() { compgen -G "$state/*.json" >/dev/null; }
 
-start first
+gift_start first
 sleep 1.5
 [ -z "$(x11_windows "$title" modal)" ] || fail "a first start asked something"
-x11_wait_still "$work/fresh.png" "$main" 20 1.2
-read -r bx by bw bh <<<"$(x11_box "$work/fresh.png" "$board_color")" || fail "no board colour on the screen"
+gift_board "$work/fresh.png"
 board="${bw}x${bh}+$bx+$by"
 
 # A point well inside some piece: a pixel whose 9 x 9 neighbourhood is all pieces.
@@ -86,15 +53,15 @@ wait "$pid" 2>/dev/null || true
 pid=
 grep -q '"format":"pazzelmoor-gift progress"' "$state"/*.json || fail "the saved file is not a progress file"
 
-start second
+gift_start second
 answer Return
 x11_wait_still "$work/restored.png" "$main" 20 1.2
 x11_differ "$work/before-kill.png" "$work/restored.png" "$board" && fail "the restored board differs from the killed one"
 grep -q "ignored" "$work/err-second.txt" && fail "the saved progress was ignored: $(cat "$work/err-second.txt")"
-close
+gift_close
 saved || fail "closing unfinished did not keep the progress"
 
-start third
+gift_start third
 answer Escape
 x11_wait_still "$work/fresh-again.png" "$main" 20 1.2
 x11_differ "$work/fresh.png" "$work/fresh-again.png" "$board" && fail "No did not keep the fresh start"
@@ -103,5 +70,5 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 saved && fail "No did not delete the saved progress"
-close
+gift_close
 echo "progress: ok"

@@ -8,17 +8,10 @@
 set -euo pipefail
 gift=$1
 work=$2
-# shellcheck source=tests/shell/x11.sh
-source "$(dirname "$0")/x11.sh"
-rm -rf "$work"
-mkdir -p "$work"
+# shellcheck source=tests/shell/gift.sh
+source "$(dirname "$0")/gift.sh"
 # No saved progress of an earlier run asks its question here.
-export XDG_STATE_HOME="$work/state"
-fail() {
-  echo "window frames: $*" >&2
-  [ -n "${X11_DIR:-}" ] && x11_screenshot "$work/failed.png" >/dev/null 2>&1 || true
-  exit 1
-}
+gift_test "window frames" "$work"
 
 screen_w=1024
 screen_h=768
