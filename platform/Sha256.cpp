@@ -1,11 +1,11 @@
-#include "tools/giftpack/Sha256.h"
+#include "platform/Sha256.h"
 
 #include <openssl/evp.h>
 
 #include <new>
 #include <stdexcept>
 
-namespace giftpack {
+namespace pzm {
 
 namespace {
 
@@ -37,4 +37,4 @@ std::string TSha256::HexDigest() {
     return hex;
 }
 
-}  // namespace giftpack
+}  // namespace pzm

@@ -6,7 +6,7 @@
 
 struct evp_md_ctx_st;
 
-namespace giftpack {
+namespace pzm {
 
 class TSha256 {
 public:
@@ -23,4 +23,4 @@ private:
     evp_md_ctx_st* FContext;
 };
 
-}  // namespace giftpack
+}  // namespace pzm

@@ -1,14 +1,11 @@
 #include "play/GiftKey.h"
 
-#include <openssl/evp.h>
-
-#include <array>
 #include <fstream>
-#include <memory>
 #include <vector>
 
 #include "gift/GiftFile.h"
 #include "gift/GiftTrailer.h"
+#include "platform/Sha256.h"
 
 namespace pzm {
 
@@ -32,21 +29,10 @@ std::vector<unsigned char> TrailerBytes(const std::string& path) {
 std::string GiftKey(const std::string& path, const GiftTrailer& trailer) {
     const std::vector<std::uint8_t> picture = ReadPictureBytes(path, trailer);
     const std::vector<unsigned char> tail = TrailerBytes(path);
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned size = 0;
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), picture.data(), picture.size()) != 1 ||
-        EVP_DigestUpdate(ctx.get(), tail.data(), tail.size()) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), digest.data(), &size) != 1)
-        throw EError("The gift's digest cannot be computed");
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned i = 0; i < size; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 15];
-    }
-    return hex;
+    TSha256 sha;
+    sha.Update(picture.data(), picture.size());
+    sha.Update(tail.data(), tail.size());
+    return sha.HexDigest();
 }
 
 }  // namespace pzm

@@ -17,12 +17,12 @@
 #include "picture/DecodePicture.h"
 #include "pieces/Pieces.h"
 #include "platform/Clock.h"
+#include "platform/Sha256.h"
 #include "platform/Shell.h"
 #include "play/Jigsaw.h"
 #include "tools/giftpack/CutReport.h"
 #include "tools/giftpack/JpegWrite.h"
 #include "tools/giftpack/Png.h"
-#include "tools/giftpack/Sha256.h"
 
 namespace fs = std::filesystem;
 
@@ -30,7 +30,7 @@ namespace {
 
 TEST(Sha256, KnownAnswersInAnyPieces) {
     const auto digest = [](const std::string& s, std::size_t piece) {
-        giftpack::TSha256 sha;
+        pzm::TSha256 sha;
         for (std::size_t i = 0; i < s.size(); i += piece) sha.Update(s.data() + i, std::min(piece, s.size() - i));
         return sha.HexDigest();
     };
@@ -71,13 +71,13 @@ TEST(CutReport, DigestsCoverTheWholeMaskBlockAndEachBoxInIndexOrderAsRgb) {
         for (int y = p.SheetY; y < p.SheetY + p.Height; ++y)
             for (int x = p.SheetX; x < p.SheetX + p.Width; ++x) expected += {char(x), char(16 + y), char(32 + x + y)};
     }
-    giftpack::TSha256 image;
+    pzm::TSha256 image;
     image.Update(expected.data(), expected.size());
     EXPECT_EQ(giftpack::ImageDigest(game), image.HexDigest());
 
     game.MaskBlock = {0x00, 0xFF, 0x12, 0x34, 0x56, 0x78};
     game.MaskBlockSize = game.SheetBytes = 6;
-    giftpack::TSha256 mask;
+    pzm::TSha256 mask;
     mask.Update(game.MaskBlock.data(), 6);
     EXPECT_EQ(giftpack::MaskBlockDigest(game), mask.HexDigest());
 }

@@ -1,18 +1,18 @@
 #include "tools/giftpack/CutReport.h"
 
 #include "pieces/Pieces.h"
-#include "tools/giftpack/Sha256.h"
+#include "platform/Sha256.h"
 
 namespace giftpack {
 
 std::string MaskBlockDigest(const pzm::TPieces& game) {
-    TSha256 sha;
+    pzm::TSha256 sha;
     sha.Update(game.MaskBlock.data(), game.MaskBlock.size());
     return sha.HexDigest();
 }
 
 std::string ImageDigest(const pzm::TPieces& game) {
-    TSha256 sha;
+    pzm::TSha256 sha;
     std::vector<std::uint8_t> row;
     for (const pzm::TFormPiece* p : game.PieceItems) {
         row.resize(static_cast<std::size_t>(p->Width) * 3);
