@@ -134,13 +134,15 @@ std::string TempDirectory() {
 
 }  // namespace
 
-GiftTrailer ReadGiftTrailer(const std::string& path) {
+TGiftTrailerBytes ReadGiftTrailerBytes(const std::string& path) {
     const TReadFile file(path);
     if (file.Size() < static_cast<long long>(kGiftTrailerSize)) throw EStreamError();
     TGiftTrailerBytes bytes;
     file.ReadAt(file.Size() - static_cast<long long>(kGiftTrailerSize), bytes.data(), bytes.size());
-    return DecodeGiftTrailer(bytes);
+    return bytes;
 }
+
+GiftTrailer ReadGiftTrailer(const std::string& path) { return DecodeGiftTrailer(ReadGiftTrailerBytes(path)); }
 
 std::vector<std::uint8_t> ReadPictureBytes(const std::string& path, const GiftTrailer& trailer) {
     const TReadFile file(path);

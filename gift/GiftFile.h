@@ -24,6 +24,10 @@ public:
     EReadError() : EError("Stream read error") {}
 };
 
+// The last 3407 bytes of the file, as they stand (EStreamError for a file
+// shorter than the record).
+TGiftTrailerBytes ReadGiftTrailerBytes(const std::string& path);
+
 // The last 3407 bytes of the file, checked (EStreamError, also for a file
 // shorter than the record).
 GiftTrailer ReadGiftTrailer(const std::string& path);
