@@ -56,6 +56,7 @@ std::vector<std::uint8_t> EncodeJpeg(const pzm::TColorBitmap& picture, const TJp
     jpeg_set_defaults(info);
     jpeg_set_quality(info, options.Quality, TRUE);
     if (options.Progressive) jpeg_simple_progression(info);
+    if (options.Configure) options.Configure(*info);
     jpeg_start_compress(info, TRUE);
     std::vector<JSAMPLE> row(static_cast<std::size_t>(picture.Width()) * 4);
     while (info->next_scanline < info->image_height) {
