@@ -63,13 +63,6 @@ constexpr int kOuterWidth = 577;
 constexpr int kOuterHeight = 501;
 constexpr int kWaveCount = 2;  // the join click and the finish fanfare
 
-// "short|long": the tool tip before the bar, the status-line text after it.
-void SetHint(QWidget* w, const QString& hint) {
-    const int bar = hint.indexOf(QLatin1Char('|'));
-    w->setToolTip(bar < 0 ? hint : hint.left(bar));
-    w->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-}
-
 // The user's time separator: the first character between the hour and the
 // minute fields of the short time format, ":" when there is none.
 std::string TimeSeparator() {

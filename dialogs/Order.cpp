@@ -61,13 +61,6 @@ void SetTextColour(QWidget* w, const QColor& c) {
     w->setPalette(pal);
 }
 
-// "short|long": the tool tip before the bar, the status-line text after it.
-void SetHint(QWidget* w, const QString& hint) {
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    w->setToolTip(bar < 0 ? hint : hint.left(bar));
-    w->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-}
-
 QString EditionCaption(const maker::TEdition& e) {
     return QStringLiteral("%1 - $%2").arg(QString::fromUtf8(e.Name)).arg(e.Price);
 }

@@ -106,6 +106,12 @@ QFont PixelFont(const QString& family, int pixels, bool bold, bool italic) {
     return f;
 }
 
+void SetHint(QWidget* w, const QString& hint) {
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    w->setToolTip(bar < 0 ? hint : hint.left(bar));
+    w->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
 void DropBold(QWidget* w) {
     QFont f = w->font();
     f.setBold(false);

@@ -37,6 +37,8 @@ QColor ResolveGiftColor(std::int32_t value);
 QFont ToQFont(const GiftFont& f);
 // A font asked for by family name at a size in pixels.
 QFont PixelFont(const QString& family, int pixels, bool bold = false, bool italic = false);
+// "short|long": the tool tip before the bar, the status-line text after it.
+void SetHint(QWidget* w, const QString& hint);
 // The widget's own font without bold (layouts that name bold fonts but show regular type).
 void DropBold(QWidget* w);
 QColor GiftFontColor(const GiftFont& f);
