@@ -15,10 +15,11 @@ source "$(dirname "$0")/gift.sh"
 gift_test "progress" "$work"
 state="$XDG_STATE_HOME/pazzelmoor-gift"
 pid=
-trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; x11_stop' EXIT
 gift_make "$player" "$giftpack" 480x360 24 7 --opening-message "Welcome" --closing-message "Goodbye"
 
 x11_start
+# After x11_start, whose own EXIT trap this one replaces.
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; x11_stop' EXIT
 # answer KEY: the continue question comes up after the welcome; KEY answers it.
 answer() {
   local box
