@@ -807,7 +807,13 @@ void TMainForm::PieceSizeClick() {
     const int result = dlg.exec();
     QCoreApplication::processEvents();
     if (result != QDialog::Accepted) return;
-    FJigsaw->ApplyPieceSize(dlg.Scale());
+    try {
+        FJigsaw->ApplyPieceSize(dlg.Scale());
+    } catch (...) {
+        // A refused size leaves the pieces as they were, and the dialog with them.
+        dlg.SetScale(FJigsaw->PieceScale);
+        throw;
+    }
     PaintBox1->update();
     // The picture window fits the new picture's proportions on its next paint.
     FWindows->OverlayForm->SetPicture(ToQImage(FJigsaw->Picture));

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -593,6 +594,25 @@ private slots:
         QCOMPARE(j.BoardImage.Width(), f.PaintBox1->width());
         // The picture window shows the board's picture, now at the new size.
         QCOMPARE(program.Windows().OverlayForm->Picture().size(), QSize(j.PuzzleWidth, j.PuzzleHeight));
+
+        // A size the game refuses (here one past the dialog's own check) is
+        // reported, and the dialog goes back to the size the pieces have.
+        watcher.Boxes.clear();
+        watcher.OnModal = [&](QWidget* m) {
+            if (auto* d = qobject_cast<TPieceSizeDlg*>(m)) {
+                const QSignalBlocker quiet(d->ScrollBarScale);
+                d->ScrollBarScale->setMinimum(1);
+                d->ScrollBarScale->setValue(3);
+                d->accept();
+            } else {
+                QTest::keyClick(m, Qt::Key_Return);
+            }
+        };
+        f.PieceSize->trigger();
+        QTRY_COMPARE(watcher.Boxes, QStringList{QStringLiteral("The pieces would be too small at 3%")});
+        QCOMPARE(j.PieceScale, 150);
+        QCOMPARE(program.Windows().PieceSizeDlg->Scale(), 150);
+        program.Windows().PieceSizeDlg->ScrollBarScale->setMinimum(10);
     }
 
     void rightMouseButtonReminder() {
