@@ -16,14 +16,17 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 echo "ci-sanitize: GCC ASan + UBSan, whole suite"
-cmake -S . -B build-sanitize -G Ninja -DPZM_SANITIZE=ON -DPZM_BUILD_BENCH=OFF >/dev/null
+# -O1 with line tables only: the sanitizers' traces keep their file and line,
+# and the build takes far less than the default -O2 -g.
+flags=(-DCMAKE_BUILD_TYPE=None "-DCMAKE_C_FLAGS=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS=-O1 -g1 -DNDEBUG")
+cmake -S . -B build-sanitize -G Ninja "${flags[@]}" -DPZM_SANITIZE=ON -DPZM_WERROR=OFF -DPZM_BUILD_BENCH=OFF >/dev/null
 cmake --build build-sanitize
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 echo "ci-sanitize: clang ASan + UBSan, core, tests and fuzz targets"
 # Warnings under clang are the plain clang build's to report; this one looks
 # for faults only.
-CC=clang CXX=clang++ cmake -S . -B build-clang-sanitize -G Ninja -DPZM_SANITIZE=ON -DPZM_FUZZ=ON \
+CC=clang CXX=clang++ cmake -S . -B build-clang-sanitize -G Ninja "${flags[@]}" -DPZM_SANITIZE=ON -DPZM_FUZZ=ON \
   -DPZM_WERROR=OFF -DPZM_BUILD_SHELL=OFF -DPZM_BUILD_BENCH=OFF >/dev/null
 cmake --build build-clang-sanitize
 ctest --test-dir build-clang-sanitize --output-on-failure -j "$jobs"
