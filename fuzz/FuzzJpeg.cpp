@@ -7,7 +7,7 @@
 
 #include "picture/DecodePicture.h"
 #include "picture/JpgImg.h"
-#include "picture/Progress.h"
+#include "platform/Progress.h"
 #include "platform/Shell.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
