@@ -29,6 +29,7 @@
 #include "app/Program.h"
 #include "app/QtShell.h"
 #include "app/SignalCleanup.h"
+#include "app/StartTrace.h"
 #include "audio/SdlAudio.h"
 #include "dialogs/About.h"
 #include "dialogs/Aboutjig.h"
@@ -483,6 +484,7 @@ void TMainForm::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (FShown) return;
     FShown = true;
+    StartMark("show");
     FormShow();
 }
 
@@ -560,6 +562,7 @@ void TMainForm::Timer1Timer() {
     });
     if (!FFirstTick) return;
     FFirstTick = false;
+    StartMark("first tick");
     Timer1->setInterval(1000);
 
     TWindows& w = *FWindows;
@@ -569,6 +572,7 @@ void TMainForm::Timer1Timer() {
         w.SplashForm->SetButtonsEnabled(false);
         try {
             FJigsaw->BuildPuzzle();
+            StartMark("built");
             // The picture window shows the board's picture, the zoom window the unscaled copy.
             w.OverlayForm->SetPicture(ToQImage(FJigsaw->Picture));
             w.OverlayForm->FitClientHeight();
@@ -590,6 +594,7 @@ void TMainForm::Timer1Timer() {
         ShowError(error);
         return;
     }
+    StartMark("playable");
     emit BoardPlayable();
     // The welcome runs after this handler, so that the timer keeps ticking
     // (the play clock counts from here) while it waits for the user.
@@ -599,6 +604,7 @@ void TMainForm::Timer1Timer() {
 void TMainForm::ShowWelcome() {
     TSplashForm& splash = *FWindows->SplashForm;
     splash.SetStayOnTop(false);
+    StartMark("welcome");
     splash.exec();
     OfferSavedProgress();
     StartMusic();

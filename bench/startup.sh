@@ -78,11 +78,12 @@ end_gift() {
 }
 
 # From the start of the gift to its welcome window; prints "MS PEAK_MIB", then
-# the gift is ended.
+# the gift is ended. The player's own start marks, in ms from the start, are
+# appended to $work/marks.
 playable() {
   local t0 t1 pid peak _
   t0=$(now_ms)
-  "$1" >/dev/null 2>&1 &
+  PZM_START_TRACE=1 "$1" >/dev/null 2>"$work/trace.txt" &
   pid=$!
   for _ in $(seq 60000); do
     [ -n "$(x11_windows "Pazzelmoor Gift" modal)" ] && break
@@ -91,6 +92,7 @@ playable() {
   t1=$(now_ms)
   peak=$(awk '$1 == "VmHWM:" { printf "%.1f", $2 / 1024 }' "/proc/$pid/status" 2>/dev/null || echo 0)
   end_gift "$pid"
+  awk -v t0="$t0" '$1 == "start-trace" { $2 = int($2 / 1000 - t0); print }' "$work/trace.txt" >>"$work/marks"
   echo "$((t1 - t0)) $peak"
 }
 
@@ -122,6 +124,7 @@ for c in "${cases[@]}"; do
   cut=$(median_of elapsed_ms "$giftpack" cut "$gift")
   cut_peak=$(peak_of "$giftpack" cut "$gift")
   times=() peaks=()
+  : >"$work/marks"
   for _ in $(seq "$runs"); do
     read -r t p < <(playable "$gift")
     times+=("$t")
@@ -139,9 +142,20 @@ for c in "${cases[@]}"; do
   fi
   printf '%-7s %6s ms %6s ms %6s ms %8s %6s MiB %6s MiB %11s   (starts: %s)\n' "$c" "$decode" "$cut" "$start" \
     "$ratio" "$peak" "$cut_peak" "$vs" "${times[*]}"
+  # The median of each start mark over the runs, in the order they came.
+  awk '{ name = $3; for (i = 4; i <= NF; i++) name = name " " $i
+         if (!(name in n)) order[++count] = name
+         v[name, ++n[name]] = $2 }
+       END { printf "        marks:"
+             for (k = 1; k <= count; k++) {
+               name = order[k]; m = n[name]
+               for (i = 1; i <= m; i++) a[i] = v[name, i]
+               for (i = 2; i <= m; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+               printf " %s %d%s", name, a[int((m + 1) / 2)], k < count ? "," : "\n" } }' "$work/marks"
 done
 cat <<'NOTE'
 
+marks: the player's own start marks (PZM_START_TRACE), median ms from the start of the process.
 decode: giftpack picture (the decode and a BMP written); cut: giftpack cut (the decode, the build
 and the JSON); ratio: playable / (bare window + cut), at most 1.3 wanted; peak: the player's
 resident peak when playable; peak cut: giftpack cut's; vs other: start and peak over the other

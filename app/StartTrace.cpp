@@ -1,0 +1,17 @@
+#include "app/StartTrace.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace pzm {
+
+void StartMark(const char* what) {
+    static const bool on = std::getenv("PZM_START_TRACE") != nullptr;
+    if (!on) return;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(stderr, "start-trace %lld %s\n",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()), what);
+}
+
+}  // namespace pzm
