@@ -1,15 +1,25 @@
 // The player: one gift behind this program's own code.
 
+#include <memory>
+
 #include "app/Application.h"
+#include "app/MainForm.h"
 #include "app/Program.h"
 #include "app/StartTrace.h"
+#include "gift/GiftFile.h"
+#include "play/DecodeAhead.h"
+#include "play/Jigsaw.h"
 
 int main(int argc, char** argv) {
     pzm::StartMark("main");
+    // The picture decodes while Qt starts, the windows are made and the first
+    // tick is awaited; the build takes it over.
+    auto ahead = std::make_unique<pzm::TDecodeAhead>(pzm::OwnExecutablePath());
     pzm::TApplication app(argc, argv);
     pzm::StartMark("application");
     pzm::TProgram program;
     pzm::StartMark("windows");
+    program.MainForm().Jigsaw().SetDecodeAhead(std::move(ahead));
     if (!program.Start()) return 1;
     return app.exec();
 }

@@ -14,11 +14,15 @@
 namespace pzm {
 
 void DecodePicture(std::vector<std::uint8_t> jpeg, TIndexedBitmap& target, TProgress& progress) {
+    DecodePicture(std::move(jpeg), target, [&progress] { progress.DecodeStep(); });
+}
+
+void DecodePicture(std::vector<std::uint8_t> jpeg, TIndexedBitmap& target, const std::function<void()>& step) {
     // An empty block would leave the component without a picture.
     if (jpeg.empty()) throw EJPEGException(JPEGMessageText(JERR_INPUT_EMPTY));
     TJPEGImage image;
     image.SetProgressStep(10);
-    image.OnProgress = [&progress](TJPEGImage&) { progress.DecodeStep(); };
+    image.OnProgress = [&step](TJPEGImage&) { step(); };
     image.LoadFromStream(std::move(jpeg));
     target = image.TakeBitmap();
 }

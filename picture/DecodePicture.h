@@ -4,6 +4,7 @@
 // up-sampling; progress "Decompressing image: " in steps of 10 %.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace pzm {
@@ -15,5 +16,7 @@ class TProgress;
 // file"); target is left unchanged then. The bytes are taken over: pass the
 // block with std::move so that it is held once.
 void DecodePicture(std::vector<std::uint8_t> jpeg, TIndexedBitmap& target, TProgress& progress);
+// The same, with each 10 % step told to step (on the decoding thread).
+void DecodePicture(std::vector<std::uint8_t> jpeg, TIndexedBitmap& target, const std::function<void()>& step);
 
 }  // namespace pzm

@@ -6,6 +6,7 @@
 #include "gift/GiftFile.h"
 #include "picture/DecodePicture.h"
 #include "platform/Shell.h"
+#include "play/DecodeAhead.h"
 
 namespace pzm {
 
@@ -43,8 +44,13 @@ void TJigsaw::LoadGift(const std::string& path) {
     AutoSolveUsed = false;
 }
 
+void TJigsaw::SetDecodeAhead(std::unique_ptr<TDecodeAhead> ahead) { FDecodeAhead = std::move(ahead); }
+
 void TJigsaw::BuildPuzzle() {
-    DecodePicture(ReadPictureBytes(GiftFileName, Trailer), Picture, Progress());
+    // Taken once: a later build (none today) decodes on the spot.
+    const std::unique_ptr<TDecodeAhead> ahead = std::move(FDecodeAhead);
+    if (!ahead || !ahead->Finish(GiftFileName, Trailer, Picture, Progress()))
+        DecodePicture(ReadPictureBytes(GiftFileName, Trailer), Picture, Progress());
     OverlayPicture = Picture;
     BuildPieces();
 }

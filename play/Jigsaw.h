@@ -4,6 +4,7 @@
 // cheating switch and the score.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "platform/Shell.h"
 
 namespace pzm {
+
+class TDecodeAhead;
 
 // What a hint flashed or a step of the auto-solve fetched: the group's piece
 // and its partner, by Index (Neighbour -1 when no side qualified).
@@ -53,6 +56,9 @@ public:
     // Decodes the picture and runs the construction sequence; raises on any
     // failure of its steps.
     void BuildPuzzle();
+    // A decode started ahead for the gift: BuildPuzzle takes its picture
+    // over when it is for the loaded gift, and decodes itself otherwise.
+    void SetDecodeAhead(std::unique_ptr<TDecodeAhead> ahead);
     // LoadGift, then BuildPuzzle: the whole start before play.
     void LoadAndBuild(const std::string& path);
     // Starts play on a board of w x h pixels: the first scatter, the play
@@ -125,6 +131,8 @@ private:
     // The solve's first move: q's group upright, q where it lies in the
     // puzzle centred on the board (kept reachable).
     void MoveToCentre(TFormPiece& q);
+
+    std::unique_ptr<TDecodeAhead> FDecodeAhead;
 };
 
 }  // namespace pzm

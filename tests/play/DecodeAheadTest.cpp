@@ -1,0 +1,105 @@
+// A decode started ahead gives the build the same picture and the same status
+// texts as a decode on the spot, and falls back to one for another gift.
+
+#include "play/DecodeAhead.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "gift/GiftFile.h"
+#include "platform/Progress.h"
+#include "play/Jigsaw.h"
+#include "tests/pieces/PiecesFixture.h"
+#include "tests/play/SaveFixture.h"
+
+namespace pzm::test {
+namespace {
+
+class DecodeAheadTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        FRoot = std::filesystem::temp_directory_path() / ("pzm-ahead-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(FRoot);
+        WriteGift(Path("a"), 20, 4711);
+        WriteGift(Path("b"), 30, 99);
+        // The picture block of gift a with its entropy-coded data cut short.
+        std::string broken = ReadText(Path("a"));
+        const GiftTrailer t = ReadGiftTrailer(Path("a"));
+        std::fill_n(broken.begin() + t.PictureOffset + t.PictureSize / 2, t.PictureSize / 2, '\0');
+        WriteText(Path("broken"), broken);
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(FRoot); }
+    static std::string Path(const std::string& name) { return (FRoot / name).string(); }
+
+    struct TGame {
+        TRecordingShell Shell;
+        TJigsaw Game{Shell};
+    };
+
+    // LoadAndBuild of gift, with a decode started ahead for aheadFor (none when empty).
+    static std::unique_ptr<TGame> Build(const std::string& gift, const std::string& aheadFor) {
+        auto g = std::make_unique<TGame>();
+        if (!aheadFor.empty()) g->Game.SetDecodeAhead(std::make_unique<TDecodeAhead>(aheadFor));
+        g->Game.LoadAndBuild(gift);
+        return g;
+    }
+
+    static void ExpectSameBuild(const TGame& a, const TGame& b) {
+        EXPECT_EQ(a.Shell.Status, b.Shell.Status);
+        EXPECT_TRUE(a.Game.Picture == b.Game.Picture);
+        ASSERT_EQ(a.Game.PieceCount, b.Game.PieceCount);
+        for (int i = 0; i < a.Game.PieceCount; ++i)
+            EXPECT_EQ(a.Game.PieceItems[i]->ColorKey, b.Game.PieceItems[i]->ColorKey) << "piece " << i;
+    }
+
+    static inline std::filesystem::path FRoot;
+};
+
+TEST_F(DecodeAheadTest, TheBuildIsTheSameAsWithADecodeOnTheSpot) {
+    const auto direct = Build(Path("a"), "");
+    const auto ahead = Build(Path("a"), Path("a"));
+    ExpectSameBuild(*direct, *ahead);
+    // The decoder's ten steps were all shown, in order, before the cut's texts.
+    ASSERT_GE(ahead->Shell.Status.size(), 10U);
+    EXPECT_EQ(ahead->Shell.Status[0], "Decompressing image: 10%");
+    EXPECT_EQ(ahead->Shell.Status[9], "Decompressing image: 100%");
+}
+
+TEST_F(DecodeAheadTest, ADecodeForAnotherGiftIsLeftAndTheGiftDecodedOnTheSpot) {
+    ExpectSameBuild(*Build(Path("b"), ""), *Build(Path("b"), Path("a")));
+    ExpectSameBuild(*Build(Path("b"), ""), *Build(Path("b"), Path("missing")));
+}
+
+TEST_F(DecodeAheadTest, ADamagedPictureRaisesTheDecodersOwnError) {
+    std::string direct;
+    try {
+        Build(Path("broken"), "");
+    } catch (const std::exception& e) {
+        direct = e.what();
+    }
+    ASSERT_FALSE(direct.empty());
+    try {
+        Build(Path("broken"), Path("broken"));
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(e.what(), direct);
+    }
+}
+
+TEST_F(DecodeAheadTest, AnUnreadableGiftLeavesTheDecodeToTheCaller) {
+    TRecordingShell shell;
+    TProgress progress(shell);
+    TIndexedBitmap picture;
+    TDecodeAhead ahead(Path("missing"));
+    EXPECT_FALSE(ahead.Finish(Path("missing"), GiftTrailer{}, picture, progress));
+    EXPECT_TRUE(shell.Status.empty());
+    // Never finished: the worker is joined on destruction.
+    TDecodeAhead unused(Path("a"));
+}
+
+}  // namespace
+}  // namespace pzm::test
