@@ -81,7 +81,7 @@ end_gift() {
 # the gift is ended. The player's own start marks, in ms from the start, are
 # appended to $work/marks.
 playable() {
-  local t0 t1 pid peak _
+  local t0 t1 pid peak main_cpu all_cpu _
   t0=$(now_ms)
   PZM_START_TRACE=1 "$1" >/dev/null 2>"$work/trace.txt" &
   pid=$!
@@ -91,9 +91,14 @@ playable() {
   done
   t1=$(now_ms)
   peak=$(awk '$1 == "VmHWM:" { printf "%.1f", $2 / 1024 }' "/proc/$pid/status" 2>/dev/null || echo 0)
+  # CPU so far: the main thread's own time on a core (ns, exact), and the
+  # whole process's, ended threads included (clock ticks).
+  main_cpu=$(awk '{ printf "%d", $1 / 1e6 }' "/proc/$pid/task/$pid/schedstat" 2>/dev/null || echo 0)
+  all_cpu=$(awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%d", ($12 + $13) * 1000 / hz }' \
+    "/proc/$pid/stat" 2>/dev/null || echo 0)
   end_gift "$pid"
   awk -v t0="$t0" '$1 == "start-trace" { $2 = int($2 / 1000 - t0); print }' "$work/trace.txt" >>"$work/marks"
-  echo "$((t1 - t0)) $peak"
+  echo "$((t1 - t0)) $peak $main_cpu $all_cpu"
 }
 
 elapsed_ms() {
@@ -123,15 +128,19 @@ for c in "${cases[@]}"; do
   decode=$(median_of elapsed_ms "$giftpack" picture "$gift" -o "$work/picture.bmp")
   cut=$(median_of elapsed_ms "$giftpack" cut "$gift")
   cut_peak=$(peak_of "$giftpack" cut "$gift")
-  times=() peaks=()
+  times=() peaks=() mains=() alls=()
   : >"$work/marks"
   for _ in $(seq "$runs"); do
-    read -r t p < <(playable "$gift")
+    read -r t p m a < <(playable "$gift")
     times+=("$t")
     peaks+=("$p")
+    mains+=("$m")
+    alls+=("$a")
   done
   start=$(printf '%s\n' "${times[@]}" | median)
   peak=$(printf '%s\n' "${peaks[@]}" | median)
+  main_cpu=$(printf '%s\n' "${mains[@]}" | median)
+  all_cpu=$(printf '%s\n' "${alls[@]}" | median)
   # (a): start to playable over the floor, the bare window's start plus the
   # headless decode and build.
   ratio=$(awk -v s="$start" -v b="$bare_start" -v c="$cut" 'BEGIN { printf "%.2f", s / (b + c) }')
@@ -142,6 +151,8 @@ for c in "${cases[@]}"; do
   fi
   printf '%-7s %6s ms %6s ms %6s ms %8s %6s MiB %6s MiB %11s   (starts: %s)\n' "$c" "$decode" "$cut" "$start" \
     "$ratio" "$peak" "$cut_peak" "$vs" "${times[*]}"
+  printf '        cpu until playable: main thread %s ms (off a core %s ms), whole process %s ms\n' "$main_cpu" \
+    "$((start - main_cpu))" "$all_cpu"
   # The median of each start mark over the runs, in the order they came.
   awk '{ name = $3; for (i = 4; i <= NF; i++) name = name " " $i
          if (!(name in n)) order[++count] = name
@@ -155,6 +166,8 @@ for c in "${cases[@]}"; do
 done
 cat <<'NOTE'
 
+cpu: time on a core until the welcome window was seen; the main thread's time off a core is
+start-up spent waiting (the first tick's 100 ms among it).
 marks: the player's own start marks (PZM_START_TRACE), median ms from the start of the process.
 decode: giftpack picture (the decode and a BMP written); cut: giftpack cut (the decode, the build
 and the JSON); ratio: playable / (bare window + cut), at most 1.3 wanted; peak: the player's
