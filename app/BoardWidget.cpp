@@ -3,12 +3,51 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "app/MainForm.h"
 #include "dialogs/QtTypes.h"
 #include "play/Jigsaw.h"
 
 namespace pzm {
+
+namespace {
+
+// For the drag benchmark: with PZM_MOTION_TRACE set, each release of a
+// button writes "motion-trace <moves> <cpu us> <largest us>" to standard
+// error: the motion events handled since the press and the thread CPU time
+// they took, paint included. Without it a move costs one cached test.
+class TMotionTrace {
+public:
+    static TMotionTrace& Instance() {
+        static TMotionTrace trace;
+        return trace;
+    }
+    bool On() const { return FOn; }
+    static long long Now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        constexpr long long kNsPerUs = 1000, kUsPerS = 1000000;
+        return static_cast<long long>(t.tv_sec) * kUsPerS + t.tv_nsec / kNsPerUs;
+    }
+    void Add(long long us) {
+        ++FMoves;
+        FTotal += us;
+        if (us > FLargest) FLargest = us;
+    }
+    void Report() {
+        std::fprintf(stderr, "motion-trace %lld %lld %lld\n", FMoves, FTotal, FLargest);
+        FMoves = FTotal = FLargest = 0;
+    }
+
+private:
+    bool FOn = std::getenv("PZM_MOTION_TRACE") != nullptr;
+    long long FMoves = 0, FTotal = 0, FLargest = 0;
+};
+
+}  // namespace
 
 unsigned ShiftStateOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons, bool doubleClick) {
     unsigned s = 0;
@@ -81,12 +120,17 @@ void TBoardWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void TBoardWidget::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
+    TMotionTrace& trace = TMotionTrace::Instance();
+    const bool timed = trace.On() && e->buttons() != Qt::NoButton;
+    const long long t0 = timed ? TMotionTrace::Now() : 0;
     FForm.PaintBox1MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+    if (timed) trace.Add(TMotionTrace::Now() - t0);
 }
 
 void TBoardWidget::mouseReleaseEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     FForm.PaintBox1MouseUp(e->button(), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+    if (TMotionTrace::Instance().On()) TMotionTrace::Instance().Report();
 }
 
 }  // namespace pzm

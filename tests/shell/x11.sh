@@ -246,8 +246,9 @@ x11_box() {
 x11_count() {
   local crop=()
   [ -n "${3:-}" ] && crop=(-crop "$3" +repage)
+  # The precision keeps counts of a million and more out of exponent notation.
   convert "$1" "${crop[@]}" -alpha off -fill black +opaque "#$2" -fill white -opaque "#$2" -colorspace gray \
-    -format '%[fx:int(mean*w*h+0.5)]' info:- 2>/dev/null
+    -precision 15 -format '%[fx:int(mean*w*h+0.5)]' info:- 2>/dev/null
 }
 
 # x11_differ FILE1 FILE2 [WxH+X+Y]: true when the two images (or that part of

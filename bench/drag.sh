@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# The drag of a large group in the real player under X (Xvfb and openbox):
+# the CPU time a motion event costs while a locked group of about 500 pieces,
+# of all but a few (2000 of 2028), or a single piece follows the mouse on the
+# board of a 4000 x 3000 gift of 2028 pieces. Each case starts the player on
+# saved progress written by build/bench/drag_game (the fresh board with the
+# group locked at its places in the picture, on top and centred), presses the
+# mouse on the group and moves it MOVES times by a few pixels, one move every
+# INTERVAL ms (xdotool, one process), back and forth. The player's CPU time
+# (every thread, /proc/PID/task/*/schedstat) over the moves, minus its idle
+# rate measured just before over the same wall time, is divided by the motion
+# events it handled (PZM_MOTION_TRACE, which also gives the thread CPU time
+# spent in the board's move handler, paint included, and its largest). The X
+# server's CPU per event is shown beside it. Each case is run at every piece
+# SCALE given (default 100, the gift's own size, where a 500-piece group
+# already covers the whole board, and 25, where the whole puzzle fits it).
+#   bench/drag.sh [BUILD_DIR] [MOVES] [SCALE...]    (INTERVAL=10 by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+moves=${2:-300}
+shift $(($# < 2 ? $# : 2))
+scales=("$@")
+[ ${#scales[@]} -gt 0 ] || scales=(100 25)
+interval=${INTERVAL:-10}
+groups=(1 500 2000)
+player=$build/app/pazzelmoor-gift
+giftpack=$build/tools/giftpack/giftpack
+drag_game=$build/bench/drag_game
+for f in "$player" "$giftpack" "$drag_game"; do
+  [ -x "$f" ] || { echo "drag: $f is missing; build first (cmake --build $build)" >&2; exit 1; }
+done
+# shellcheck source=tests/shell/gift.sh
+source tests/shell/gift.sh
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pzm-drag.XXXXXX")
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  x11_stop
+  rm -rf "$work"
+}
+gift_test "drag" "$work"
+x11_start 1280x1024x24
+trap cleanup EXIT
+export SDL_AUDIODRIVER=dummy PZM_MOTION_TRACE=1
+gift_make "$player" "$giftpack" 4000x3000 2000 7 --title "Large"
+
+# CPU nanoseconds a process has used, all its threads.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+now_ns() { date +%s%N; }
+
+# The main window's client size: nearly the whole screen, frame included,
+# as a player of 2000 pieces would have it.
+window_w=1270 window_h=990
+# Starts the gift (output in out-TAG.txt and err-TAG.txt), sets pid and main,
+# sizes the window, closes the welcome and answers Yes to continue.
+start_saved() {
+  local box
+  GIFT_ERR="$work/err-$1.txt"
+  "$work/gift" >"$work/out-$1.txt" 2>"$GIFT_ERR" &
+  pid=$!
+  main=$(x11_wait_window "$title" 30 main) || fail "no main window"
+  xdotool windowmove --sync "$main" 0 0 windowsize --sync "$main" "$window_w" "$window_h" >/dev/null 2>&1 ||
+    xdotool windowsize "$main" "$window_w" "$window_h"
+  for box in welcome question; do
+    box=$(x11_wait_window "$title" 30 modal) || fail "no $box window"
+    x11_key "$box" Return
+    x11_wait_gone "$box" 10
+  done
+}
+
+# Ends the gift: TERM, and KILL if it is still there two seconds later.
+end_gift() {
+  local _
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
+
+# Waits until the player has used less than 2 % of a core over half a second.
+wait_quiet() {
+  local a b _
+  for _ in $(seq 60); do
+    a=$(cpu_ns "$pid")
+    sleep 0.5
+    b=$(cpu_ns "$pid")
+    [ $((b - a)) -lt 10000000 ] && return 0
+  done
+  fail "the player did not come to rest"
+}
+
+# The board on the screen, from a start with every piece piled in its corner.
+"$drag_game" "$work/gift" 1000 800 0 100
+start_saved calibrate
+gift_board "$work/calibrate.png"
+read -r wx wy _ _ <<<"$(x11_geometry "$main")"
+end_gift
+echo "board ${bw} x ${bh} at (${bx}, ${by}) of the window; ${moves} moves, one every ${interval} ms"
+echo
+printf '%5s %6s %11s %6s %7s %7s %9s %9s %9s %9s\n' scale group 'lift px' moves handled 'wall s' \
+  'cpu ms' 'frame ms' 'max ms' 'X ms'
+
+# run SCALE GROUP: one row of the table.
+run() {
+  local scale=$1 group=$2 gx gy lw lh x y i k script t0 t1 c0 c1 x0 x1 i0 i1 trace
+  read -r _ gx gy < <("$drag_game" "$work/gift" "$bw" "$bh" "$group" "$scale" | awk '$1 == "grab"')
+  read -r _ lw lh < <("$drag_game" "$work/gift" "$bw" "$bh" "$group" "$scale" | awk '$1 == "lift"')
+  start_saved "$scale-$group"
+  x=$((wx + bx + gx)) y=$((wy + by + gy))
+  wait_quiet
+  # The idle rate, over two seconds.
+  i0=$(cpu_ns "$pid") t0=$(now_ns)
+  sleep 2
+  i1=$(cpu_ns "$pid") t1=$(now_ns)
+  local idle_per_s=$(((i1 - i0) * 1000000000 / (t1 - t0)))
+  xdotool mousemove --sync "$x" "$y" >/dev/null
+  sleep 0.1
+  xdotool mousedown 1
+  wait_quiet
+  # One xdotool for every move, a triangle of (3, 2) pixel steps.
+  script=()
+  for i in $(seq 1 "$moves"); do
+    k=$((i % 100 < 50 ? i % 100 : 100 - i % 100))
+    script+=(mousemove --sync $((x + 3 * k + 1)) $((y + 2 * k + 1)) sleep "0.$(printf '%03d' "$interval")")
+  done
+  c0=$(cpu_ns "$pid") x0=$(cpu_ns "$X11_XVFB_PID") t0=$(now_ns)
+  xdotool "${script[@]}"
+  c1=$(cpu_ns "$pid") x1=$(cpu_ns "$X11_XVFB_PID") t1=$(now_ns)
+  xdotool mouseup 1
+  sleep 0.3
+  wait_quiet
+  trace=$(awk '$1 == "motion-trace" { line = $0 } END { print line }' "$GIFT_ERR")
+  end_gift
+  [ -n "$trace" ] || fail "no motion trace from the player (scale $scale, group $group)"
+  read -r _ handled frame_us largest_us <<<"$trace"
+  [ "$handled" -gt 0 ] || fail "the player handled no motion (scale $scale, group $group)"
+  awk -v s="$scale" -v g="$group" -v lw="$lw" -v lh="$lh" -v m="$moves" -v h="$handled" -v t="$((t1 - t0))" \
+    -v c="$((c1 - c0))" -v idle="$idle_per_s" -v f="$frame_us" -v l="$largest_us" -v xs="$((x1 - x0))" 'BEGIN {
+      cpu = (c - idle * t / 1e9) / h / 1e6
+      printf "%5d %6d %11s %6d %7d %7.2f %9.2f %9.2f %9.2f %9.2f\n", s, g, lw "x" lh, m, h, t / 1e9, cpu, \
+        f / h / 1e3, l / 1e3, xs / h / 1e6 }'
+}
+
+for s in "${scales[@]}"; do
+  for g in "${groups[@]}"; do run "$s" "$g"; done
+done
+cat <<'NOTE'
+
+lift px: the part of the board the lifted piece or group covers; moves: sent; handled: motion events
+the player's board took while the button was down (the toolkit merges queued ones); cpu ms: the
+player's CPU time over the moves, minus its idle rate over the same time, per handled event; frame ms:
+the thread CPU time in the board's move handler (the frame and its paint), per event, and max ms its
+largest; X ms: the X server's CPU time per handled event. Wanted: a frame below 4 ms, following the
+lift's size rather than the piece count.
+NOTE
