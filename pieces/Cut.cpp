@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "pieces/Bezier.h"
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "pieces/Budget.h"
 #include "pieces/CutMap.h"
 #include "pieces/Pieces.h"
@@ -117,9 +121,31 @@ void TPieces::CloseHoles() {
         const std::uint8_t* above = CutMap.data() + static_cast<std::size_t>(y - 1) * w;
         std::uint8_t* row = CutMap.data() + static_cast<std::size_t>(y) * w;
         const std::uint8_t* below = CutMap.data() + static_cast<std::size_t>(y + 1) * w;
-        for (std::size_t x = 1; x + 1 < w; ++x)
-            if (row[x] == 0 && row[x - 1] != 0 && row[x + 1] != 0 && above[x] != 0 && below[x] != 0)
-                row[x] = row[x - 1];
+        const auto close = [&](std::size_t from, std::size_t to) {
+            for (std::size_t x = from; x < to; ++x)
+                if (row[x] == 0 && row[x - 1] != 0 && row[x + 1] != 0 && above[x] != 0 && below[x] != 0)
+                    row[x] = row[x - 1];
+        };
+        std::size_t x = 1;
+#ifdef __SSE2__
+        // Holes are rare: sixteen pixels are tested at once, and only a block
+        // that holds one goes through the pass pixel by pixel. A block without
+        // a hole in the map as it stands changes nothing, since a pixel can
+        // only become a hole through a change of its own block.
+        const __m128i zero = _mm_setzero_si128();
+        const auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+        for (; x + 17 <= w; x += 16) {
+            // A hole: 0 itself, none of its four neighbours 0.
+            const __m128i holes =
+                _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(load(row + x - 1), zero),
+                                              _mm_or_si128(_mm_cmpeq_epi8(load(row + x + 1), zero),
+                                                           _mm_or_si128(_mm_cmpeq_epi8(load(above + x), zero),
+                                                                        _mm_cmpeq_epi8(load(below + x), zero)))),
+                                 _mm_cmpeq_epi8(load(row + x), zero));
+            if (_mm_movemask_epi8(holes) != 0) close(x, x + 16);
+        }
+#endif
+        if (w >= 2) close(x, w - 1);
     }
 }
 

@@ -2,8 +2,13 @@
 // slot size chosen and the outline and mask planes written.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "pieces/Budget.h"
 #include "pieces/CutMap.h"
@@ -16,6 +21,40 @@ namespace pzm {
 namespace {
 
 constexpr int kMinFloodMargin = 8;  // pixels around a seed in its flood window, at least
+
+// The byte with its bits in the opposite order: a mask byte holds its
+// leftmost pixel in the top bit.
+constexpr std::array<std::uint8_t, 256> kReversedBits = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i) {
+        unsigned r = 0;
+        for (unsigned b = 0; b < 8; ++b)
+            if (i & (1u << b)) r |= 0x80u >> b;
+        t[i] = static_cast<std::uint8_t>(r);
+    }
+    return t;
+}();
+
+// Clears, in the mask row d, the bit of every pixel c in [c0, c1) with
+// s[c] == label (pixel c is bit 0x80 >> (c & 7) of byte c >> 3).
+void ClearLabelBits(const std::uint8_t* s, std::uint8_t* d, int c0, int c1, std::uint8_t label) {
+    int c = c0;
+    const auto one = [&](int x) {
+        if (s[x] == label) d[x >> 3] = static_cast<std::uint8_t>(d[x >> 3] & ~(0x80u >> (x & 7)));
+    };
+    for (; c < c1 && (c & 7) != 0; ++c) one(c);
+#ifdef __SSE2__
+    // Sixteen pixels, two whole mask bytes, at a time.
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(label));
+    for (; c + 16 <= c1; c += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + c));
+        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)));
+        d[c >> 3] = static_cast<std::uint8_t>(d[c >> 3] & ~kReversedBits[hits & 0xFF]);
+        d[(c >> 3) + 1] = static_cast<std::uint8_t>(d[(c >> 3) + 1] & ~kReversedBits[hits >> 8]);
+    }
+#endif
+    for (; c < c1; ++c) one(c);
+}
 
 // The four-connected scan-line fill of the 0 pixels of a byte raster. It
 // fills the pixels a recursive fill from the seed fills (an explicit stack
@@ -275,8 +314,7 @@ void TPieces::BuildPieceMask(const TFormPiece& p, const std::vector<std::uint8_t
                                 static_cast<std::size_t>(p.HomeX);
         std::uint8_t* d = plane + static_cast<std::size_t>(row * SlotHeight + r) * stride +
                           static_cast<std::size_t>(col * SlotWidth / 8);
-        for (int c = c0; c < c1; ++c)
-            if (s[c] == label) d[c >> 3] = static_cast<std::uint8_t>(d[c >> 3] & ~(0x80u >> (c & 7)));
+        ClearLabelBits(s, d, c0, c1, label);
     }
 }
 

@@ -114,6 +114,40 @@ TEST(CloseHoles, FillsSingleEnclosedPixelsWithTheLeftLabel) {
     EXPECT_EQ(game.CutMap, expected);
 }
 
+// The pass pixel by pixel, straight from its rule, against the one that
+// tests sixteen pixels at a time: maps from nearly empty to nearly all lines,
+// widths around the block size, holes side by side and in chains.
+TEST(CloseHoles, GivesThePixelByPixelResultOnMapsOfAnyDensity) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const int width : {2, 17, 18, 33, 53, 200})
+        for (const unsigned emptyPercent : {5u, 30u, 60u, 95u}) {
+            TNullShell shell;
+            TPieces game(shell);
+            game.PuzzleWidth = width;
+            game.PuzzleHeight = 40;
+            game.CutMap.resize(static_cast<std::size_t>(width) * 40);
+            for (std::uint8_t& v : game.CutMap)
+                v = next() % 100 < emptyPercent ? 0 : static_cast<std::uint8_t>(1 + next() % 200);
+            game.CutMapSize = game.CutMap.size();
+            std::vector<std::uint8_t> expected = game.CutMap;
+            const auto at = [&](int x, int y) -> std::uint8_t& {
+                return expected[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                static_cast<std::size_t>(x)];
+            };
+            for (int y = 1; y < 39; ++y)
+                for (int x = 1; x < width - 1; ++x)
+                    if (at(x, y) == 0 && at(x - 1, y) != 0 && at(x + 1, y) != 0 && at(x, y - 1) != 0 &&
+                        at(x, y + 1) != 0)
+                        at(x, y) = at(x - 1, y);
+            game.CloseHoles();
+            EXPECT_EQ(game.CutMap, expected) << width << " wide, " << emptyPercent << "% empty";
+        }
+}
+
 // The generator's state after count draws from seed.
 std::uint32_t Advance(std::uint32_t seed, int count) {
     for (int i = 0; i < count; ++i) seed = seed * 134775813u + 1u;
