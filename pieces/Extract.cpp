@@ -56,6 +56,40 @@ void ClearLabelBits(const std::uint8_t* s, std::uint8_t* d, int c0, int c1, std:
     for (; c < c1; ++c) one(c);
 }
 
+// The first i in [from, to) with row[i] != 0; to when there is none.
+int FirstNonZero(const std::uint8_t* row, int from, int to) {
+    int i = from;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= to; i += 16) {
+        const auto set = static_cast<unsigned>(_mm_movemask_epi8(
+                             _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)), zero))) ^
+                         0xFFFFu;
+        if (set != 0) return i + __builtin_ctz(set);
+    }
+#endif
+    for (; i < to && row[i] == 0; ++i) {
+    }
+    return i;
+}
+
+// The last i in [0, from] with row[i] != 0; -1 when there is none.
+int LastNonZero(const std::uint8_t* row, int from) {
+    int i = from;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i >= 15; i -= 16) {
+        const auto set = static_cast<unsigned>(_mm_movemask_epi8(
+                             _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i - 15)), zero))) ^
+                         0xFFFFu;
+        if (set != 0) return i - 15 + 31 - __builtin_clz(set);
+    }
+#endif
+    for (; i >= 0 && row[i] == 0; --i) {
+    }
+    return i;
+}
+
 // The four-connected scan-line fill of the 0 pixels of a byte raster. It
 // fills the pixels a recursive fill from the seed fills (an explicit stack
 // instead of the recursion) and grows the box: left, top, and the largest x
@@ -73,16 +107,12 @@ struct TRegionFill {
     // One run through (x, y); returns its ends (l > r when nothing was set).
     void Run(int x, int y, int& l, int& r) {
         std::uint8_t* row = map + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        l = x + 1;
-        for (int i = x; i >= 0 && row[i] == 0; --i) {
-            row[i] = label;
-            l = i;
-        }
-        r = x;
-        for (int i = x + 1; i < width && row[i] == 0; ++i) {
-            row[i] = label;
-            r = i;
-        }
+        // Leftwards from x and rightwards from x + 1, each up to the first line.
+        l = LastNonZero(row, x) + 1;
+        const int end = FirstNonZero(row, x + 1, width);
+        std::fill(row + l, row + x + 1, label);
+        std::fill(row + x + 1, row + end, label);
+        r = std::max(x, end - 1);
         left = std::min(left, l);
         right = std::max(right, r);
         top = std::min(top, y);
@@ -92,8 +122,22 @@ struct TRegionFill {
     // Queues the start of every 0 run of row y between l and r.
     void Queue(int l, int r, int y) {
         const std::uint8_t* row = map + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        for (int i = l; i <= r; ++i)
-            if (row[i] == 0 && (i == l || row[i - 1] != 0)) stack.push_back({i, y});
+        if (l > r) return;
+        if (row[l] == 0) stack.push_back({l, y});
+        int i = l + 1;
+#ifdef __SSE2__
+        // A start: 0 after a non-zero pixel; sixteen pixels at a time, in order.
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 15 <= r; i += 16) {
+            const __m128i here = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)), zero);
+            const __m128i before = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i - 1)), zero);
+            for (auto starts = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(before, here))); starts != 0;
+                 starts &= starts - 1)
+                stack.push_back({i + __builtin_ctz(starts), y});
+        }
+#endif
+        for (; i <= r; ++i)
+            if (row[i] == 0 && row[i - 1] != 0) stack.push_back({i, y});
     }
 
     void Fill(int x, int y) {
@@ -204,9 +248,27 @@ struct TWindowFlood {
             const std::size_t at =
                 static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0);
             const std::uint8_t* from = window.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-            for (int x = l; x <= r; ++x)
-                if (from[x] != 0 && cut[at + static_cast<std::size_t>(x)] == 0)
-                    raster[at + static_cast<std::size_t>(x)] = label;
+            const std::uint8_t* lines = cut + at;
+            std::uint8_t* to = raster + at;
+            int x = l;
+#ifdef __SSE2__
+            // Sixteen pixels at a time where the region covers them all; only
+            // this piece's pixels are written, as other pieces fill theirs at
+            // the same time.
+            const __m128i zero = _mm_setzero_si128();
+            for (; x + 15 <= r; x += 16) {
+                const __m128i empty = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), zero);
+                const __m128i clear =
+                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lines + x)), zero);
+                const auto mine = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(empty, clear)));
+                if (mine == 0xFFFFu)
+                    std::fill_n(to + x, 16, label);
+                else
+                    for (unsigned m = mine; m != 0; m &= m - 1) to[x + __builtin_ctz(m)] = label;
+            }
+#endif
+            for (; x <= r; ++x)
+                if (from[x] != 0 && lines[x] == 0) to[x] = label;
         }
         left = l + x0;
         right = r + x0;
