@@ -62,7 +62,6 @@ namespace {
 
 constexpr int kOuterWidth = 577;
 constexpr int kOuterHeight = 501;
-constexpr int kWaveCount = 2;  // the join click and the finish fanfare
 
 // The user's time separator: the first character between the hour and the
 // minute fields of the short time format, ":" when there is none.
@@ -111,7 +110,7 @@ TMainForm::TMainForm(std::string giftPath, QWidget* parent) : QMainWindow(parent
         [this](std::function<void()> f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); });
     FAudio->SetMusicEndHandler([this] { Guarded([this] { MediaPlayer1Notify(); }); });
     FSounds = std::make_unique<TSoundStore>(*FAudio, FindWaveResource);
-    FSounds->LoadWaves(kWaveCount);
+    FSounds->LoadWaves(kProgramWaves);
 
     FShell = std::make_unique<TQtShell>(*this);
     FJigsaw = std::make_unique<TJigsaw>(*FShell);

@@ -1,6 +1,12 @@
 #include "app/Program.h"
 
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
 #include "app/MainForm.h"
+#include "audio/SdlAudio.h"
 #include "dialogs/About.h"
 #include "dialogs/Aboutjig.h"
 #include "dialogs/Congrats.h"
@@ -13,6 +19,7 @@
 #include "dialogs/Solve.h"
 #include "dialogs/Splash.h"
 #include "dialogs/Zoom.h"
+#include "resources/Waves.h"
 
 namespace pzm {
 
@@ -64,6 +71,13 @@ TProgram::TProgram(std::string giftPath) {
 }
 
 TProgram::~TProgram() = default;
+
+void TProgram::OpenAudio() {
+    // The bytes the main window's sound store loads: the same resources.
+    std::vector<std::span<const std::uint8_t>> waves;
+    for (int n = 1; n <= kProgramWaves; ++n) waves.push_back(FindWaveResource("WAVDATA", "Wave" + std::to_string(n)));
+    TSdlAudio::OpenInBackground(std::move(waves));
+}
 
 bool TProgram::Start() {
     FWindows.MainForm->show();

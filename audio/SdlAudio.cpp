@@ -1,10 +1,8 @@
 #include "audio/SdlAudio.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <cassert>
 
+#include "audio/SdlLibrary.h"
 #include "platform/Errors.h"
 
 namespace pzm {
@@ -28,44 +26,126 @@ std::string& DefaultSoundFonts() {
     return paths;
 }
 
+// The libraries, loaded by now: every call below comes after a device opened.
+const TSdlLibrary& Sdl() { return *TSdlLibrary::Get(); }
+
+struct TDevice {
+    bool Open = false;
+    bool Midi = false;
+};
+
+TDevice OpenDevice(const std::string& soundFonts) {
+    const TSdlLibrary* sdl = TSdlLibrary::Get();
+    if (!sdl) return {};
+    // SDL would turn SIGINT and SIGTERM into quit events that nobody reads:
+    // the player keeps the system's handling (and its own song-file cleanup).
+    sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return {};
+    sdl->Mix_Init(MIX_INIT_MID);
+    // Before the device opens: the MIDI decoder reads it only then.
+    sdl->Mix_SetSoundFonts(soundFonts.c_str());
+    if (sdl->Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) != 0) {
+        sdl->Mix_Quit();
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return {};
+    }
+    sdl->Mix_AllocateChannels(1);
+    return {true, sdl->Mix_HasMusicDecoder("MIDI") == SDL_TRUE};
+}
+
+void CloseDevice() {
+    Sdl().Mix_CloseAudio();
+    Sdl().Mix_Quit();
+    Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* ConvertWave(std::span<const std::uint8_t> wave) {
+    return Sdl().Mix_LoadWAV_RW(Sdl().SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size())), 1);
+}
+
+// The device opened in the background, until a TSdlAudio takes it.
+struct TOpening {
+    std::string SoundFonts;
+    std::thread Thread;
+    // Written by the thread; read once it has been joined.
+    TDevice Device;
+    std::vector<std::pair<std::span<const std::uint8_t>, Mix_Chunk*>> Waves;
+
+    TOpening(std::vector<std::span<const std::uint8_t>> waves, std::string soundFonts)
+        : SoundFonts(std::move(soundFonts)) {
+        for (auto w : waves) Waves.emplace_back(w, nullptr);
+        Thread = std::thread([this] {
+            Device = OpenDevice(SoundFonts);
+            if (!Device.Open) return;
+            for (auto& [bytes, chunk] : Waves)
+                if (!bytes.empty()) chunk = ConvertWave(bytes);
+        });
+    }
+    TOpening(const TOpening&) = delete;
+    TOpening& operator=(const TOpening&) = delete;
+
+    // Waits for the thread. The device is the caller's.
+    TDevice Take() {
+        Thread.join();
+        const TDevice d = Device;
+        Device = {};
+        return d;
+    }
+
+    // Nobody took the device: closed at exit.
+    ~TOpening() {
+        if (Thread.joinable()) Thread.join();
+        if (!Device.Open) return;
+        for (auto& w : Waves)
+            if (w.second) Sdl().Mix_FreeChunk(w.second);
+        CloseDevice();
+    }
+};
+
+std::unique_ptr<TOpening>& Opening() {
+    static std::unique_ptr<TOpening> opening;
+    return opening;
+}
+
 }  // namespace
 
 std::string TSdlAudio::SoundFonts() { return DefaultSoundFonts(); }
 
 void TSdlAudio::SetSoundFonts(std::string paths) { DefaultSoundFonts() = std::move(paths); }
 
+void TSdlAudio::OpenInBackground(std::vector<std::span<const std::uint8_t>> waves, std::string soundFonts) {
+    assert(!gAudio && !Opening());
+    Opening() = std::make_unique<TOpening>(std::move(waves), std::move(soundFonts));
+}
+
 TSdlAudio::TSdlAudio(TPoster post, std::string soundFonts)
     : FPost(std::move(post)), FUiThread(std::this_thread::get_id()) {
     assert(!gAudio);
     gAudio = this;
-    // SDL would turn SIGINT and SIGTERM into quit events that nobody reads:
-    // the player keeps the system's handling (and its own song-file cleanup).
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    Mix_Init(MIX_INIT_MID);
-    // Before the device opens: the MIDI decoder reads it only then.
-    Mix_SetSoundFonts(soundFonts.c_str());
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) != 0) {
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+    std::unique_ptr<TOpening> opening = std::move(Opening());
+    TDevice device;
+    if (opening && opening->SoundFonts == soundFonts) {
+        device = opening->Take();
+        if (device.Open) FPrepared = std::move(opening->Waves);
+    } else {
+        opening.reset();  // another soundfont: that device closes first
+        device = OpenDevice(soundFonts);
     }
-    FOpen = true;
-    Mix_AllocateChannels(1);
-    FMidi = Mix_HasMusicDecoder("MIDI") == SDL_TRUE;
-    Mix_HookMusicFinished(&TSdlAudio::MusicFinishedHook);
+    FOpen = device.Open;
+    FMidi = device.Midi;
+    if (FOpen) Sdl().Mix_HookMusicFinished(&TSdlAudio::MusicFinishedHook);
 }
 
 TSdlAudio::~TSdlAudio() {
     if (FOpen) {
         StopMusic();
-        Mix_HookMusicFinished(nullptr);
+        Sdl().Mix_HookMusicFinished(nullptr);
         FreeSong();
         StopWaves();
         for (int n = 1; n <= kMaxWaves; ++n) FreeWave(n);
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        for (auto& w : FPrepared)
+            if (w.second) Sdl().Mix_FreeChunk(w.second);
+        CloseDevice();
     }
     gAudio = nullptr;
 }
@@ -73,23 +153,29 @@ TSdlAudio::~TSdlAudio() {
 bool TSdlAudio::LoadWave(int n, std::span<const std::uint8_t> wave) {
     if (!FOpen || n < 1 || n > kMaxWaves || wave.empty()) return false;
     FreeWave(n);
-    FWaves[n - 1] = Mix_LoadWAV_RW(SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size())), 1);
+    for (auto p = FPrepared.begin(); p != FPrepared.end(); ++p) {
+        if (p->first.data() != wave.data() || p->first.size() != wave.size()) continue;
+        FWaves[n - 1] = p->second;
+        FPrepared.erase(p);
+        return FWaves[n - 1] != nullptr;
+    }
+    FWaves[n - 1] = ConvertWave(wave);
     return FWaves[n - 1] != nullptr;
 }
 
 void TSdlAudio::FreeWave(int n) {
     if (n < 1 || n > kMaxWaves || !FWaves[n - 1]) return;
-    if (Mix_GetChunk(kEffectsChannel) == FWaves[n - 1]) Mix_HaltChannel(kEffectsChannel);
-    Mix_FreeChunk(FWaves[n - 1]);
+    if (Sdl().Mix_GetChunk(kEffectsChannel) == FWaves[n - 1]) Sdl().Mix_HaltChannel(kEffectsChannel);
+    Sdl().Mix_FreeChunk(FWaves[n - 1]);
     FWaves[n - 1] = nullptr;
 }
 
 void TSdlAudio::PlayWave(int n) {
-    if (FOpen && n >= 1 && n <= kMaxWaves && FWaves[n - 1]) Mix_PlayChannel(kEffectsChannel, FWaves[n - 1], 0);
+    if (FOpen && n >= 1 && n <= kMaxWaves && FWaves[n - 1]) Sdl().Mix_PlayChannel(kEffectsChannel, FWaves[n - 1], 0);
 }
 
 void TSdlAudio::StopWaves() {
-    if (FOpen) Mix_HaltChannel(kEffectsChannel);
+    if (FOpen) Sdl().Mix_HaltChannel(kEffectsChannel);
 }
 
 bool TSdlAudio::MusicAvailable() const { return FOpen && FMidi; }
@@ -101,13 +187,13 @@ void TSdlAudio::PlayMusic(const std::string& path) {
     // repeat does not load the soundfont again.
     if (!FSong || path != FSongPath) {
         FreeSong();
-        FSong = Mix_LoadMUS(path.c_str());
-        if (!FSong) throw EError(Mix_GetError());
+        FSong = Sdl().Mix_LoadMUS(path.c_str());
+        if (!FSong) throw EError(Sdl().SDL_GetError());
         FSongPath = path;
     }
     ++FPlay;
-    if (Mix_PlayMusic(FSong, 1) != 0) {
-        const std::string error = Mix_GetError();
+    if (Sdl().Mix_PlayMusic(FSong, 1) != 0) {
+        const std::string error = Sdl().SDL_GetError();
         FreeSong();
         throw EError(error);
     }
@@ -120,12 +206,12 @@ void TSdlAudio::StopMusic() {
     FSongPlaying = false;
     // The finished hook also runs inside the halt, on this thread, where it is
     // ignored.
-    if (FOpen) Mix_HaltMusic();
+    if (FOpen) Sdl().Mix_HaltMusic();
 }
 
 void TSdlAudio::FreeSong() {
     if (!FSong) return;
-    Mix_FreeMusic(FSong);
+    Sdl().Mix_FreeMusic(FSong);
     FSong = nullptr;
     FSongPath.clear();
 }

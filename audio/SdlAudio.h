@@ -1,13 +1,18 @@
 #pragma once
 // The player's audio output: SDL2_mixer for the waves and for the song, MIDI
-// through FluidSynth and a General MIDI soundfont. Opened once for the run.
+// through FluidSynth and a General MIDI soundfont. Opened once for the run,
+// if wanted on a thread of its own while the program starts.
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "play/Sound.h"
 
@@ -23,8 +28,19 @@ public:
 
     static constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
-    // Opens the audio device (failure leaves a silent output). At most one
-    // lives at a time; create it on the user-interface thread.
+    // Starts opening the device on a thread of its own: loading the
+    // libraries, SDL's audio, the mixer with the soundfonts, then the waves
+    // given, converted to the device's format (their bytes must stay for the
+    // run). The next TSdlAudio made with the same soundfonts takes that
+    // device over, waiting for the thread if it is not done, and LoadWave
+    // takes a prepared wave whose bytes are the same. Call it before any
+    // TSdlAudio; the device is closed at exit if none takes it.
+    static void OpenInBackground(std::vector<std::span<const std::uint8_t>> waves,
+                                 std::string soundFonts = SoundFonts());
+
+    // Opens the audio device, or takes over the one opened in the background
+    // (failure leaves a silent output). At most one lives at a time; create
+    // it on the user-interface thread.
     explicit TSdlAudio(TPoster post, std::string soundFonts = SoundFonts());
     ~TSdlAudio() override;
     TSdlAudio(const TSdlAudio&) = delete;
@@ -55,6 +71,8 @@ private:
     bool FMidi = false;
     std::thread::id FUiThread;
     Mix_Chunk* FWaves[kMaxWaves] = {};
+    // Waves converted in the background, by their bytes, not yet loaded.
+    std::vector<std::pair<std::span<const std::uint8_t>, Mix_Chunk*>> FPrepared;
     Mix_Music* FSong = nullptr;
     std::string FSongPath;
     // Counts the plays and stops: a finish seen for an older play is stale.

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
@@ -105,7 +106,7 @@ struct TWaitCursor {
 
 }  // namespace
 
-TOrderDlg::TOrderDlg(QWidget* parent) : QDialog(parent), FPrinter(QPrinter::HighResolution) {
+TOrderDlg::TOrderDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Order Form"));
     setFixedSize(kClientWidth, kClientHeight);
     setFont(FormFont(17));
@@ -227,11 +228,18 @@ TOrderDlg::TOrderDlg(QWidget* parent) : QDialog(parent), FPrinter(QPrinter::High
     connect(PrintBtn, &QPushButton::clicked, this, [this] { PrintBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(SetupBtn, &QPushButton::clicked, this, [this] {
-        QPageSetupDialog setup(&FPrinter, this);
+        QPageSetupDialog setup(&Printer(), this);
         setup.exec();
     });
     connect(OnlineBtn, &QToolButton::clicked, this,
             [this] { OpenWebPage(this, QString::fromUtf8(maker::kOnlineShop)); });
+}
+
+TOrderDlg::~TOrderDlg() = default;
+
+QPrinter& TOrderDlg::Printer() {
+    if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *FPrinter;
 }
 
 void TOrderDlg::SetObtainedFrom(const QString& text) { Distrib->setText(text); }
@@ -317,33 +325,33 @@ bool TOrderDlg::Validate() {
 }
 
 bool TOrderDlg::ChoosePdfFile() {
-    QString name = FPrinter.outputFileName();
+    QString name = Printer().outputFileName();
     if (name.isEmpty()) name = QDir::home().filePath(QStringLiteral("Order Form.pdf"));
     name = QFileDialog::getSaveFileName(this, QStringLiteral("Print the order form to a PDF file"), name,
                                         QStringLiteral("PDF files (*.pdf)"));
     if (name.isEmpty()) return false;
-    FPrinter.setOutputFileName(name);
+    Printer().setOutputFileName(name);
     return true;
 }
 
 void TOrderDlg::PrintBtnClick() {
     if (!Validate()) return;
     // Without an installed printer Qt prints to PDF: the user picks the file.
-    if (FPrinter.outputFormat() == QPrinter::PdfFormat && !ChoosePdfFile()) return;
+    if (Printer().outputFormat() == QPrinter::PdfFormat && !ChoosePdfFile()) return;
     bool printed = false;
     {
         TWaitCursor busy;
-        printed = PrintForm(FPrinter);
+        printed = PrintForm(Printer());
         emit playWave(kPrintedWave);
     }
     Inform(this, QStringLiteral("Thank you for ordering!  We greatly value your support."));
     if (!printed) {
         QMessageBox box(
             QMessageBox::Critical, kBoxTitle,
-            FPrinter.outputFormat() == QPrinter::PdfFormat
+            Printer().outputFormat() == QPrinter::PdfFormat
                 ? QStringLiteral("The order form could not be written to \"%1\".")
-                      .arg(QDir::toNativeSeparators(FPrinter.outputFileName()))
-                : QStringLiteral("The order form could not be printed on \"%1\".").arg(FPrinter.printerName()),
+                      .arg(QDir::toNativeSeparators(Printer().outputFileName()))
+                : QStringLiteral("The order form could not be printed on \"%1\".").arg(Printer().printerName()),
             QMessageBox::Ok, this);
         box.exec();
     }

@@ -3,12 +3,13 @@
 // for mailing; Online Mall opens the maker's shop in the web browser.
 
 #include <QDialog>
-#include <QPrinter>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 class QToolButton;
 
@@ -18,6 +19,7 @@ class TOrderDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TOrderDlg(QWidget* parent = nullptr);
+    ~TOrderDlg() override;
 
     // The text beside "I obtained my copy from:".
     void SetObtainedFrom(const QString& text);
@@ -27,8 +29,10 @@ public:
     // The form's image on a white background, scaled to fit the printer's
     // page. False when the printer could not be started or finished.
     bool PrintForm(QPrinter& printer);
-    // The printer that Setup... sets up and Print prints to.
-    QPrinter& Printer() { return FPrinter; }
+    // The printer that Setup... sets up and Print prints to, made on first
+    // use: finding the system's printers loads the print plugin, which is too
+    // slow for the program's start.
+    QPrinter& Printer();
 
     QLabel* Product;
     QLabel* ProductShad;
@@ -75,7 +79,7 @@ private:
     bool ChoosePdfFile();
     void SetBackground(const QColor& c);
 
-    QPrinter FPrinter;
+    std::unique_ptr<QPrinter> FPrinter;
 };
 
 }  // namespace pzm

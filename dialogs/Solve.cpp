@@ -26,7 +26,9 @@ TSolveDlg::TSolveDlg(QWidget* parent) : QDialog(parent) {
     move(14, 334);
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 14, true));
 
-    OKBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Stop"), this);
+    // Its icon comes at the first show: looking up a standard icon reads the
+    // icon themes and loads the image plugins, too slow for the start.
+    OKBtn = new QPushButton(QStringLiteral("Stop"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(94, 10, 78, 33);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::close);
@@ -50,6 +52,11 @@ TSolveDlg::TSolveDlg(QWidget* parent) : QDialog(parent) {
     Gauge1->setToolTip(QStringLiteral("Percentage complete"));
     Gauge1->setStatusTip(QStringLiteral("Percentage complete"));
     fill->addWidget(Gauge1);
+}
+
+void TSolveDlg::showEvent(QShowEvent* e) {
+    if (OKBtn->icon().isNull()) OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    QDialog::showEvent(e);
 }
 
 }  // namespace pzm

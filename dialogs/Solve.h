@@ -23,6 +23,9 @@ public:
     QScrollBar* ScrollBar1 = nullptr;  // the speed, 1..10; kept between solves
     QFrame* Panel1 = nullptr;
     TPieGauge* Gauge1 = nullptr;  // per cent complete
+
+protected:
+    void showEvent(QShowEvent* e) override;
 };
 
 }  // namespace pzm

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>

@@ -19,7 +19,6 @@ void TSolveTest::layout() {
     QVERIFY(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(dlg.OKBtn->geometry(), QRect(94, 10, 78, 33));
     QCOMPARE(dlg.OKBtn->text(), QStringLiteral("Stop"));
-    QVERIFY(!dlg.OKBtn->icon().isNull());
     QCOMPARE(dlg.ScrollBar1->geometry(), QRect(94, 56, 78, 25));
     QCOMPARE(dlg.ScrollBar1->orientation(), Qt::Horizontal);
     QCOMPARE(dlg.ScrollBar1->minimum(), 1);
@@ -31,6 +30,7 @@ void TSolveTest::layout() {
     QCOMPARE(dlg.Gauge1->toolTip(), QStringLiteral("Percentage complete"));
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(!dlg.OKBtn->icon().isNull());  // set at the first show
     QCOMPARE(dlg.Gauge1->geometry(), dlg.Panel1->contentsRect());
 
     // The sector grows with the percentage; the rest is the button face.

@@ -16,6 +16,7 @@
 
 #include "audio/SdlAudio.h"
 #include "platform/Errors.h"
+#include "resources/Waves.h"
 
 namespace pzm {
 namespace {
@@ -129,6 +130,42 @@ TEST_F(SdlAudio, AFinishPostedForAnOutputThatHasGoneDoesNothing) {
     }
     Queue.Pump();
     EXPECT_EQ(ends, 0);
+}
+
+// The device opened while the program starts is the one the output uses, with
+// its soundfont and its waves; a wave with other bytes is converted as usual.
+TEST_F(SdlAudio, TakesOverTheDeviceOpenedInTheBackground) {
+    const auto click = FindWaveResource("WAVDATA", "Wave1");
+    const auto fanfare = FindWaveResource("WAVDATA", "Wave2");
+    ASSERT_FALSE(click.empty());
+    ASSERT_FALSE(fanfare.empty());
+    TSdlAudio::OpenInBackground({click});
+    const std::string song = Write("background.mid", ShortSong());
+    TSdlAudio audio(Queue.Poster());
+    EXPECT_TRUE(audio.DeviceOpen());
+    EXPECT_TRUE(audio.MusicAvailable());
+    EXPECT_TRUE(audio.LoadWave(1, click));
+    EXPECT_TRUE(audio.LoadWave(2, fanfare));
+    EXPECT_TRUE(audio.LoadWave(3, click));  // the prepared copy went to wave 1
+    audio.PlayWave(1);
+    int ends = 0;
+    audio.SetMusicEndHandler([&] { ++ends; });
+    audio.PlayMusic(song);
+    ASSERT_TRUE(Queue.PumpUntil([&] { return ends > 0; }, std::chrono::seconds(8)));
+}
+
+// Opened in the background with other soundfonts: that device is closed and
+// the output opens its own, with its soundfonts.
+TEST_F(SdlAudio, ABackgroundDeviceWithOtherSoundfontsIsNotTaken) {
+    TSdlAudio::OpenInBackground({}, "/nonexistent/none.sf2");
+    {
+        TSdlAudio audio(Queue.Poster());
+        EXPECT_TRUE(audio.MusicAvailable());
+    }
+    TSdlAudio::OpenInBackground({});
+    TSdlAudio audio(Queue.Poster(), "/nonexistent/none.sf2");
+    EXPECT_TRUE(audio.DeviceOpen());
+    EXPECT_FALSE(audio.MusicAvailable());
 }
 
 // Named as the temporary song files are, without an extension.
