@@ -165,8 +165,15 @@ void TMonoBitmap::SetSize(int w, int h) {
 }
 
 void TMonoBitmap::Assign(int w, int h, const std::uint8_t* bits) {
-    SetSize(w, h);
-    std::memcpy(FBits.data(), bits, ByteSize());
+    FWidth = std::max(w, 0);
+    FHeight = std::max(h, 0);
+    FStride = StrideFor(FWidth);
+    // Copied once, not filled first; the spare byte as SetSize leaves it.
+    FBits.clear();
+    FBits.reserve(ByteSize() + 1);
+    FBits.insert(FBits.end(), bits, bits + ByteSize());
+    FBits.push_back(0xFF);
+    FClip = Bounds();
 }
 
 void TMonoBitmap::Fill(const TRect& r, bool white) {
@@ -276,7 +283,9 @@ void TIndexedBitmap::Copy(const TIndexedBitmap& s, const TRect& src, int dx, int
 void TIndexedBitmap::SetSize(int w, int h) {
     FWidth = std::max(w, 0);
     FHeight = std::max(h, 0);
-    FPixels.assign(static_cast<std::size_t>(FWidth) * FHeight, 0);
+    // Released first, so that the old and the new block are never held together.
+    decltype(FPixels)().swap(FPixels);
+    decltype(FPixels)(static_cast<std::size_t>(FWidth) * FHeight).swap(FPixels);
 }
 
 }  // namespace pzm

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Geometry.h"
+#include "platform/ZeroedAllocator.h"
 
 namespace pzm {
 
@@ -171,7 +172,7 @@ public:
 private:
     int FWidth = 0;
     int FHeight = 0;
-    std::vector<std::uint8_t> FPixels;
+    std::vector<std::uint8_t, TZeroedAllocator<std::uint8_t>> FPixels;
 };
 
 }  // namespace pzm
