@@ -572,10 +572,14 @@ void TMainForm::Timer1Timer() {
         try {
             FJigsaw->BuildPuzzle();
             StartMark("built");
-            // The picture window shows the board's picture, the zoom window the unscaled copy.
-            w.OverlayForm->SetPicture(ToQImage(FJigsaw->Picture));
+            // The picture window shows the board's picture, the zoom window the
+            // unscaled copy; each is copied when its window first draws it.
+            const TJigsaw* jigsaw = FJigsaw.get();
+            w.OverlayForm->SetPicture(QSize(jigsaw->Picture.Width(), jigsaw->Picture.Height()),
+                                      [jigsaw] { return ToQImage(jigsaw->Picture); });
             w.OverlayForm->FitClientHeight();
-            w.ZoomForm->SetPicture(ToQImage(FJigsaw->OverlayPicture));
+            w.ZoomForm->SetPicture(QSize(jigsaw->OverlayPicture.Width(), jigsaw->OverlayPicture.Height()),
+                                   [jigsaw] { return ToQImage(jigsaw->OverlayPicture); });
             w.PieceSizeDlg->SetPuzzle(FJigsaw.get());
             FJigsaw->BeginPlay(PaintBox1->width(), PaintBox1->height());
             PaintBox1->repaint();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -28,20 +29,29 @@ TOverlayForm::TOverlayForm(QWidget* parent) : QWidget(parent) {
     resize(kOuterWidth, kOuterHeight);
     new TFrameWatcher(this, TFrameWatcher::TWhen::FirstShowing, [this](const QMargins& frame) {
         FitOuterWidth(frame.left() + frame.right());
-        if (FPicture.isNull()) resize(width(), kOuterHeight - frame.top() - frame.bottom());
+        if (FPicture.IsNull()) resize(width(), kOuterHeight - frame.top() - frame.bottom());
         move(kStartPos);
     });
 }
 
 void TOverlayForm::SetPicture(const QImage& picture) {
-    FPicture = picture;
+    FPicture.Set(picture);
+    PictureChanged();
+}
+
+void TOverlayForm::SetPicture(QSize size, std::function<QImage()> make) {
+    FPicture.Set(size, std::move(make));
+    PictureChanged();
+}
+
+void TOverlayForm::PictureChanged() {
     SnapToPicture();
     update();
 }
 
 void TOverlayForm::SnapToPicture() {
-    if (FPicture.isNull()) return;
-    const QSize fit = FitPicture(FPicture.size(), size());
+    if (FPicture.IsNull()) return;
+    const QSize fit = FitPicture(FPicture.Size(), size());
     if (fit != size()) resize(fit);
 }
 
@@ -60,22 +70,23 @@ QSize TOverlayForm::FitPicture(QSize picture, QSize client) {
 }
 
 void TOverlayForm::FitClientHeight() {
-    if (FPicture.isNull() || width() <= 0) return;
-    const auto h = static_cast<std::uint32_t>(FPicture.height()) * static_cast<std::uint32_t>(width()) /
-                   static_cast<std::uint32_t>(FPicture.width());
+    if (FPicture.IsNull() || width() <= 0) return;
+    const auto h = static_cast<std::uint32_t>(FPicture.Size().height()) * static_cast<std::uint32_t>(width()) /
+                   static_cast<std::uint32_t>(FPicture.Size().width());
     resize(width(), std::max(1, static_cast<int>(h)));
 }
 
 void TOverlayForm::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (FPicture.isNull()) {
+    const QImage& picture = FPicture.Image();
+    if (picture.isNull()) {
         p.fillRect(rect(), palette().color(QPalette::Window));
         return;
     }
     // The size snaps in resizeEvent; until the window system has applied it, draw what fits.
-    const QSize fit = FitPicture(FPicture.size(), size());
+    const QSize fit = FitPicture(picture.size(), size());
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(QPoint(0, 0), fit), FPicture);
+    p.drawImage(QRect(QPoint(0, 0), fit), picture);
 }
 
 void TOverlayForm::resizeEvent(QResizeEvent* e) {
@@ -90,13 +101,13 @@ void TOverlayForm::closeEvent(QCloseEvent* e) {
 
 void TOverlayForm::FitOuterWidth(int frameWidth) {
     const int w = std::max(1, kOuterWidth - frameWidth);
-    if (FPicture.isNull()) {
+    if (FPicture.IsNull()) {
         resize(w, height());
         return;
     }
     // One resize to the picture's proportions, so the snap keeps the width.
-    const auto h = static_cast<std::uint32_t>(FPicture.height()) * static_cast<std::uint32_t>(w) /
-                   static_cast<std::uint32_t>(FPicture.width());
+    const auto h = static_cast<std::uint32_t>(FPicture.Size().height()) * static_cast<std::uint32_t>(w) /
+                   static_cast<std::uint32_t>(FPicture.Size().width());
     resize(w, std::max(1, static_cast<int>(h)));
 }
 

@@ -2,8 +2,12 @@
 // The picture window: the whole picture, stretched, in a small stay-on-top
 // window that keeps the picture's proportions.
 
+#include <functional>
+
 #include <QImage>
 #include <QWidget>
+
+#include "dialogs/LazyImage.h"
 
 namespace pzm {
 
@@ -13,7 +17,9 @@ public:
     explicit TOverlayForm(QWidget* parent = nullptr);
 
     void SetPicture(const QImage& picture);
-    const QImage& Picture() const { return FPicture; }
+    // The picture's size now, its pixels from make when first drawn.
+    void SetPicture(QSize size, std::function<QImage()> make);
+    const QImage& Picture() const { return FPicture.Image(); }
     // Client height for the picture's aspect at the current client width.
     void FitClientHeight();
     // The client size that fits the picture into the given client size.
@@ -35,7 +41,10 @@ private:
     // The designed outer width, frame included, and the picture's height.
     void FitOuterWidth(int frameWidth);
 
-    QImage FPicture;
+    // Shrinks the client to the picture's proportions after a new picture.
+    void PictureChanged();
+
+    TLazyImage FPicture;
 };
 
 }  // namespace pzm

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -56,12 +57,16 @@ QRect ToQRect(const TRect& r) { return QRect(r.left, r.top, r.Width(), r.Height(
 QImage ToQImage(const TIndexedBitmap& b) {
     if (b.Width() <= 0 || b.Height() <= 0) return QImage();
     QImage image(b.Width(), b.Height(), QImage::Format_Indexed8);
-    int maxIndex = -1;
+    // A full palette covers every index; a shorter one needs the largest index used.
+    const bool full = b.Palette.size() > std::numeric_limits<std::uint8_t>::max();
+    std::uint8_t largest = 0;
     for (int y = 0; y < b.Height(); ++y) {
         const std::uint8_t* row = b.Row(y);
         std::memcpy(image.scanLine(y), row, static_cast<std::size_t>(b.Width()));
-        maxIndex = std::max(maxIndex, static_cast<int>(*std::max_element(row, row + b.Width())));
+        if (!full)
+            for (int x = 0; x < b.Width(); ++x) largest = std::max(largest, row[x]);
     }
+    const int maxIndex = largest;
     QList<QRgb> table;
     table.reserve(static_cast<qsizetype>(b.Palette.size()));
     for (TColor32 c : b.Palette) table.append(qRgb(Red32(c), Green32(c), Blue32(c)));

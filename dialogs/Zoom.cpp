@@ -1,5 +1,7 @@
 #include "dialogs/Zoom.h"
 
+#include <utility>
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -14,7 +16,12 @@ TZoomForm::TZoomForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TZoomForm::SetPicture(const QImage& picture) {
-    FPicture = picture;
+    FPicture.Set(picture);
+    update();
+}
+
+void TZoomForm::SetPicture(QSize size, std::function<QImage()> make) {
+    FPicture.Set(size, std::move(make));
     update();
 }
 
@@ -32,7 +39,8 @@ int TZoomForm::exec() {
 void TZoomForm::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-    if (!FPicture.isNull()) p.drawImage(PictureOrigin(size(), FPicture.size()), FPicture);
+    const QImage& picture = FPicture.Image();
+    if (!picture.isNull()) p.drawImage(PictureOrigin(size(), picture.size()), picture);
 }
 
 void TZoomForm::mousePressEvent(QMouseEvent*) { accept(); }

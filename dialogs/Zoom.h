@@ -1,8 +1,12 @@
 #pragma once
 // The zoom window: the picture unscaled and centred on a black full screen.
 
+#include <functional>
+
 #include <QDialog>
 #include <QImage>
+
+#include "dialogs/LazyImage.h"
 
 namespace pzm {
 
@@ -12,6 +16,8 @@ public:
     explicit TZoomForm(QWidget* parent = nullptr);
 
     void SetPicture(const QImage& picture);
+    // The picture's pixels from make when first drawn.
+    void SetPicture(QSize size, std::function<QImage()> make);
     // Covers the whole screen, then runs modally.
     int exec() override;
     // Where the picture's top-left goes in an area of the given size.
@@ -23,7 +29,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    QImage FPicture;
+    TLazyImage FPicture;
 };
 
 }  // namespace pzm

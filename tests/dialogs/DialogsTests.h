@@ -70,6 +70,7 @@ private slots:
     void fitPicture();
     void overlaySnapsOnResize();
     void overlayFitClientHeight();
+    void picturesMadeWhenFirstDrawn();
     void overlayCloseSignal();
     void zoomOrigin_data();
     void zoomOrigin();

@@ -97,6 +97,43 @@ void TWindowsTest::overlayFitClientHeight() {
     QCOMPARE(empty.size(), before);
 }
 
+void TWindowsTest::picturesMadeWhenFirstDrawn() {
+    int made = 0;
+    const auto make = [&made] {
+        ++made;
+        return HalvesPicture(200, 100);
+    };
+    // The size alone lays the picture window out; the pixels come with the first paint, once.
+    TOverlayForm overlay;
+    overlay.SetPicture(QSize(200, 100), make);
+    overlay.resize(160, 40);
+    overlay.FitClientHeight();
+    QCOMPARE(overlay.size(), QSize(160, 80));
+    QCOMPARE(made, 0);
+    overlay.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&overlay));
+    QImage shot = overlay.grab().toImage();
+    QCOMPARE(QColor(shot.pixel(2, 40)), QColor(Qt::red));
+    QCOMPARE(QColor(shot.pixel(157, 40)), QColor(Qt::blue));
+    shot = overlay.grab().toImage();
+    QCOMPARE(made, 1);
+    QCOMPARE(overlay.Picture().size(), QSize(200, 100));
+    QCOMPARE(made, 1);
+
+    TZoomForm zoom;
+    zoom.SetPicture(QSize(200, 100), make);
+    QCOMPARE(made, 1);
+    QTimer::singleShot(0, &zoom, [&] {
+        const QImage full = zoom.grab().toImage();
+        const QPoint o = TZoomForm::PictureOrigin(full.size(), QSize(200, 100));
+        QCOMPARE(QColor(full.pixel(o)), QColor(Qt::red));
+        QCOMPARE(QColor(full.pixel(o + QPoint(199, 99))), QColor(Qt::blue));
+        zoom.accept();
+    });
+    zoom.exec();
+    QCOMPARE(made, 2);
+}
+
 void TWindowsTest::overlayCloseSignal() {
     TOverlayForm overlay;
     QSignalSpy closed(&overlay, &TOverlayForm::closedByUser);
