@@ -19,10 +19,11 @@ shift $(($# < 2 ? $# : 2))
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(sample 80 2000 8000 16380)
 player=$build/app/pazzelmoor-gift
+shipped=$build/app/pazzelmoor-gift-stripped
 bare=$build/app/bare_window
 giftpack=$build/tools/giftpack/giftpack
 sample=$build/sample/sample-gift
-for f in "$player" "$bare" "$giftpack" "$sample"; do
+for f in "$player" "$shipped" "$bare" "$giftpack" "$sample"; do
   [ -x "$f" ] || { echo "startup: $f is missing; build first (cmake --build $build)" >&2; exit 1; }
 done
 # shellcheck source=tests/shell/x11.sh
@@ -47,7 +48,7 @@ gift_of() {
   esac
   if [ ! -x "$work/gift-$1" ]; then
     [ -f "$work/$size/sample.jpg" ] || "$giftpack" sample -o "$work/$size" --size "$size" >/dev/null
-    "$giftpack" make --player "$player" --picture "$work/$size/sample.jpg" --pieces "$pieces" --title "Large" \
+    "$giftpack" make --player "$shipped" --picture "$work/$size/sample.jpg" --pieces "$pieces" --title "Large" \
       --opening-message "Large" -o "$work/gift-$1" >/dev/null
     chmod +x "$work/gift-$1"
   fi
@@ -101,6 +102,11 @@ playable() {
   echo "$((t1 - t0)) $peak $main_cpu $all_cpu"
 }
 
+# The load, decode and build of a gift inside giftpack cut, without its start and its report.
+build_ms() {
+  "$giftpack" cut --timings "$1" 2>&1 >/dev/null | awk '/load, decode and build/ { printf "%d", $(NF - 1) }'
+}
+
 elapsed_ms() {
   local t0
   t0=$(now_ms)
@@ -122,11 +128,11 @@ declare -A peer_mib=([sample]=127 [80]=315 [2000]=332 [16380]=520)
 bare_start=$(median_of bare_ms)
 bare_peak=$(peak_of "$bare")
 printf 'bare Qt window: first paint %s ms, peak %s MiB\n\n' "$bare_start" "$bare_peak"
-printf '%-7s %9s %9s %9s %8s %10s %10s %11s\n' case decode cut playable 'ratio' 'peak' 'peak cut' 'vs other'
+printf '%-7s %9s %9s %9s %8s %10s %10s %11s\n' case decode build playable 'ratio' 'peak' 'peak cut' 'vs other'
 for c in "${cases[@]}"; do
   gift=$(gift_of "$c")
   decode=$(median_of elapsed_ms "$giftpack" picture "$gift" -o "$work/picture.bmp")
-  cut=$(median_of elapsed_ms "$giftpack" cut "$gift")
+  cut=$(median_of build_ms "$gift")
   cut_peak=$(peak_of "$giftpack" cut "$gift")
   times=() peaks=() mains=() alls=()
   : >"$work/marks"
@@ -169,8 +175,8 @@ cat <<'NOTE'
 cpu: time on a core until the welcome window was seen; the main thread's time off a core is
 start-up spent waiting (the first tick's 100 ms among it).
 marks: the player's own start marks (PZM_START_TRACE), median ms from the start of the process.
-decode: giftpack picture (the decode and a BMP written); cut: giftpack cut (the decode, the build
-and the JSON); ratio: playable / (bare window + cut), at most 1.3 wanted; peak: the player's
+decode: giftpack picture (a whole process: the decode and a BMP written); build: the load, decode
+and build inside giftpack cut (--timings); ratio: playable / (bare window + build), at most 1.3 wanted; peak: the player's
 resident peak when playable; peak cut: giftpack cut's; vs other: start and peak over the other
 player's figures in the issue (wanted: start at most 0.4 for the sample, 0.25 at 2000, 0.06 at
 16 380; peak at most 0.6).

@@ -6,6 +6,8 @@
 // with --png the picture, the sheets, the assembled puzzle (and the board) as
 // PNG files.
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -69,6 +71,7 @@ struct TCutOptions {
     int Rotation = 0;
     int Hints = -1;  // -1: no --hints
     bool Solve = false;
+    bool Timings = false;
 };
 
 struct TBoardOptions {
@@ -145,7 +148,11 @@ void RunCut(const TCutOptions& o) {
     pzm::TNullShell shell;
     pzm::TSkippingClock clock;
     pzm::TJigsaw game(shell, clock);
+    const auto start = std::chrono::steady_clock::now();
     game.LoadAndBuild(o.Gift);
+    if (o.Timings)
+        std::fprintf(stderr, "giftpack cut: load, decode and build %.1f ms\n",
+                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     // System colours have no fixed value outside a desktop: white stands in.
     const pzm::TColorValue boardColor = game.Trailer.BoardColor;
     game.BoardColor = pzm::IsSystemColor(boardColor) ? pzm::kWhite32 : pzm::ExplicitColorRgb(boardColor);
@@ -196,6 +203,7 @@ void AddCutCommand(CLI::App& app) {
         ->type_name("K")
         ->needs(board);
     cut->add_flag("--solve", o->Solve, "Then run Auto-Solve! to its end at speed 1")->needs(board);
+    cut->add_flag("--timings", o->Timings, "Write the time of the load, the decode and the build to standard error");
     cut->callback([o] { RunCut(*o); });
 }
 
