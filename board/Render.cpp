@@ -2,9 +2,11 @@
 // frames, re-scaling positions to a new board size, keeping pieces reachable.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "board/Move.h"
+#include "pieces/Workers.h"
 #include "platform/Shell.h"
 
 namespace pzm {
@@ -23,6 +25,42 @@ private:
     TColorBitmap& FBitmap;
     TRect FPrevious;
 };
+
+// Rows of the board drawn by one worker at a time, and the piece pixels below
+// which a whole redraw stays on the calling thread (a band costs a copy).
+constexpr int kBandRows = 32;
+constexpr std::int64_t kBandedPixels = std::int64_t{1} << 21;
+
+// The background, then every piece of the list in its order, over the whole
+// board. A large board goes in bands of rows on worker threads: each band
+// draws the pieces that reach it into rows of its own, which then replace the
+// board's, so every pixel comes out as from one pass over the list.
+void RedrawBoard(TMove& m, const TPieceList& list) {
+    TColorBitmap& board = m.BoardImage;
+    std::int64_t pixels = 0;
+    for (const TFormPiece* p : list) pixels += static_cast<std::int64_t>(p->Width) * p->Height;
+    if (pixels < kBandedPixels || board.Height() <= kBandRows) {
+        m.FillRectColor(board, board.Bounds(), m.BoardColor);
+        m.DrawPieceList(list, board);
+        return;
+    }
+    const int bands = (board.Height() + kBandRows - 1) / kBandRows;
+    TWorkers(m.WorkerThreads)
+        .For(
+            bands, pixels + static_cast<std::int64_t>(board.Width()) * board.Height(),
+            [&](int begin, int end) {
+                TColorBitmap rows;
+                for (int k = begin; k < end; ++k) {
+                    const TRect band{0, k * kBandRows, board.Width(), std::min(board.Height(), (k + 1) * kBandRows)};
+                    if (rows.Height() != band.Height()) rows.SetSize(band.Width(), band.Height());
+                    rows.Fill(rows.Bounds(), m.BoardColor);
+                    for (const TFormPiece* p : list)
+                        if (p->BoardRect().Intersects(band)) m.DrawPieceAt(*p, rows, p->PosX, p->PosY - band.top);
+                    board.Copy(rows, rows.Bounds(), 0, band.top);
+                }
+            },
+            [](int) {});
+}
 
 }  // namespace
 
@@ -47,9 +85,8 @@ void TMove::ResizeBoard(int w, int h) {
     BoardWidth = std::max(w, 0);
     BoardHeight = std::max(h, 0);
     BoardImage.SetSize(BoardWidth, BoardHeight);
-    FillRectColor(BoardImage, BoardImage.Bounds(), BoardColor);
     RescalePositions();
-    DrawPieceList(DrawList, BoardImage);
+    RedrawBoard(*this, DrawList);
     Dirty.SetBoard(BoardImage);
 }
 
@@ -69,8 +106,7 @@ void TMove::PaintBoard(bool outlinesChecked) {
     ShowOutlines = outlinesChecked;
     // A full redraw: drawing over the old picture would leave the black
     // outline pixels that lie just outside the pieces on the background.
-    FillRectColor(BoardImage, BoardImage.Bounds(), BoardColor);
-    DrawPieceList(DrawList, BoardImage);
+    RedrawBoard(*this, DrawList);
     Dirty.SetBoard(BoardImage);
     // A shown selection stays on the board, above the rest.
     if (!LiftedPieces.empty())

@@ -142,6 +142,8 @@ public:
     void DrawPiecesInRect(const TPieceList& list, TColorBitmap& target, const TRect& r);
     void AndPieceMasks(const TPieceList& list, TMonoBitmap& target);
     void DrawPiece(const TFormPiece& p, TColorBitmap& target);
+    // The same with the piece's top-left at (x, y) of target: a band of the board.
+    void DrawPieceAt(const TFormPiece& p, TColorBitmap& target, int x, int y) const;
     // The image sheet in colours: each piece's pixels in its slot, black around.
     TColorBitmap ImageColors() const;
     static void SetLifted(const TPieceList& list, bool value);

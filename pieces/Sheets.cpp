@@ -108,15 +108,17 @@ void TPieces::AndPieceMasks(const TPieceList& list, TMonoBitmap& target) {
     for (const TFormPiece* p : list) target.And(MaskSheet, SlotRect(*p), p->PosX, p->PosY);
 }
 
-void TPieces::DrawPiece(const TFormPiece& p, TColorBitmap& target) {
+void TPieces::DrawPiece(const TFormPiece& p, TColorBitmap& target) { DrawPieceAt(p, target, p.PosX, p.PosY); }
+
+void TPieces::DrawPieceAt(const TFormPiece& p, TColorBitmap& target, int x, int y) const {
     if (p.Lifted) return;
     const TRect s = SlotRect(p);
-    target.PaintIndexed(ImageSheet, MaskSheet, s, p.PosX, p.PosY);
+    target.PaintIndexed(ImageSheet, MaskSheet, s, x, y);
     if (!ShowOutlines) return;
     // Own line pixels white, then black wherever the right-hand neighbour in
     // the slot is a line pixel: a white line with a black one on its left.
-    target.MergePaintMask(OutlineSheet, s, p.PosX, p.PosY);
-    target.AndMask(OutlineSheet, {s.left + 1, s.top, s.right, s.bottom}, p.PosX, p.PosY);
+    target.MergePaintMask(OutlineSheet, s, x, y);
+    target.AndMask(OutlineSheet, {s.left + 1, s.top, s.right, s.bottom}, x, y);
 }
 
 void TPieces::SetLifted(const TPieceList& list, bool value) {

@@ -87,5 +87,28 @@ TEST_F(RealCutTest, AScriptedHandSolveWithTurnedPieces) {
                   (TPoint{p->HomeX - P(0).HomeX, p->HomeY - P(0).HomeY}));
 }
 
+// Enough pieces for a whole redraw in bands of rows on worker threads.
+class LargeCutTest : public BoardTest {
+protected:
+    void SetUp() override { BuildRealCut(1600, 1200, 300, 4711); }
+};
+
+TEST_F(LargeCutTest, AWholeRedrawInBandsGivesThePixelsOfOnePass) {
+    std::int64_t pixels = 0;
+    for (const TFormPiece* p : Board.PieceItems) pixels += static_cast<std::int64_t>(p->Width) * p->Height;
+    ASSERT_GE(pixels, std::int64_t{1} << 21);
+    for (int threads : {1, 3, 8})
+        for (bool outlines : {true, false}) {
+            Board.WorkerThreads = threads;
+            Board.ShowOutlines = outlines;
+            // 713 rows: the last band is a short one.
+            Board.StartPlay(1000, 713);
+            ASSERT_EQ(Board.BoardImage, Reference()) << threads << " " << outlines;
+            // The outline switch redraws the whole board too.
+            Board.PaintBoard(!outlines);
+            ASSERT_EQ(Board.BoardImage, Reference()) << threads << " " << outlines;
+        }
+}
+
 }  // namespace
 }  // namespace pzm::test
