@@ -204,6 +204,9 @@ void TMainForm::CreateControls() {
     StatusText->setObjectName(QStringLiteral("StatusText"));
     StatusText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     StatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Its own background (the line's colour): a progress text repaints the
+    // label alone, not the status line's frame under it.
+    StatusText->setAutoFillBackground(true);
     row->addWidget(StatusText, 1);
     auto panel = [this, row](const char* name, int width, const char* hint) {
         auto* l = new QLabel(StatusLine);

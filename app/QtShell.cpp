@@ -22,15 +22,15 @@ void TQtShell::SetStatusText(const std::string& text) {
     FForm.StatusText->repaint();
 }
 
+// Nested busy steps (the build's) keep the one busy cursor: each change goes
+// to every window and the X server.
 void TQtShell::BeginBusy() {
-    ++FBusyDepth;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (FBusyDepth++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void TQtShell::EndBusy() {
     if (FBusyDepth == 0) return;
-    --FBusyDepth;
-    QApplication::restoreOverrideCursor();
+    if (--FBusyDepth == 0) QApplication::restoreOverrideCursor();
 }
 
 void TQtShell::InvalidateBoardRect(const TRect& r) {
