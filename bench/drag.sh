@@ -14,6 +14,8 @@
 # server's CPU per event is shown beside it. Each case is run at every piece
 # SCALE given (default 100, the gift's own size, where a 500-piece group
 # already covers the whole board, and 25, where the whole puzzle fits it).
+# With PERF_DIR set, perf records the player's call graphs over the moves
+# into PERF_DIR/perf-SCALE-GROUP.data (and adds its own cost to the figures).
 #   bench/drag.sh [BUILD_DIR] [MOVES] [SCALE...]    (INTERVAL=10 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -126,9 +128,20 @@ run() {
     k=$((i % 100 < 50 ? i % 100 : 100 - i % 100))
     script+=(mousemove --sync $((x + 3 * k + 1)) $((y + 2 * k + 1)) sleep "0.$(printf '%03d' "$interval")")
   done
+  local perf=
+  if [ -n "${PERF_DIR:-}" ]; then
+    mkdir -p "$PERF_DIR"
+    perf record -q -g -p "$pid" -o "$PERF_DIR/perf-$scale-$group.data" >/dev/null 2>&1 &
+    perf=$!
+    sleep 0.5
+  fi
   c0=$(cpu_ns "$pid") x0=$(cpu_ns "$X11_XVFB_PID") t0=$(now_ns)
   xdotool "${script[@]}"
   c1=$(cpu_ns "$pid") x1=$(cpu_ns "$X11_XVFB_PID") t1=$(now_ns)
+  if [ -n "$perf" ]; then
+    kill -INT "$perf"
+    wait "$perf" || true
+  fi
   xdotool mouseup 1
   sleep 0.3
   wait_quiet

@@ -1,5 +1,7 @@
 #include "board/Dirty.h"
 
+#include <array>
+
 #include "platform/Shell.h"
 
 namespace pzm {
@@ -35,6 +37,53 @@ void TDirty::Add(const TRect& r, const TColorBitmap& image, const TMonoBitmap& m
     if (NewCount >= kMaxRects || !Target) return;
     Target->AndMask(mask, source, r.left, r.top);
     Target->Or(image, source, r.left, r.top);
+    NewRects[NewCount++] = r;
+}
+
+namespace {
+
+// The parts of a that lie outside b, which lies within a: up to four bands.
+int Outside(const TRect& a, const TRect& b, std::array<TRect, 4>& parts) {
+    int n = 0;
+    auto add = [&](const TRect& r) {
+        if (!r.IsEmpty()) parts[n++] = r;
+    };
+    add({a.left, a.top, a.right, b.top});
+    add({a.left, b.bottom, a.right, a.bottom});
+    add({a.left, b.top, b.left, b.bottom});
+    add({b.right, b.top, a.right, b.bottom});
+    return n;
+}
+
+}  // namespace
+
+void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source) {
+    if (NewCount != 1 || !Target) {
+        Restore();
+        Add(r, image, mask, source);
+        return;
+    }
+    const TRect old = NewRects[0];
+    OldRects[0] = old;
+    OldCount = 1;
+    NewCount = 0;
+    // What Add would write: the source's size at r's top-left.
+    const TRect area = TRect::FromSize(r.left, r.top, source.Width(), source.Height());
+    const TRect both = old.Intersect(area);
+    if (both.IsEmpty()) {
+        Target->Copy(Clean, old, old.left, old.top);
+        Add(r, image, mask, source);
+        return;
+    }
+    std::array<TRect, 4> parts{};
+    for (int i = Outside(old, both, parts) - 1; i >= 0; --i) Target->Copy(Clean, parts[i], parts[i].left, parts[i].top);
+    const int sx = source.left - r.left, sy = source.top - r.top;
+    Target->Compose(Clean, image, mask, both.Offset(sx, sy), both.left, both.top);
+    for (int i = Outside(area, both, parts) - 1; i >= 0; --i) {
+        const TRect from = parts[i].Offset(sx, sy);
+        Target->AndMask(mask, from, parts[i].left, parts[i].top);
+        Target->Or(image, from, parts[i].left, parts[i].top);
+    }
     NewRects[NewCount++] = r;
 }
 

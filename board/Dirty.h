@@ -28,6 +28,11 @@ public:
     // ANDs the mask's source area into r of the target, then ORs the image's;
     // ignored once a frame holds kMaxRects rectangles.
     void Add(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source);
+    // Restore, then Add, with the same result in fewer passes when the frame
+    // holds one rectangle (a drag's): where the new rectangle overlaps the old
+    // one it is composed straight from Clean, and only the rest of the old
+    // one is wiped.
+    void Replace(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source);
     // Copies the old and new frame's rectangles, merged, to the screen.
     void Flush(TShell& screen);
 

@@ -145,9 +145,8 @@ void TMove::MakeLiftImage() {
 }
 
 void TMove::ShowLiftAt(int x, int y) {
-    Dirty.Restore();
     LiftRect = LiftRect.MovedTo(x, y);
-    Dirty.Add(LiftRect, LiftImage, LiftMask, TRect::FromSize(0, 0, LiftRect.Width(), LiftRect.Height()));
+    Dirty.Replace(LiftRect, LiftImage, LiftMask, TRect::FromSize(0, 0, LiftRect.Width(), LiftRect.Height()));
     Dirty.Flush(Shell());
 }
 

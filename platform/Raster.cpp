@@ -88,6 +88,21 @@ inline void ColorRow(TColor32* __restrict d, const TColor32* __restrict p, int w
     for (; x < w; ++x) d[x] = op(d[x], p[x]);
 }
 
+// (base AND expanded mask) OR image across one row; the blocks of eight
+// vectorise like ColorRow's.
+inline void ComposeRow(TColor32* __restrict d, const TColor32* __restrict c, const TColor32* __restrict p,
+                       const std::uint8_t* __restrict srow, int sx, int w) {
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const auto& m = kExpand.v[FetchBits(srow, sx + x)];
+        for (int k = 0; k < 8; ++k) d[x + k] = (c[x + k] & m[k]) | p[x + k];
+    }
+    if (x < w) {
+        const auto& m = kExpand.v[FetchBits(srow, sx + x)];
+        for (int k = 0; x + k < w; ++k) d[x + k] = (c[x + k] & m[k]) | p[x + k];
+    }
+}
+
 }  // namespace
 
 void TColorBitmap::SetSize(int w, int h) {
@@ -134,6 +149,18 @@ void TColorBitmap::AndMask(const TMonoBitmap& m, const TRect& src, int dx, int d
     if (!ClipBlit(b, FClip, m.Width(), m.Height())) return;
     for (int y = 0; y < b.h; ++y)
         MaskRow(Row(b.dy + y) + b.dx, m.Row(b.sy + y), b.sx, b.w, [](TColor32 d, TColor32 k) { return d & k; });
+}
+
+void TColorBitmap::Compose(const TColorBitmap& base, const TColorBitmap& image, const TMonoBitmap& m, const TRect& src,
+                           int dx, int dy) {
+    assert(&base != this && &image != this);
+    TBlit b = MakeBlit(src, dx, dy);
+    if (!ClipBlit(b, FClip.Intersect(base.Bounds()), std::min(image.FWidth, m.Width()),
+                  std::min(image.FHeight, m.Height())))
+        return;
+    for (int y = 0; y < b.h; ++y)
+        ComposeRow(Row(b.dy + y) + b.dx, base.Row(b.dy + y) + b.dx, image.Row(b.sy + y) + b.sx, m.Row(b.sy + y), b.sx,
+                   b.w);
 }
 
 void TColorBitmap::MergePaintMask(const TMonoBitmap& m, const TRect& src, int dx, int dy) {

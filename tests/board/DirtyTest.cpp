@@ -77,6 +77,92 @@ TEST(Dirty, RestoreWipesTheFrameFromTheCleanCopyAndSaveRefreshesIt) {
     EXPECT_EQ(board.Pixel(35, 35), 0x445566u);  // outside the frame: untouched
 }
 
+struct TReplaceCase {
+    const char* name;
+    std::vector<TRect> old;  // the frame before
+    TRect now;
+    TRect source;  // of the 40 x 30 lift image
+    TRect clip;    // of the board
+};
+
+void PrintTo(const TReplaceCase& c, std::ostream* os) { *os << c.name; }
+
+class DirtyReplace : public ::testing::TestWithParam<TReplaceCase> {};
+
+// A pixel pattern that differs at every position and bit alignment.
+TColor32 Noise(int x, int y, unsigned seed) {
+    unsigned v = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u ^ seed;
+    v ^= v >> 13;
+    v *= 0x5bd1e995u;
+    return v ^ (v >> 15);
+}
+
+// Replace leaves the board, the clean copy, the rectangles and the flushed
+// list exactly as Restore and then Add do, also where the board differs from
+// its clean copy outside the frame.
+TEST_P(DirtyReplace, EqualsRestoreThenAdd) {
+    const TReplaceCase& c = GetParam();
+    constexpr int kW = 120, kH = 90, kLiftW = 40, kLiftH = 30;
+    TColorBitmap board(kW, kH), image(kLiftW, kLiftH);
+    TMonoBitmap mask(kLiftW, kLiftH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) board.SetPixel(x, y, Noise(x, y, 1) & kWhite32);
+    for (int y = 0; y < kLiftH; ++y)
+        for (int x = 0; x < kLiftW; ++x) {
+            mask.SetBit(x, y, Noise(x, y, 2) & 1);
+            image.SetPixel(x, y, mask.Bit(x, y) ? kBlack32 : Noise(x, y, 3) & kWhite32);
+        }
+    TColorBitmap expected = board, actual = board;
+    TDirty a, b;
+    a.SetBoard(expected);
+    b.SetBoard(actual);
+    for (TDirty* d : {&a, &b})
+        for (const TRect& r : c.old) d->Add(r, image, mask, TRect::FromSize(0, 0, r.Width(), r.Height()));
+    // Drawn on the boards but not saved into the clean copies.
+    expected.Fill({0, 80, kW, kH}, 0x00ABCDEF);
+    actual.Fill({0, 80, kW, kH}, 0x00ABCDEF);
+    expected.SetClip(c.clip);
+    actual.SetClip(c.clip);
+
+    a.Restore();
+    a.Add(c.now, image, mask, c.source);
+    b.Replace(c.now, image, mask, c.source);
+
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(b.Clean, a.Clean);
+    EXPECT_EQ(b.OldCount, a.OldCount);
+    EXPECT_EQ(b.NewCount, a.NewCount);
+    EXPECT_EQ(b.OldRects, a.OldRects);
+    EXPECT_EQ(b.NewRects, a.NewRects);
+    TRecordingShell sa, sb;
+    a.Flush(sa);
+    b.Flush(sb);
+    EXPECT_EQ(sb.Flushed, sa.Flushed);
+}
+
+constexpr TRect kLift{0, 0, 40, 30};
+constexpr TRect kWholeBoard{0, 0, 120, 90};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DirtyReplace,
+    ::testing::Values(TReplaceCase{"SmallStep", {{10, 10, 50, 40}}, {13, 12, 53, 42}, kLift, kWholeBoard},
+                      TReplaceCase{"StepBackAndUp", {{13, 12, 53, 42}}, {6, 5, 46, 35}, kLift, kWholeBoard},
+                      TReplaceCase{"Disjoint", {{0, 0, 40, 30}}, {70, 50, 110, 80}, kLift, kWholeBoard},
+                      TReplaceCase{"Touching", {{0, 0, 40, 30}}, {40, 0, 80, 30}, kLift, kWholeBoard},
+                      TReplaceCase{"SamePlace", {{21, 33, 61, 63}}, {21, 33, 61, 63}, kLift, kWholeBoard},
+                      TReplaceCase{"OverTheEdges", {{-7, -5, 33, 25}}, {95, 70, 135, 100}, kLift, kWholeBoard},
+                      TReplaceCase{"HangingOffTheLeft", {{-20, 40, 20, 70}}, {-17, 43, 23, 73}, kLift, kWholeBoard},
+                      // Over the board's strip that differs from the clean copy.
+                      TReplaceCase{"IntoTheUnsavedStrip", {{30, 50, 70, 80}}, {33, 62, 73, 92}, kLift, kWholeBoard},
+                      // Part of the image only; the recorded rectangle is larger than what is drawn.
+                      TReplaceCase{"PartOfTheImage", {{10, 10, 50, 40}}, {12, 11, 52, 41}, {5, 3, 30, 20}, kWholeBoard},
+                      TReplaceCase{"ClippedBoard", {{10, 10, 50, 40}}, {14, 13, 54, 43}, kLift, {20, 15, 45, 60}},
+                      // Two rectangles a frame: the plain Restore and Add.
+                      TReplaceCase{
+                          "TwoOldRects", {{0, 0, 20, 20}, {30, 30, 50, 50}}, {5, 5, 45, 35}, kLift, kWholeBoard},
+                      TReplaceCase{"NoOldFrame", {}, {5, 5, 45, 35}, kLift, kWholeBoard}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST(Dirty, SeventeenthAddOfAFrameIsIgnored) {
     TColorBitmap board(100, 100);
     TColorBitmap image(4, 4);
