@@ -593,7 +593,8 @@ void TMainForm::Timer1Timer() {
         } catch (const std::exception& e) {
             error = QString::fromStdString(e.what());
         }
-        w.SplashForm->close();
+        // Hidden, not closed: the welcome shows the same native window again.
+        w.SplashForm->hide();
         w.SplashForm->SetButtonsEnabled(true);
     }
     if (!error.isEmpty()) {
@@ -611,6 +612,9 @@ void TMainForm::ShowWelcome() {
     TSplashForm& splash = *FWindows->SplashForm;
     splash.SetStayOnTop(false);
     StartMark("welcome");
+    // On the screen: the window manager has mapped it and it has drawn itself.
+    connect(
+        &splash, &TSplashForm::painted, this, [] { StartMark("welcome painted"); }, Qt::SingleShotConnection);
     splash.exec();
     OfferSavedProgress();
     StartMusic();

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include "dialogs/MakerTexts.h"
 #include "dialogs/QtTypes.h"
@@ -208,9 +209,15 @@ void TSplashForm::SetButtonsEnabled(bool enabled) {
 
 void TSplashForm::SetStayOnTop(bool onTop) {
     if (onTop == windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return;
-    const bool wasVisible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);  // hides the window
-    if (wasVisible) show();
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, onTop);
+    // A window the system has made keeps it: only its stay-on-top state
+    // changes, without a new window mapped again through the window manager.
+    if (QWindow* native = windowHandle()) {
+        overrideWindowFlags(flags);
+        native->setFlags(flags);
+        return;
+    }
+    setWindowFlags(flags);
 }
 
 void TSplashForm::MakeCloseButton() {
@@ -235,6 +242,11 @@ void TSplashForm::showEvent(QShowEvent* e) {
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
     QDialog::showEvent(e);
+}
+
+void TSplashForm::paintEvent(QPaintEvent* e) {
+    QDialog::paintEvent(e);
+    emit painted();
 }
 
 }  // namespace pzm

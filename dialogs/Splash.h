@@ -39,10 +39,13 @@ public:
 signals:
     void webClicked();
     void orderClicked();
+    // After each paint of the window (the start-up marks take the welcome's first).
+    void painted();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     QLabel* PlayPicture;  // right of OkBtn's caption

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include "DialogsTests.h"
 #include "dialogs/Splash.h"
@@ -136,10 +137,25 @@ void TSplashTest::stayOnTopSwitch() {
     QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    // The same native window, shown all along, with the new state.
+    const WId id = splash.winId();
     splash.SetStayOnTop(false);
     QVERIFY(!splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!splash.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(splash.isVisible());
+    QCOMPARE(splash.winId(), id);
+    // Hidden, switched back on and shown again: on top once more.
+    splash.hide();
+    splash.SetStayOnTop(true);
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    QVERIFY(splash.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(splash.winId(), id);
+    // A window not yet made takes the flag at once.
+    TSplashForm fresh;
+    fresh.SetStayOnTop(false);
+    QVERIFY(!fresh.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 }  // namespace pzm
