@@ -95,21 +95,24 @@ wait_quiet() {
 }
 
 # The board on the screen, from a start with every piece piled in its corner.
-"$drag_game" "$work/gift" 1000 800 0 100
+"$drag_game" "$work/gift" 1000 800 0 100 || fail "drag_game could not write the saved progress"
 start_saved calibrate
 gift_board "$work/calibrate.png"
 read -r wx wy _ _ <<<"$(x11_geometry "$main")"
 end_gift
 echo "board ${bw} x ${bh} at (${bx}, ${by}) of the window; ${moves} moves, one every ${interval} ms"
 echo
-printf '%5s %6s %11s %6s %7s %7s %9s %9s %9s %9s\n' scale group 'lift px' moves handled 'wall s' \
-  'cpu ms' 'frame ms' 'max ms' 'X ms'
+printf '%5s %6s %11s %6s %7s %7s %9s %9s %9s %9s %9s %9s\n' scale group 'lift px' moves handled 'wall s' \
+  'cpu ms' 'frame ms' 'max ms' 'X ms' 'press ms' 'drop ms'
 
 # run SCALE GROUP: one row of the table.
 run() {
-  local scale=$1 group=$2 gx gy lw lh x y i k script t0 t1 c0 c1 x0 x1 i0 i1 trace
-  read -r _ gx gy < <("$drag_game" "$work/gift" "$bw" "$bh" "$group" "$scale" | awk '$1 == "grab"')
-  read -r _ lw lh < <("$drag_game" "$work/gift" "$bw" "$bh" "$group" "$scale" | awk '$1 == "lift"')
+  local scale=$1 group=$2 gx gy lw lh x y i k script t0 t1 c0 c1 x0 x1 i0 i1 trace handled frame_us largest_us
+  local status=0
+  "$drag_game" "$work/gift" "$bw" "$bh" "$group" "$scale" >"$work/game.txt" || status=$?
+  [ "$status" -eq 0 ] || fail "drag_game ended with status $status (scale $scale, group $group)"
+  read -r _ gx gy < <(awk '$1 == "grab"' "$work/game.txt")
+  read -r _ lw lh < <(awk '$1 == "lift"' "$work/game.txt")
   start_saved "$scale-$group"
   x=$((wx + bx + gx)) y=$((wy + by + gy))
   wait_quiet
@@ -120,8 +123,11 @@ run() {
   local idle_per_s=$(((i1 - i0) * 1000000000 / (t1 - t0)))
   xdotool mousemove --sync "$x" "$y" >/dev/null
   sleep 0.1
+  local p0 p1 q0 q1 u0 u1 v0 v1
+  p0=$(cpu_ns "$pid") u0=$(now_ns)
   xdotool mousedown 1
   wait_quiet
+  p1=$(cpu_ns "$pid") u1=$(now_ns)
   # One xdotool for every move, a triangle of (3, 2) pixel steps.
   script=()
   for i in $(seq 1 "$moves"); do
@@ -142,19 +148,23 @@ run() {
     kill -INT "$perf"
     wait "$perf" || true
   fi
+  q0=$(cpu_ns "$pid") v0=$(now_ns)
   xdotool mouseup 1
   sleep 0.3
   wait_quiet
+  q1=$(cpu_ns "$pid") v1=$(now_ns)
   trace=$(awk '$1 == "motion-trace" { line = $0 } END { print line }' "$GIFT_ERR")
   end_gift
   [ -n "$trace" ] || fail "no motion trace from the player (scale $scale, group $group)"
   read -r _ handled frame_us largest_us <<<"$trace"
   [ "$handled" -gt 0 ] || fail "the player handled no motion (scale $scale, group $group)"
   awk -v s="$scale" -v g="$group" -v lw="$lw" -v lh="$lh" -v m="$moves" -v h="$handled" -v t="$((t1 - t0))" \
-    -v c="$((c1 - c0))" -v idle="$idle_per_s" -v f="$frame_us" -v l="$largest_us" -v xs="$((x1 - x0))" 'BEGIN {
+    -v c="$((c1 - c0))" -v idle="$idle_per_s" -v f="$frame_us" -v l="$largest_us" -v xs="$((x1 - x0))" \
+    -v lift="$((p1 - p0 - idle_per_s * (u1 - u0) / 1000000000))" \
+    -v drop="$((q1 - q0 - idle_per_s * (v1 - v0) / 1000000000))" 'BEGIN {
       cpu = (c - idle * t / 1e9) / h / 1e6
-      printf "%5d %6d %11s %6d %7d %7.2f %9.2f %9.2f %9.2f %9.2f\n", s, g, lw "x" lh, m, h, t / 1e9, cpu, \
-        f / h / 1e3, l / 1e3, xs / h / 1e6 }'
+      printf "%5d %6d %11s %6d %7d %7.2f %9.2f %9.2f %9.2f %9.2f %9.1f %9.1f\n", s, g, lw "x" lh, m, h, t / 1e9, \
+        cpu, f / h / 1e3, l / 1e3, xs / h / 1e6, lift / 1e6, drop / 1e6 }'
 }
 
 for s in "${scales[@]}"; do
@@ -166,6 +176,7 @@ lift px: the part of the board the lifted piece or group covers; moves: sent; ha
 the player's board took while the button was down (the toolkit merges queued ones); cpu ms: the
 player's CPU time over the moves, minus its idle rate over the same time, per handled event; frame ms:
 the thread CPU time in the board's move handler (the frame and its paint), per event, and max ms its
-largest; X ms: the X server's CPU time per handled event. Wanted: a frame below 4 ms, following the
-lift's size rather than the piece count.
+largest; X ms: the X server's CPU time per handled event; press ms and drop ms: the player's CPU time
+for taking hold of the group (its lift image) and for letting it go (the join test and the redraw),
+minus the idle rate. Wanted: a frame below 4 ms, following the lift's size rather than the piece count.
 NOTE
