@@ -46,7 +46,16 @@ void TWindows::RecreateSplash() {
 }
 
 TProgram::TProgram(std::string giftPath) {
+    // The audio device opens on a thread of its own while the windows are
+    // made; the main window's output takes it over when its show asks about
+    // music. The bytes are those its sound store loads: the same resources.
+    std::vector<std::span<const std::uint8_t>> waves;
+    for (int n = 1; n <= kProgramWaves; ++n) waves.push_back(FindWaveResource("WAVDATA", "Wave" + std::to_string(n)));
+    TSdlAudio::OpenInBackground(std::move(waves));
     FWindows.MainForm = std::make_unique<TMainForm>(std::move(giftPath));
+    // Not sooner: loading the audio libraries holds the dynamic loader's
+    // lock, which Qt's start and the main window's image plugins need.
+    TSdlAudio::StartOpening();
     FWindows.ZoomForm = std::make_unique<TZoomForm>();
     FWindows.MouseDlg = std::make_unique<TMouseDlg>();
     FWindows.OverlayForm = std::make_unique<TOverlayForm>();
@@ -71,13 +80,6 @@ TProgram::TProgram(std::string giftPath) {
 }
 
 TProgram::~TProgram() = default;
-
-void TProgram::OpenAudio() {
-    // The bytes the main window's sound store loads: the same resources.
-    std::vector<std::span<const std::uint8_t>> waves;
-    for (int n = 1; n <= kProgramWaves; ++n) waves.push_back(FindWaveResource("WAVDATA", "Wave" + std::to_string(n)));
-    TSdlAudio::OpenInBackground(std::move(waves));
-}
 
 bool TProgram::Start() {
     FWindows.MainForm->show();

@@ -53,11 +53,6 @@ public:
     TProgram(const TProgram&) = delete;
     TProgram& operator=(const TProgram&) = delete;
 
-    // Starts opening the audio output and converting the program's waves on
-    // a thread of their own, for the main window to take over; first thing
-    // in main, so that the work overlaps Qt's start.
-    static void OpenAudio();
-
     // Shows the main window, which loads the gift. False when that failed:
     // the message has been reported and the program must end.
     bool Start();

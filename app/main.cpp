@@ -12,7 +12,6 @@
 
 int main(int argc, char** argv) {
     pzm::StartMark("main");
-    pzm::TProgram::OpenAudio();
     // The picture decodes while Qt starts, the windows are made and the first
     // tick is awaited; the build takes it over.
     auto ahead = std::make_unique<pzm::TDecodeAhead>(pzm::OwnExecutablePath());

@@ -1,6 +1,7 @@
 #include "audio/SdlAudio.h"
 
 #include <cassert>
+#include <future>
 
 #include "audio/SdlLibrary.h"
 #include "platform/Errors.h"
@@ -63,80 +64,129 @@ Mix_Chunk* ConvertWave(std::span<const std::uint8_t> wave) {
     return Sdl().Mix_LoadWAV_RW(Sdl().SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size())), 1);
 }
 
-// The device opened in the background, until a TSdlAudio takes it.
-struct TOpening {
+}  // namespace
+
+// The announced device: its work, on a thread of its own, once started. The
+// device is known as soon as it is open; the waves are converted after that.
+struct TSdlAudio::TOpening {
     std::string SoundFonts;
-    std::thread Thread;
     // Written by the thread; read once it has been joined.
-    TDevice Device;
     std::vector<std::pair<std::span<const std::uint8_t>, Mix_Chunk*>> Waves;
+    std::thread Thread;
+    bool Started = false;
+    // The device became a TSdlAudio's: it closes it.
+    bool Taken = false;
 
     TOpening(std::vector<std::span<const std::uint8_t>> waves, std::string soundFonts)
         : SoundFonts(std::move(soundFonts)) {
         for (auto w : waves) Waves.emplace_back(w, nullptr);
-        Thread = std::thread([this] {
-            Device = OpenDevice(SoundFonts);
-            if (!Device.Open) return;
-            for (auto& [bytes, chunk] : Waves)
-                if (!bytes.empty()) chunk = ConvertWave(bytes);
-        });
     }
     TOpening(const TOpening&) = delete;
     TOpening& operator=(const TOpening&) = delete;
 
-    // Waits for the thread. The device is the caller's.
-    TDevice Take() {
-        Thread.join();
-        const TDevice d = Device;
-        Device = {};
-        return d;
+    void Start() {
+        if (Started) return;
+        Started = true;
+        Thread = std::thread([this] {
+            const TDevice device = OpenDevice(SoundFonts);
+            FDevice.set_value(device);
+            if (!device.Open) return;
+            for (auto& [bytes, chunk] : Waves)
+                if (!bytes.empty()) chunk = ConvertWave(bytes);
+        });
     }
 
-    // Nobody took the device: closed at exit.
+    // Waits until the device is open (or has failed), starting the work if
+    // nobody has; the waves may still be converting.
+    TDevice Device() {
+        Start();
+        if (!FKnown.valid()) FKnown = FDevice.get_future().share();
+        return FKnown.get();
+    }
+
+    // Waits for the waves too.
+    void Finish() {
+        Start();
+        Thread.join();
+    }
+
     ~TOpening() {
         if (Thread.joinable()) Thread.join();
-        if (!Device.Open) return;
         for (auto& w : Waves)
             if (w.second) Sdl().Mix_FreeChunk(w.second);
-        CloseDevice();
+        if (Started && !Taken && Device().Open) CloseDevice();
     }
+
+private:
+    std::promise<TDevice> FDevice;
+    std::shared_future<TDevice> FKnown;
 };
 
-std::unique_ptr<TOpening>& Opening() {
+std::unique_ptr<TSdlAudio::TOpening>& TSdlAudio::Announced() {
     static std::unique_ptr<TOpening> opening;
     return opening;
 }
-
-}  // namespace
 
 std::string TSdlAudio::SoundFonts() { return DefaultSoundFonts(); }
 
 void TSdlAudio::SetSoundFonts(std::string paths) { DefaultSoundFonts() = std::move(paths); }
 
 void TSdlAudio::OpenInBackground(std::vector<std::span<const std::uint8_t>> waves, std::string soundFonts) {
-    assert(!gAudio && !Opening());
-    Opening() = std::make_unique<TOpening>(std::move(waves), std::move(soundFonts));
+    Announced() = std::make_unique<TOpening>(std::move(waves), std::move(soundFonts));
+}
+
+void TSdlAudio::StartOpening() {
+    if (Announced())
+        Announced()->Start();
+    else if (gAudio && gAudio->FOpening)
+        gAudio->FOpening->Start();
 }
 
 TSdlAudio::TSdlAudio(TPoster post, std::string soundFonts)
-    : FPost(std::move(post)), FUiThread(std::this_thread::get_id()) {
+    : FPost(std::move(post)), FSoundFonts(std::move(soundFonts)), FUiThread(std::this_thread::get_id()) {
     assert(!gAudio);
     gAudio = this;
-    std::unique_ptr<TOpening> opening = std::move(Opening());
+    FOpening = std::move(Announced());
+    if (!FOpening) Settle();
+}
+
+void TSdlAudio::KnowDevice() const {
+    // No change a caller sees: the device was there to be taken.
+    if (!FDeviceKnown) const_cast<TSdlAudio*>(this)->TakeDevice();
+}
+
+void TSdlAudio::TakeDevice() {
+    FDeviceKnown = true;
     TDevice device;
-    if (opening && opening->SoundFonts == soundFonts) {
-        device = opening->Take();
-        if (device.Open) FPrepared = std::move(opening->Waves);
+    if (FOpening && FOpening->SoundFonts == FSoundFonts) {
+        device = FOpening->Device();
+        FOpening->Taken = true;
     } else {
-        opening.reset();  // another soundfont: that device closes first
-        device = OpenDevice(soundFonts);
+        // Another soundfont: that device closes before this one opens.
+        FOpening.reset();
+        device = OpenDevice(FSoundFonts);
     }
     FOpen = device.Open;
     FMidi = device.Midi;
-    if (FOpen) Sdl().Mix_HookMusicFinished(&TSdlAudio::MusicFinishedHook);
+}
+
+void TSdlAudio::Settle() {
+    KnowDevice();
+    if (FSettled) return;
+    FSettled = true;
+    if (FOpening) {
+        FOpening->Finish();
+        FPrepared = std::exchange(FOpening->Waves, {});
+        FOpening.reset();
+    }
+    const auto pending = std::exchange(FPending, {});
+    if (!FOpen) return;
+    Sdl().Mix_HookMusicFinished(&TSdlAudio::MusicFinishedHook);
+    for (const auto& [n, wave] : pending) LoadWave(n, wave);
 }
 
 TSdlAudio::~TSdlAudio() {
+    if (FDeviceKnown) Settle();
     if (FOpen) {
         StopMusic();
         Sdl().Mix_HookMusicFinished(nullptr);
@@ -150,8 +200,21 @@ TSdlAudio::~TSdlAudio() {
     gAudio = nullptr;
 }
 
+bool TSdlAudio::DeviceOpen() const {
+    KnowDevice();
+    return FOpen;
+}
+
 bool TSdlAudio::LoadWave(int n, std::span<const std::uint8_t> wave) {
-    if (!FOpen || n < 1 || n > kMaxWaves || wave.empty()) return false;
+    if (n < 1 || n > kMaxWaves || wave.empty()) return false;
+    if (!FSettled) {
+        if (FDeviceKnown && !FOpen) return false;
+        // Kept until the device and the converted waves are there.
+        FreeWave(n);
+        FPending.emplace_back(n, wave);
+        return true;
+    }
+    if (!FOpen) return false;
     FreeWave(n);
     for (auto p = FPrepared.begin(); p != FPrepared.end(); ++p) {
         if (p->first.data() != wave.data() || p->first.size() != wave.size()) continue;
@@ -164,6 +227,7 @@ bool TSdlAudio::LoadWave(int n, std::span<const std::uint8_t> wave) {
 }
 
 void TSdlAudio::FreeWave(int n) {
+    std::erase_if(FPending, [n](const auto& p) { return p.first == n; });
     if (n < 1 || n > kMaxWaves || !FWaves[n - 1]) return;
     if (Sdl().Mix_GetChunk(kEffectsChannel) == FWaves[n - 1]) Sdl().Mix_HaltChannel(kEffectsChannel);
     Sdl().Mix_FreeChunk(FWaves[n - 1]);
@@ -171,17 +235,22 @@ void TSdlAudio::FreeWave(int n) {
 }
 
 void TSdlAudio::PlayWave(int n) {
+    Settle();
     if (FOpen && n >= 1 && n <= kMaxWaves && FWaves[n - 1]) Sdl().Mix_PlayChannel(kEffectsChannel, FWaves[n - 1], 0);
 }
 
 void TSdlAudio::StopWaves() {
-    if (FOpen) Sdl().Mix_HaltChannel(kEffectsChannel);
+    if (FSettled && FOpen) Sdl().Mix_HaltChannel(kEffectsChannel);
 }
 
-bool TSdlAudio::MusicAvailable() const { return FOpen && FMidi; }
+bool TSdlAudio::MusicAvailable() const {
+    KnowDevice();
+    return FOpen && FMidi;
+}
 
 void TSdlAudio::PlayMusic(const std::string& path) {
     StopMusic();
+    Settle();
     if (!FOpen) throw EError("The audio device is not open");
     // The same song again (its repeat) plays from the loaded copy, so that a
     // repeat does not load the soundfont again.
@@ -206,7 +275,7 @@ void TSdlAudio::StopMusic() {
     FSongPlaying = false;
     // The finished hook also runs inside the halt, on this thread, where it is
     // ignored.
-    if (FOpen) Sdl().Mix_HaltMusic();
+    if (FSettled && FOpen) Sdl().Mix_HaltMusic();
 }
 
 void TSdlAudio::FreeSong() {

@@ -28,19 +28,24 @@ public:
 
     static constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
-    // Starts opening the device on a thread of its own: loading the
-    // libraries, SDL's audio, the mixer with the soundfonts, then the waves
-    // given, converted to the device's format (their bytes must stay for the
-    // run). The next TSdlAudio made with the same soundfonts takes that
-    // device over, waiting for the thread if it is not done, and LoadWave
-    // takes a prepared wave whose bytes are the same. Call it before any
-    // TSdlAudio; the device is closed at exit if none takes it.
+    // Announces a device opened in the background, with the soundfonts and
+    // the waves given (their bytes must stay for the run). The TSdlAudio made
+    // next takes it over: it opens nothing itself, keeps the waves it is given
+    // meanwhile, and waits for the device only when a call first needs it
+    // (playing, or asking whether music can play). Call it before that
+    // TSdlAudio; a device that nobody takes is closed at exit.
     static void OpenInBackground(std::vector<std::span<const std::uint8_t>> waves,
                                  std::string soundFonts = SoundFonts());
+    // Starts the announced opening's work on its thread: loading the
+    // libraries, SDL's audio and the mixer, then converting the waves to the
+    // device's format. Until then the thread does nothing (loading libraries
+    // holds the dynamic loader's lock, which Qt's start needs); the first
+    // call that needs the device starts it if nobody has.
+    static void StartOpening();
 
-    // Opens the audio device, or takes over the one opened in the background
-    // (failure leaves a silent output). At most one lives at a time; create
-    // it on the user-interface thread.
+    // Opens the audio device (failure leaves a silent output), or, after
+    // OpenInBackground, takes the announced one over. At most one lives at a
+    // time; create and use it on the user-interface thread.
     explicit TSdlAudio(TPoster post, std::string soundFonts = SoundFonts());
     ~TSdlAudio() override;
     TSdlAudio(const TSdlAudio&) = delete;
@@ -50,7 +55,7 @@ public:
     static std::string SoundFonts();
     static void SetSoundFonts(std::string paths);
 
-    bool DeviceOpen() const { return FOpen; }
+    bool DeviceOpen() const;
 
     bool LoadWave(int n, std::span<const std::uint8_t> wave) override;
     void FreeWave(int n) override;
@@ -61,12 +66,29 @@ public:
     void StopMusic() override;
 
 private:
+    struct TOpening;
     static constexpr int kMaxWaves = 8;
+    // Announced, until a TSdlAudio takes it.
+    static std::unique_ptr<TOpening>& Announced();
+    // Takes the announced device over (or opens one), once, when a call
+    // first asks about it.
+    void KnowDevice() const;
+    void TakeDevice();
+    // Also takes the converted waves over, once, when a call first needs the
+    // mixer, and loads the waves given until then.
+    void Settle();
     static void MusicFinishedHook();
     void MusicFinished();
     void FreeSong();
 
     TPoster FPost;
+    std::string FSoundFonts;
+    bool FDeviceKnown = false;
+    bool FSettled = false;
+    // The announced device until it is needed; null once settled.
+    std::unique_ptr<TOpening> FOpening;
+    // The waves given before the device was settled, by number.
+    std::vector<std::pair<int, std::span<const std::uint8_t>>> FPending;
     bool FOpen = false;
     bool FMidi = false;
     std::thread::id FUiThread;

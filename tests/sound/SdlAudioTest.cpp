@@ -132,32 +132,39 @@ TEST_F(SdlAudio, AFinishPostedForAnOutputThatHasGoneDoesNothing) {
     EXPECT_EQ(ends, 0);
 }
 
-// The device opened while the program starts is the one the output uses, with
-// its soundfont and its waves; a wave with other bytes is converted as usual.
+// The announced device is the one the output uses, with its soundfont and
+// its waves; waves given before it is there are kept until it is, and a wave
+// with other bytes is converted as usual.
 TEST_F(SdlAudio, TakesOverTheDeviceOpenedInTheBackground) {
     const auto click = FindWaveResource("WAVDATA", "Wave1");
     const auto fanfare = FindWaveResource("WAVDATA", "Wave2");
     ASSERT_FALSE(click.empty());
     ASSERT_FALSE(fanfare.empty());
-    TSdlAudio::OpenInBackground({click});
     const std::string song = Write("background.mid", ShortSong());
-    TSdlAudio audio(Queue.Poster());
-    EXPECT_TRUE(audio.DeviceOpen());
-    EXPECT_TRUE(audio.MusicAvailable());
-    EXPECT_TRUE(audio.LoadWave(1, click));
-    EXPECT_TRUE(audio.LoadWave(2, fanfare));
-    EXPECT_TRUE(audio.LoadWave(3, click));  // the prepared copy went to wave 1
-    audio.PlayWave(1);
-    int ends = 0;
-    audio.SetMusicEndHandler([&] { ++ends; });
-    audio.PlayMusic(song);
-    ASSERT_TRUE(Queue.PumpUntil([&] { return ends > 0; }, std::chrono::seconds(8)));
+    for (bool started : {true, false}) {  // unstarted, the first need starts it
+        TSdlAudio::OpenInBackground({click});
+        TSdlAudio audio(Queue.Poster());
+        EXPECT_TRUE(audio.LoadWave(1, click));
+        EXPECT_TRUE(audio.LoadWave(2, fanfare));
+        EXPECT_TRUE(audio.LoadWave(3, click));
+        audio.FreeWave(3);
+        if (started) TSdlAudio::StartOpening();
+        EXPECT_TRUE(audio.DeviceOpen());
+        EXPECT_TRUE(audio.MusicAvailable());
+        EXPECT_TRUE(audio.LoadWave(4, fanfare));
+        audio.PlayWave(1);
+        int ends = 0;
+        audio.SetMusicEndHandler([&] { ++ends; });
+        audio.PlayMusic(song);
+        ASSERT_TRUE(Queue.PumpUntil([&] { return ends > 0; }, std::chrono::seconds(8))) << started;
+    }
 }
 
-// Opened in the background with other soundfonts: that device is closed and
-// the output opens its own, with its soundfonts.
-TEST_F(SdlAudio, ABackgroundDeviceWithOtherSoundfontsIsNotTaken) {
+// Announced with other soundfonts: that device is closed and the output opens
+// its own, with its soundfonts.
+TEST_F(SdlAudio, ADeviceWithOtherSoundfontsIsNotTaken) {
     TSdlAudio::OpenInBackground({}, "/nonexistent/none.sf2");
+    TSdlAudio::StartOpening();
     {
         TSdlAudio audio(Queue.Poster());
         EXPECT_TRUE(audio.MusicAvailable());
@@ -166,6 +173,15 @@ TEST_F(SdlAudio, ABackgroundDeviceWithOtherSoundfontsIsNotTaken) {
     TSdlAudio audio(Queue.Poster(), "/nonexistent/none.sf2");
     EXPECT_TRUE(audio.DeviceOpen());
     EXPECT_FALSE(audio.MusicAvailable());
+}
+
+// A device that nobody takes is closed: the next announced one opens.
+TEST_F(SdlAudio, AnAnnouncedDeviceNobodyTookIsClosed) {
+    TSdlAudio::OpenInBackground({}, "/nonexistent/none.sf2");
+    TSdlAudio::StartOpening();
+    TSdlAudio::OpenInBackground({});
+    TSdlAudio audio(Queue.Poster());
+    EXPECT_TRUE(audio.MusicAvailable());
 }
 
 // Named as the temporary song files are, without an extension.
