@@ -29,7 +29,9 @@ private:
 // Rows of the board drawn by one worker at a time, and the piece pixels below
 // which a whole redraw stays on the calling thread (a band costs a copy).
 constexpr int kBandRows = 32;
-constexpr std::int64_t kBandedPixels = std::int64_t{1} << 21;
+constexpr std::int64_t kBandedPixels = std::int64_t{1} << 19;
+// A piece pixel costs about three plain ones (image, outline, its shadow).
+constexpr int kPassesPerPiecePixel = 3;
 
 // The background, then every piece of the list in its order, over the whole
 // board. A large board goes in bands of rows on worker threads: each band
@@ -47,7 +49,7 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
     const int bands = (board.Height() + kBandRows - 1) / kBandRows;
     TWorkers(m.WorkerThreads)
         .For(
-            bands, pixels + static_cast<std::int64_t>(board.Width()) * board.Height(),
+            bands, kPassesPerPiecePixel * pixels + static_cast<std::int64_t>(board.Width()) * board.Height(),
             [&](int begin, int end) {
                 TColorBitmap rows;
                 for (int k = begin; k < end; ++k) {
