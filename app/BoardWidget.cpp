@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -47,6 +49,15 @@ private:
     long long FMoves = 0, FTotal = 0, FLargest = 0;
 };
 
+// Makes the busy cursor's image (an animated theme cursor takes milliseconds
+// to read) on a window never shown, so that the build's first busy step finds
+// it made: the window system keeps each cursor it has made for the run.
+void PrepareBusyCursor() {
+    QWindow window;
+    window.create();
+    window.setCursor(Qt::WaitCursor);
+}
+
 }  // namespace
 
 unsigned ShiftStateOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons, bool doubleClick) {
@@ -81,6 +92,11 @@ void TBoardWidget::SetBand(const QRect& r) {
 }
 
 void TBoardWidget::paintEvent(QPaintEvent* e) {
+    if (!FPainted) {
+        // After the window's first paint, while the start waits for its first tick.
+        FPainted = true;
+        QTimer::singleShot(0, this, [] { PrepareBusyCursor(); });
+    }
     QPainter p(this);
     if (!FForm.PaintBox1Paint()) {
         p.fillRect(e->rect(), FForm.Color());

@@ -33,6 +33,7 @@ protected:
 private:
     TMainForm& FForm;
     QRect FBand;
+    bool FPainted = false;
 };
 
 }  // namespace pzm
