@@ -17,12 +17,14 @@ void DecodePicture(std::vector<std::uint8_t> jpeg, TIndexedBitmap& target, TProg
     DecodePicture(std::move(jpeg), target, [&progress] { progress.DecodeStep(); });
 }
 
-void DecodePicture(std::vector<std::uint8_t> jpeg, TIndexedBitmap& target, const std::function<void()>& step) {
+void DecodePicture(std::vector<std::uint8_t> jpeg, TIndexedBitmap& target, const std::function<void()>& step,
+                   const std::function<void(int width, int height)>& header) {
     // An empty block would leave the component without a picture.
     if (jpeg.empty()) throw EJPEGException(JPEGMessageText(JERR_INPUT_EMPTY));
     TJPEGImage image;
     image.SetProgressStep(10);
     image.OnProgress = [&step](TJPEGImage&) { step(); };
+    image.OnHeader = header;
     image.LoadFromStream(std::move(jpeg));
     target = image.TakeBitmap();
 }

@@ -16,7 +16,9 @@ class TProgress;
 // file"); target is left unchanged then. The bytes are taken over: pass the
 // block with std::move so that it is held once.
 void DecodePicture(std::vector<std::uint8_t> jpeg, TIndexedBitmap& target, TProgress& progress);
-// The same, with each 10 % step told to step (on the decoding thread).
-void DecodePicture(std::vector<std::uint8_t> jpeg, TIndexedBitmap& target, const std::function<void()>& step);
+// The same, with each 10 % step told to step and the picture's size, once
+// the header is read, to header (both on the decoding thread).
+void DecodePicture(std::vector<std::uint8_t> jpeg, TIndexedBitmap& target, const std::function<void()>& step,
+                   const std::function<void(int width, int height)>& header = {});
 
 }  // namespace pzm

@@ -283,6 +283,10 @@ void TJPEGImage::Decode() {
         throw EJPEGException("The picture is too large to cut (" + std::to_string(w) + " x " + std::to_string(h) +
                              " pixels)");
 
+    if (OnHeader) {
+        jpeg_calc_output_dimensions(d.Get());
+        OnHeader(static_cast<int>(d->output_width), static_cast<int>(d->output_height));
+    }
     // A progressive picture is read whole, scan by scan, inside the start.
     jpeg_start_decompress(d.Get());
     const bool indexed = d->quantize_colors || d->out_color_components == 1;

@@ -62,6 +62,8 @@ public:
     int ProgressStep() const { return FProgressStep; }
     void SetProgressStep(int step);
     std::function<void(TJPEGImage& sender)> OnProgress;
+    // Told the output size once the header is read, before the decode proper.
+    std::function<void(int width, int height)> OnHeader;
 
     // Kept for compression; no effect on decoding.
     int Quality = 75;

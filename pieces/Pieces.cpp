@@ -173,11 +173,20 @@ int TPieces::ChooseGrid(int wanted, int width, int height) {
 }
 
 void TPieces::BuildPieces() {
-    PieceCount = ChooseGrid(PieceCountWanted, Picture.Width(), Picture.Height());
+    BuildCut(Picture.Width(), Picture.Height());
+    BuildImages();
+}
+
+void TPieces::BuildCut(int pictureWidth, int pictureHeight) {
+    PieceCount = ChooseGrid(PieceCountWanted, pictureWidth, pictureHeight);
     Random.RandomSeed = static_cast<std::uint32_t>(CutSeed);
     GenerateCut();
     CreatePieces();
     ExtractPieces();
+}
+
+void TPieces::BuildImages() {
+    assert(Picture.Width() == PictureWidth && Picture.Height() == PictureHeight);
     DrawPieceImages();
     SortColors();
 }

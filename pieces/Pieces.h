@@ -113,6 +113,10 @@ public:
     // Grid, cut, pieces, masks, images and colour keys for the decoded Picture;
     // the caller has copied Picture into OverlayPicture and places the pieces.
     void BuildPieces();
+    // Its two halves: the cut and the masks, which need only the picture's
+    // size, and the piece images and colour keys, which need its pixels.
+    void BuildCut(int pictureWidth, int pictureHeight);
+    void BuildImages();
     // Returns Columns * Rows; a grid without pieces raises EError.
     int ChooseGrid(int wanted, int width, int height);
     void GenerateCut();

@@ -28,7 +28,7 @@ int CoresToRunOn() {
 }  // namespace
 
 TWorkers::TWorkers(int threads) : FBySize(threads <= 0) {
-    if (threads <= 0) threads = CoresToRunOn();
+    if (threads <= 0) threads = CoresToRunOn() + threads;
     FThreads = std::clamp(threads, 1, kMaxThreads);
 }
 

@@ -12,7 +12,8 @@ namespace pzm {
 class TWorkers {
 public:
     // threads: how many threads in all, the caller's included; 0 takes one
-    // per core, or fewer for small work.
+    // per core, or fewer for small work; -n the same with n cores left free
+    // (one thread at least).
     explicit TWorkers(int threads);
 
     // work(begin, end) for disjoint ranges covering [0, count); done(n) for

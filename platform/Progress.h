@@ -1,7 +1,9 @@
 #pragma once
 // Status-line progress texts of the long steps ("Generating: 35%").
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace pzm {
 
@@ -23,10 +25,26 @@ public:
 
     int LastPercent() const { return FLastPercent; }
 
+    // From Hold to Release, ShowProgress and ClearProgress are kept instead
+    // of shown (DecodeStep still shows at once); Release then shows them in
+    // their order, as if they came after what was shown meanwhile. Drop
+    // forgets them.
+    void Hold();
+    void Release();
+    void Drop();
+
 private:
+    struct THeld {
+        int Position, Total;  // Total 0: a ClearProgress
+        std::string Caption;
+    };
+    void Show(int position, int total, std::string_view caption);
+
     TShell& FShell;
     int FLastPercent = 1;
     int FDecodeCounter = 0;
+    bool FHolding = false;
+    std::vector<THeld> FHeld;
 };
 
 // Clears the progress text on every path out of a long step.

@@ -22,11 +22,20 @@ void TDecodeAhead::Run() {
             FTrailer = trailer;
             FTrailerRead = true;
         }
-        DecodePicture(ReadPictureBytes(FPath, trailer), picture, [this] {
-            const std::lock_guard lock(FLock);
-            ++FSteps;
-            FChanged.notify_one();
-        });
+        DecodePicture(
+            ReadPictureBytes(FPath, trailer), picture,
+            [this] {
+                const std::lock_guard lock(FLock);
+                ++FSteps;
+                FChanged.notify_one();
+            },
+            [this](int width, int height) {
+                const std::lock_guard lock(FLock);
+                FWidth = width;
+                FHeight = height;
+                FSizeKnown = true;
+                FChanged.notify_one();
+            });
     } catch (...) {
         error = std::current_exception();
     }
@@ -40,9 +49,7 @@ void TDecodeAhead::Run() {
 bool TDecodeAhead::Finish(const std::string& path, const GiftTrailer& trailer, TIndexedBitmap& target,
                           TProgress& progress) {
     std::unique_lock lock(FLock);
-    // The trailer comes before any step and before the end.
-    FChanged.wait(lock, [this] { return FTrailerRead || FDone; });
-    if (!FTrailerRead || path != FPath || !(trailer == FTrailer)) return false;
+    if (!ForGift(lock, path, trailer)) return false;
     int shown = 0;
     for (;;) {
         FChanged.wait(lock, [&] { return FSteps > shown || FDone; });
@@ -56,6 +63,22 @@ bool TDecodeAhead::Finish(const std::string& path, const GiftTrailer& trailer, T
     }
     if (FError) std::rethrow_exception(FError);
     target = std::move(FPicture);
+    return true;
+}
+
+bool TDecodeAhead::ForGift(std::unique_lock<std::mutex>& lock, const std::string& path, const GiftTrailer& trailer) {
+    // The trailer comes before the size, any step and the end.
+    FChanged.wait(lock, [this] { return FTrailerRead || FDone; });
+    return FTrailerRead && path == FPath && trailer == FTrailer;
+}
+
+bool TDecodeAhead::PictureSize(const std::string& path, const GiftTrailer& trailer, int& width, int& height) {
+    std::unique_lock lock(FLock);
+    if (!ForGift(lock, path, trailer)) return false;
+    FChanged.wait(lock, [this] { return FSizeKnown || FDone; });
+    if (!FSizeKnown) return false;
+    width = FWidth;
+    height = FHeight;
     return true;
 }
 

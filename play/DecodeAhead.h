@@ -37,8 +37,16 @@ public:
     // the caller decodes itself.
     bool Finish(const std::string& path, const GiftTrailer& trailer, TIndexedBitmap& target, TProgress& progress);
 
+    // The picture's size as soon as its header is read, for the same gift as
+    // Finish; false (width and height left) for another gift or when the
+    // decode ended before it knew the size. Does not wait for the decode.
+    bool PictureSize(const std::string& path, const GiftTrailer& trailer, int& width, int& height);
+
 private:
     void Run();
+    // Whether the worker read this gift's trailer; waits for the worker to
+    // have read it or to have ended.
+    bool ForGift(std::unique_lock<std::mutex>& lock, const std::string& path, const GiftTrailer& trailer);
 
     const std::string FPath;
     std::mutex FLock;
@@ -46,6 +54,8 @@ private:
     // Guarded by FLock.
     bool FTrailerRead = false;
     GiftTrailer FTrailer;
+    bool FSizeKnown = false;
+    int FWidth = 0, FHeight = 0;
     int FSteps = 0;
     bool FDone = false;
     std::exception_ptr FError;

@@ -132,6 +132,9 @@ private:
     // puzzle centred on the board (kept reachable).
     void MoveToCentre(TFormPiece& q);
 
+    // BuildPuzzle's cut, made while ahead decodes the picture of width x height.
+    void BuildCutWhileDecoding(TDecodeAhead& ahead, int width, int height);
+
     std::unique_ptr<TDecodeAhead> FDecodeAhead;
 };
 

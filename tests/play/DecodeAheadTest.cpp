@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "gift/GiftFile.h"
 #include "platform/Progress.h"
@@ -31,6 +34,15 @@ protected:
         const GiftTrailer t = ReadGiftTrailer(Path("a"));
         std::fill_n(broken.begin() + t.PictureOffset + t.PictureSize / 2, t.PictureSize / 2, '\0');
         WriteText(Path("broken"), broken);
+        // A picture three pixels wide, too narrow for any grid.
+        const std::vector<std::uint8_t> narrow = giftpack::EncodeJpeg(giftpack::DrawSampleScene(3, 100));
+        GiftTrailer n;
+        n.PictureOffset = 0;
+        n.PictureSize = static_cast<std::int32_t>(narrow.size());
+        n.PieceCountWanted = 20;
+        const TGiftTrailerBytes bytes = EncodeGiftTrailer(n);
+        WriteText(Path("narrow"), std::string(narrow.begin(), narrow.end()) +
+                                      std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(FRoot); }
     static std::string Path(const std::string& name) { return (FRoot / name).string(); }
@@ -51,9 +63,17 @@ protected:
     static void ExpectSameBuild(const TGame& a, const TGame& b) {
         EXPECT_EQ(a.Shell.Status, b.Shell.Status);
         EXPECT_TRUE(a.Game.Picture == b.Game.Picture);
+        EXPECT_TRUE(a.Game.OverlayPicture == b.Game.OverlayPicture);
+        EXPECT_TRUE(a.Game.ImageSheet == b.Game.ImageSheet);
+        EXPECT_EQ(a.Game.MaskBlock, b.Game.MaskBlock);
+        EXPECT_EQ(a.Game.Random.RandomSeed, b.Game.Random.RandomSeed);
         ASSERT_EQ(a.Game.PieceCount, b.Game.PieceCount);
-        for (int i = 0; i < a.Game.PieceCount; ++i)
-            EXPECT_EQ(a.Game.PieceItems[i]->ColorKey, b.Game.PieceItems[i]->ColorKey) << "piece " << i;
+        for (int i = 0; i < a.Game.PieceCount; ++i) {
+            const TFormPiece &p = *a.Game.PieceItems[i], &q = *b.Game.PieceItems[i];
+            EXPECT_EQ(std::tie(p.HomeX, p.HomeY, p.Width, p.Height, p.SheetX, p.SheetY, p.ColorKey),
+                      std::tie(q.HomeX, q.HomeY, q.Width, q.Height, q.SheetX, q.SheetY, q.ColorKey))
+                << "piece " << i;
+        }
     }
 
     static inline std::filesystem::path FRoot;
@@ -88,6 +108,24 @@ TEST_F(DecodeAheadTest, ADamagedPictureRaisesTheDecodersOwnError) {
     } catch (const std::exception& e) {
         EXPECT_EQ(e.what(), direct);
     }
+}
+
+TEST_F(DecodeAheadTest, ACutThatFailsWhileTheDecodeRunsShowsTheDecodeAndRaisesTheCutsError) {
+    const auto build = [](const std::string& aheadFor) {
+        auto g = std::make_unique<TGame>();
+        if (!aheadFor.empty()) g->Game.SetDecodeAhead(std::make_unique<TDecodeAhead>(aheadFor));
+        std::string error;
+        try {
+            g->Game.LoadAndBuild(Path("narrow"));
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        return std::make_pair(error, g->Shell.Status);
+    };
+    const auto direct = build("");
+    EXPECT_NE(direct.first.find("too small"), std::string::npos) << direct.first;
+    EXPECT_FALSE(direct.second.empty());
+    EXPECT_EQ(build(Path("narrow")), direct);
 }
 
 TEST_F(DecodeAheadTest, AnUnreadableGiftLeavesTheDecodeToTheCaller) {
