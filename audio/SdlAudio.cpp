@@ -90,9 +90,12 @@ struct TSdlAudio::TOpening {
         Thread = std::thread([this] {
             const TDevice device = OpenDevice(SoundFonts);
             FDevice.set_value(device);
-            if (!device.Open) return;
-            for (auto& [bytes, chunk] : Waves)
-                if (!bytes.empty()) chunk = ConvertWave(bytes);
+            if (device.Open)
+                for (auto& [bytes, chunk] : Waves)
+                    if (!bytes.empty()) chunk = ConvertWave(bytes);
+            // SDL keeps data (its error text) for each thread that calls it;
+            // it frees it by itself only for the threads it made.
+            if (const TSdlLibrary* sdl = TSdlLibrary::Get()) sdl->SDL_TLSCleanup();
         });
     }
 

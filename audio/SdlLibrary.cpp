@@ -21,9 +21,9 @@ const TSdlLibrary* Load() {
     static TSdlLibrary t;
 #define PZM_RESOLVE(f) Resolve(lib, t.f, #f)
     const bool ok = PZM_RESOLVE(SDL_SetHint) && PZM_RESOLVE(SDL_InitSubSystem) && PZM_RESOLVE(SDL_QuitSubSystem) &&
-                    PZM_RESOLVE(SDL_GetError) && PZM_RESOLVE(SDL_RWFromConstMem) && PZM_RESOLVE(Mix_Init) &&
-                    PZM_RESOLVE(Mix_Quit) && PZM_RESOLVE(Mix_SetSoundFonts) && PZM_RESOLVE(Mix_OpenAudio) &&
-                    PZM_RESOLVE(Mix_CloseAudio) && PZM_RESOLVE(Mix_AllocateChannels) &&
+                    PZM_RESOLVE(SDL_GetError) && PZM_RESOLVE(SDL_RWFromConstMem) && PZM_RESOLVE(SDL_TLSCleanup) &&
+                    PZM_RESOLVE(Mix_Init) && PZM_RESOLVE(Mix_Quit) && PZM_RESOLVE(Mix_SetSoundFonts) &&
+                    PZM_RESOLVE(Mix_OpenAudio) && PZM_RESOLVE(Mix_CloseAudio) && PZM_RESOLVE(Mix_AllocateChannels) &&
                     PZM_RESOLVE(Mix_HasMusicDecoder) && PZM_RESOLVE(Mix_HookMusicFinished) &&
                     PZM_RESOLVE(Mix_LoadWAV_RW) && PZM_RESOLVE(Mix_FreeChunk) && PZM_RESOLVE(Mix_GetChunk) &&
                     PZM_RESOLVE(Mix_PlayChannel) && PZM_RESOLVE(Mix_HaltChannel) && PZM_RESOLVE(Mix_LoadMUS) &&
