@@ -2,8 +2,10 @@
 // frames, re-scaling positions to a new board size, keeping pieces reachable.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "board/Move.h"
 #include "pieces/Workers.h"
@@ -33,6 +35,56 @@ constexpr std::int64_t kBandedPixels = std::int64_t{1} << 19;
 // A piece pixel costs about three plain ones (image, outline, its shadow).
 constexpr int kPassesPerPiecePixel = 3;
 
+inline bool WhiteBit(const std::uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+
+// One band of rows (band in board pixels, rows its own bitmap, filled with the
+// board colour), the pieces taken front to back. A piece's three passes leave
+// each pixel of its slot black (the outline's left shade), white (its line),
+// its picture (inside its mask) or as it was, and each sets it outright: the
+// topmost piece that sets a pixel decides it, and a pixel once decided is not
+// looked at again. The board colour and every colour set have no top byte,
+// which the passes would clear.
+void DrawBandFrontToBack(const TMove& m, const TPieceList& list, const TRect& band, TColorBitmap& rows,
+                         std::vector<std::uint8_t>& decided) {
+    std::array<TColor32, 256> palette{};
+    std::copy_n(m.ImageSheet.Palette.begin(), std::min<std::size_t>(m.ImageSheet.Palette.size(), palette.size()),
+                palette.begin());
+    for (TColor32& c : palette) c &= kWhite32;
+    const int width = band.Width();
+    decided.assign(static_cast<std::size_t>(width) * band.Height(), 0);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        const TFormPiece& p = **it;
+        if (p.Lifted) continue;
+        const TRect r = p.BoardRect().Intersect(band);
+        if (r.IsEmpty()) continue;
+        // The outline's shade reads the line one pixel to the right, up to the slot's last column.
+        const int shadeEnd = p.PosX + p.Width - 1;
+        for (int y = r.top; y < r.bottom; ++y) {
+            const int sy = p.SheetY + y - p.PosY;
+            const std::uint8_t* image = m.ImageSheet.Row(sy);
+            const std::uint8_t* mask = m.MaskSheet.Row(sy);
+            const std::uint8_t* line = m.OutlineSheet.Row(sy);
+            std::uint8_t* done = decided.data() + static_cast<std::size_t>(y - band.top) * width;
+            TColor32* out = rows.Row(y - band.top);
+            for (int x = r.left; x < r.right; ++x) {
+                if (done[x]) continue;
+                const int sx = p.SheetX + x - p.PosX;
+                TColor32 c;
+                if (m.ShowOutlines && x < shadeEnd && !WhiteBit(line, sx + 1))
+                    c = kBlack32;
+                else if (m.ShowOutlines && !WhiteBit(line, sx))
+                    c = kWhite32;
+                else if (!WhiteBit(mask, sx))
+                    c = palette[image[sx]];
+                else
+                    continue;
+                out[x] = c;
+                done[x] = 1;
+            }
+        }
+    }
+}
+
 // The background, then every piece of the list in its order, over the whole
 // board. A large board goes in bands of rows on worker threads: each band
 // draws the pieces that reach it into rows of its own, which then replace the
@@ -47,17 +99,23 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
         return;
     }
     const int bands = (board.Height() + kBandRows - 1) / kBandRows;
+    const bool frontToBack = (m.BoardColor & ~kWhite32) == 0 && board.Clip() == board.Bounds();
     TWorkers(m.WorkerThreads)
         .For(
             bands, kPassesPerPiecePixel * pixels + static_cast<std::int64_t>(board.Width()) * board.Height(),
             [&](int begin, int end) {
                 TColorBitmap rows;
+                std::vector<std::uint8_t> decided;
                 for (int k = begin; k < end; ++k) {
                     const TRect band{0, k * kBandRows, board.Width(), std::min(board.Height(), (k + 1) * kBandRows)};
                     if (rows.Height() != band.Height()) rows.SetSize(band.Width(), band.Height());
                     rows.Fill(rows.Bounds(), m.BoardColor);
-                    for (const TFormPiece* p : list)
-                        if (p->BoardRect().Intersects(band)) m.DrawPieceAt(*p, rows, p->PosX, p->PosY - band.top);
+                    if (frontToBack) {
+                        DrawBandFrontToBack(m, list, band, rows, decided);
+                    } else {
+                        for (const TFormPiece* p : list)
+                            if (p->BoardRect().Intersects(band)) m.DrawPieceAt(*p, rows, p->PosX, p->PosY - band.top);
+                    }
                     board.Copy(rows, rows.Bounds(), 0, band.top);
                 }
             },

@@ -108,6 +108,15 @@ TEST_F(LargeCutTest, AWholeRedrawInBandsGivesThePixelsOfOnePass) {
             Board.PaintBoard(!outlines);
             ASSERT_EQ(Board.BoardImage, Reference()) << threads << " " << outlines;
         }
+    // Turned pieces, and lifted ones (a redraw leaves them out).
+    Board.SetAllTurns(true);
+    Board.ResizeBoard(1000, 713);
+    ASSERT_EQ(Board.BoardImage, Reference());
+    for (int k = 0; k < Board.PieceCount; k += 3) P(k).Lifted = true;
+    Board.PaintBoard(!Board.ShowOutlines);
+    EXPECT_EQ(Board.BoardImage, Reference());
+    Board.PaintBoard(!Board.ShowOutlines);
+    EXPECT_EQ(Board.BoardImage, Reference());
 }
 
 }  // namespace
