@@ -82,7 +82,7 @@ end_gift() {
 # the gift is ended. The player's own start marks, in ms from the start, are
 # appended to $work/marks.
 playable() {
-  local t0 t1 pid peak main_cpu all_cpu _
+  local t0 t1 pid peak main_cpu all_cpu painted _
   t0=$(now_ms)
   PZM_START_TRACE=1 "$1" >/dev/null 2>"$work/trace.txt" &
   pid=$!
@@ -98,8 +98,12 @@ playable() {
   all_cpu=$(awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%d", ($12 + $13) * 1000 / hz }' \
     "/proc/$pid/stat" 2>/dev/null || echo 0)
   end_gift "$pid"
-  awk -v t0="$t0" '$1 == "start-trace" { $2 = int($2 / 1000 - t0); print }' "$work/trace.txt" >>"$work/marks"
-  echo "$((t1 - t0)) $peak $main_cpu $all_cpu"
+  awk -v t0="$t0" '$1 == "start-trace" { $2 = int($2 / 1000 - t0); print }' "$work/trace.txt" >"$work/run-marks"
+  cat "$work/run-marks" >>"$work/marks"
+  # Playable: the welcome's first paint as the player itself saw it, like the
+  # bare window's; seen: when it was found from outside.
+  painted=$(awk '$3 == "welcome" && $4 == "painted" { print $2; exit }' "$work/run-marks")
+  echo "${painted:-$((t1 - t0))} $((t1 - t0)) $peak $main_cpu $all_cpu"
 }
 
 # The load, decode and build of a gift inside giftpack cut, without its start and its report.
@@ -128,22 +132,25 @@ declare -A peer_mib=([sample]=127 [80]=315 [2000]=332 [16380]=520)
 bare_start=$(median_of bare_ms)
 bare_peak=$(peak_of "$bare")
 printf 'bare Qt window: first paint %s ms, peak %s MiB\n\n' "$bare_start" "$bare_peak"
-printf '%-7s %9s %9s %9s %8s %10s %10s %11s\n' case decode build playable 'ratio' 'peak' 'peak cut' 'vs other'
+printf '%-7s %9s %9s %9s %9s %8s %10s %10s %11s\n' case decode build playable seen 'ratio' 'peak' 'peak cut' \
+  'vs other'
 for c in "${cases[@]}"; do
   gift=$(gift_of "$c")
   decode=$(median_of elapsed_ms "$giftpack" picture "$gift" -o "$work/picture.bmp")
   cut=$(median_of build_ms "$gift")
   cut_peak=$(peak_of "$giftpack" cut "$gift")
-  times=() peaks=() mains=() alls=()
+  times=() seens=() peaks=() mains=() alls=()
   : >"$work/marks"
   for _ in $(seq "$runs"); do
-    read -r t p m a < <(playable "$gift")
+    read -r t w p m a < <(playable "$gift")
     times+=("$t")
+    seens+=("$w")
     peaks+=("$p")
     mains+=("$m")
     alls+=("$a")
   done
   start=$(printf '%s\n' "${times[@]}" | median)
+  seen=$(printf '%s\n' "${seens[@]}" | median)
   peak=$(printf '%s\n' "${peaks[@]}" | median)
   main_cpu=$(printf '%s\n' "${mains[@]}" | median)
   all_cpu=$(printf '%s\n' "${alls[@]}" | median)
@@ -155,10 +162,10 @@ for c in "${cases[@]}"; do
     vs=$(awk -v s="$start" -v p="${peer_ms[$c]}" -v m="$peak" -v q="${peer_mib[$c]}" \
       'BEGIN { printf "%.2f/%.2f", s / p, m / q }')
   fi
-  printf '%-7s %6s ms %6s ms %6s ms %8s %6s MiB %6s MiB %11s   (starts: %s)\n' "$c" "$decode" "$cut" "$start" \
-    "$ratio" "$peak" "$cut_peak" "$vs" "${times[*]}"
-  printf '        cpu until playable: main thread %s ms (off a core %s ms), whole process %s ms\n' "$main_cpu" \
-    "$((start - main_cpu))" "$all_cpu"
+  printf '%-7s %6s ms %6s ms %6s ms %6s ms %8s %6s MiB %6s MiB %11s   (playable: %s)\n' "$c" "$decode" "$cut" \
+    "$start" "$seen" "$ratio" "$peak" "$cut_peak" "$vs" "${times[*]}"
+  printf '        cpu until seen: main thread %s ms (off a core %s ms), whole process %s ms\n' "$main_cpu" \
+    "$((seen - main_cpu))" "$all_cpu"
   # The median of each start mark over the runs, in the order they came.
   awk '{ name = $3; for (i = 4; i <= NF; i++) name = name " " $i
          if (!(name in n)) order[++count] = name
@@ -172,12 +179,14 @@ for c in "${cases[@]}"; do
 done
 cat <<'NOTE'
 
+playable: the welcome window's first paint, by the player's own mark (the bare window is timed the
+same way); seen: when the benchmark found it on screen from outside (polling with xdotool and xprop).
 cpu: time on a core until the welcome window was seen; the main thread's time off a core is
 start-up spent waiting (the first tick's 100 ms among it).
 marks: the player's own start marks (PZM_START_TRACE), median ms from the start of the process.
 decode: giftpack picture (a whole process: the decode and a BMP written); build: the load, decode
-and build inside giftpack cut (--timings); ratio: playable / (bare window + build), at most 1.3 wanted; peak: the player's
-resident peak when playable; peak cut: giftpack cut's; vs other: start and peak over the other
+and build inside giftpack cut (--timings); ratio: playable / (bare window + build), at most 1.3
+wanted; peak: the player's resident peak when the welcome was seen; peak cut: giftpack cut's; vs other: start and peak over the other
 player's figures in the issue (wanted: start at most 0.4 for the sample, 0.25 at 2000, 0.06 at
 16 380; peak at most 0.6).
 NOTE
