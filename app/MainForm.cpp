@@ -496,8 +496,11 @@ void TMainForm::FormShow() {
     for (QWidget* d :
          std::initializer_list<QWidget*>{w.CongratsDlg.get(), w.MouseDlg.get(), w.PieceSizeDlg.get(), w.SolveDlg.get()})
         DropBold(d);
-    // Without a device or a MIDI decoder, no music for the whole run.
-    if (!FAudio->MusicAvailable()) {
+    // Without a device or a MIDI decoder, no music for the whole run. The
+    // question waits for the device opened while the windows were made.
+    const bool music = FAudio->MusicAvailable();
+    StartMark("audio");
+    if (!music) {
         Music->setChecked(false);
         Music->setEnabled(false);
         SpeedMusic->setChecked(false);
