@@ -5,10 +5,12 @@
 #include "gift/GiftFile.h"
 #include "picture/DecodePicture.h"
 #include "platform/Progress.h"
+#include "platform/SignalFreeThread.h"
 
 namespace pzm {
 
-TDecodeAhead::TDecodeAhead(std::string giftPath) : FPath(std::move(giftPath)), FWorker([this] { Run(); }) {}
+TDecodeAhead::TDecodeAhead(std::string giftPath)
+    : FPath(std::move(giftPath)), FWorker(SignalFreeThread([this] { Run(); })) {}
 
 TDecodeAhead::~TDecodeAhead() = default;
 

@@ -41,3 +41,31 @@ TEST(Progress, DecodeCounterNeverResets) {
     progress.DecodeStep();  // 110 %: shown, it is a new multiple of 5
     EXPECT_EQ(shell.texts.back(), "Decompressing image: 110%");
 }
+
+// Held texts come after the decode's steps shown meanwhile, as if they had
+// been reported after them; a repeated percent is no text either way.
+TEST(Progress, HeldTextsAreShownOnReleaseAfterTheDecodeStepsOfTheMeantime) {
+    TStatusShell held, direct;
+    TProgress a(held), b(direct);
+    const auto cut = [](TProgress& p) {
+        for (int i = 1; i <= 40; ++i) p.ShowProgress(i, 40, "Generating: ");
+        p.ClearProgress();
+    };
+    a.Hold();
+    cut(a);
+    a.DecodeStep();
+    a.DecodeStep();
+    EXPECT_EQ(held.texts, (std::vector<std::string>{"Decompressing image: 10%", "Decompressing image: 20%"}));
+    a.Release();
+    b.DecodeStep();
+    b.DecodeStep();
+    cut(b);
+    EXPECT_EQ(held.texts, direct.texts);
+    // Dropped texts are never shown, and later ones are shown at once.
+    a.Hold();
+    cut(a);
+    a.Drop();
+    a.ShowProgress(1, 2, "Drawing: ");
+    EXPECT_EQ(held.texts.back(), "Drawing: 50%");
+    EXPECT_EQ(held.texts.size(), direct.texts.size() + 1);
+}
