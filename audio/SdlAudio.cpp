@@ -5,6 +5,7 @@
 
 #include "audio/SdlLibrary.h"
 #include "platform/Errors.h"
+#include "platform/SignalFreeThread.h"
 
 namespace pzm {
 
@@ -72,7 +73,7 @@ struct TSdlAudio::TOpening {
     std::string SoundFonts;
     // Written by the thread; read once it has been joined.
     std::vector<std::pair<std::span<const std::uint8_t>, Mix_Chunk*>> Waves;
-    std::thread Thread;
+    std::jthread Thread;
     bool Started = false;
     // The device became a TSdlAudio's: it closes it.
     bool Taken = false;
@@ -87,7 +88,9 @@ struct TSdlAudio::TOpening {
     void Start() {
         if (Started) return;
         Started = true;
-        Thread = std::thread([this] {
+        // Signal-free, like the mixer's thread it makes: signals reach the
+        // threads that expect them.
+        Thread = SignalFreeThread([this] {
             const TDevice device = OpenDevice(SoundFonts);
             FDevice.set_value(device);
             if (device.Open)
