@@ -51,14 +51,19 @@ void DrawBandFrontToBack(const TMove& m, const TPieceList& list, const TRect& ba
                 palette.begin());
     for (TColor32& c : palette) c &= kWhite32;
     const int width = band.Width();
+    const int sheetWidth = std::min({m.ImageSheet.Width(), m.MaskSheet.Width(), m.OutlineSheet.Width()});
+    const int sheetHeight = std::min({m.ImageSheet.Height(), m.MaskSheet.Height(), m.OutlineSheet.Height()});
     decided.assign(static_cast<std::size_t>(width) * band.Height(), 0);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         const TFormPiece& p = **it;
         if (p.Lifted) continue;
-        const TRect r = p.BoardRect().Intersect(band);
+        // The slot as far as the sheets hold it, as the passes clip it.
+        const TRect slot{p.PosX, p.PosY, p.PosX + std::min(p.Width, sheetWidth - p.SheetX),
+                         p.PosY + std::min(p.Height, sheetHeight - p.SheetY)};
+        const TRect r = slot.Intersect(band);
         if (r.IsEmpty()) continue;
         // The outline's shade reads the line one pixel to the right, up to the slot's last column.
-        const int shadeEnd = p.PosX + p.Width - 1;
+        const int shadeEnd = slot.right - 1;
         for (int y = r.top; y < r.bottom; ++y) {
             const int sy = p.SheetY + y - p.PosY;
             const std::uint8_t* image = m.ImageSheet.Row(sy);
