@@ -175,7 +175,8 @@ for c in "${cases[@]}"; do
                name = order[k]; m = n[name]
                for (i = 1; i <= m; i++) a[i] = v[name, i]
                for (i = 2; i <= m; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
-               printf " %s %d%s", name, a[int((m + 1) / 2)], k < count ? "," : "\n" } }' "$work/marks"
+               printf " %s %d%s", name, a[int((m + 1) / 2)], k < count ? "," : "" }
+             print count ? "" : " none (a player without them)" }' "$work/marks"
 done
 cat <<'NOTE'
 
