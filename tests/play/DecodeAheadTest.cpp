@@ -16,11 +16,17 @@
 #include "gift/GiftFile.h"
 #include "platform/Progress.h"
 #include "play/Jigsaw.h"
-#include "tests/pieces/PiecesFixture.h"
 #include "tests/play/SaveFixture.h"
 
 namespace pzm::test {
 namespace {
+
+// The status texts shown.
+class TStatusShell : public TNullShell {
+public:
+    std::vector<std::string> Status;
+    void SetStatusText(const std::string& text) override { Status.push_back(text); }
+};
 
 class DecodeAheadTest : public ::testing::Test {
 protected:
@@ -48,7 +54,7 @@ protected:
     static std::string Path(const std::string& name) { return (FRoot / name).string(); }
 
     struct TGame {
-        TRecordingShell Shell;
+        TStatusShell Shell;
         TJigsaw Game{Shell};
     };
 
@@ -129,7 +135,7 @@ TEST_F(DecodeAheadTest, ACutThatFailsWhileTheDecodeRunsShowsTheDecodeAndRaisesTh
 }
 
 TEST_F(DecodeAheadTest, AnUnreadableGiftLeavesTheDecodeToTheCaller) {
-    TRecordingShell shell;
+    TStatusShell shell;
     TProgress progress(shell);
     TIndexedBitmap picture;
     TDecodeAhead ahead(Path("missing"));
