@@ -2,11 +2,14 @@
 // draw pieces with whole-rectangle raster operations.
 
 #include <cstdint>
+#include <exception>
+#include <thread>
 
 #include "pieces/ColorChain.h"
 #include "pieces/Pieces.h"
 #include "pieces/Workers.h"
 #include "platform/Shell.h"
+#include "platform/SignalFreeThread.h"
 
 namespace pzm {
 
@@ -25,20 +28,37 @@ void TPieces::DrawPieceImages() {
     ImageSheet.Palette = Picture.Palette;
     ScratchImage.SetSize(SlotWidth, SlotHeight);
     ScratchMask.SetSize(SlotWidth, SlotHeight);
-    OutlineSheet.Assign(SheetWidth, SheetHeight, MaskBlock.data());
-    MaskSheet.Assign(SheetWidth, SheetHeight, MaskBlock.data() + SheetBytes / 2);
-    TWorkers(WorkerThreads)
-        .For(
-            PieceCount, static_cast<std::int64_t>(PieceCount) * SlotWidth * SlotHeight,
-            [&](int begin, int end) {
-                for (int k = begin; k < end; ++k) {
-                    TFormPiece& p = *PieceItems[static_cast<std::size_t>(k)];
-                    p.SheetX = (k % Columns) * SlotWidth;
-                    p.SheetY = (k / Columns) * SlotHeight;
-                    ImageSheet.Copy(Picture, TRect::FromSize(p.HomeX, p.HomeY, p.Width, p.Height), p.SheetX, p.SheetY);
+    std::exception_ptr outlineError, maskError;
+    {
+        // The mask sheets are copies of the mask block's planes, made on
+        // threads of their own while the piece images are drawn.
+        const auto copy = [this](TMonoBitmap& sheet, const std::uint8_t* plane, std::exception_ptr& error) {
+            return SignalFreeThread([this, &sheet, plane, &error] {
+                try {
+                    sheet.Assign(SheetWidth, SheetHeight, plane);
+                } catch (...) {
+                    error = std::current_exception();
                 }
-            },
-            [&](int done) { FProgress.ShowProgress(done, PieceCount, "Drawing: "); });
+            });
+        };
+        const std::jthread outline = copy(OutlineSheet, MaskBlock.data(), outlineError);
+        const std::jthread mask = copy(MaskSheet, MaskBlock.data() + SheetBytes / 2, maskError);
+        TWorkers(WorkerThreads)
+            .For(
+                PieceCount, static_cast<std::int64_t>(PieceCount) * SlotWidth * SlotHeight,
+                [&](int begin, int end) {
+                    for (int k = begin; k < end; ++k) {
+                        TFormPiece& p = *PieceItems[static_cast<std::size_t>(k)];
+                        p.SheetX = (k % Columns) * SlotWidth;
+                        p.SheetY = (k / Columns) * SlotHeight;
+                        ImageSheet.Copy(Picture, TRect::FromSize(p.HomeX, p.HomeY, p.Width, p.Height), p.SheetX,
+                                        p.SheetY);
+                    }
+                },
+                [&](int done) { FProgress.ShowProgress(done, PieceCount, "Drawing: "); });
+    }
+    for (const std::exception_ptr& e : {outlineError, maskError})
+        if (e) std::rethrow_exception(e);
 }
 
 TColorBitmap TPieces::ImageColors() const {
