@@ -89,8 +89,9 @@ void TJigsaw::BuildCutWhileDecoding(TDecodeAhead& ahead, int width, int height) 
         throw;
     }
     progress.Release();
-    if (cutError) std::rethrow_exception(cutError);
+    // As after a decode on the spot, also when the cut failed.
     OverlayPicture = Picture;
+    if (cutError) std::rethrow_exception(cutError);
 }
 
 void TJigsaw::LoadAndBuild(const std::string& path) {
