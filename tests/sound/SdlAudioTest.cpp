@@ -68,7 +68,8 @@ std::vector<std::uint8_t> ShortSong() {
 class SdlAudio : public testing::Test {
 protected:
     std::string Write(const char* name, const std::vector<std::uint8_t>& bytes) {
-        const std::string path = testing::TempDir() + name;
+        // The process's own name, so that suites run side by side keep apart.
+        const std::string path = testing::TempDir() + std::to_string(::getpid()) + "-" + name;
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         FFiles.push_back(path);
