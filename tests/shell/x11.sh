@@ -50,6 +50,10 @@ x11_start() {
   export DISPLAY
   # The shell's own platform, not the offscreen one a headless run may set.
   unset QT_QPA_PLATFORM
+  # Without a session bus, the accessibility bridge and SDL would each fork
+  # from a thread to try launching one (dbus-launch): an address that fails at
+  # once keeps test players from forking while their other threads run.
+  export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/pzm-no-session-bus}
   openbox --sm-disable >"$X11_DIR/openbox.log" 2>&1 &
   X11_WM_PID=$!
   # The window manager is ready once it has announced itself on the root window.
