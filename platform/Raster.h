@@ -177,6 +177,8 @@ public:
 private:
     int FWidth = 0;
     int FHeight = 0;
+    // Only ever made whole at its size (SetSize, copies), never grown in
+    // place: value-initialisation relies on calloc's zeros.
     std::vector<std::uint8_t, TZeroedAllocator<std::uint8_t>> FPixels;
 };
 
