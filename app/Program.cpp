@@ -19,6 +19,7 @@
 #include "dialogs/Solve.h"
 #include "dialogs/Splash.h"
 #include "dialogs/Zoom.h"
+#include "play/Sound.h"
 #include "resources/Waves.h"
 
 namespace pzm {
@@ -50,7 +51,7 @@ TProgram::TProgram(std::string giftPath) {
     // made; the main window's output takes it over when its show asks about
     // music. The bytes are those its sound store loads: the same resources.
     std::vector<std::span<const std::uint8_t>> waves;
-    for (int n = 1; n <= kProgramWaves; ++n) waves.push_back(FindWaveResource("WAVDATA", "Wave" + std::to_string(n)));
+    for (int n = 1; n <= kProgramWaves; ++n) waves.push_back(TSoundStore::FindWave(FindWaveResource, n));
     TSdlAudio::OpenInBackground(std::move(waves));
     FWindows.MainForm = std::make_unique<TMainForm>(std::move(giftPath));
     // Not sooner: loading the audio libraries holds the dynamic loader's

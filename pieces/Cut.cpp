@@ -4,11 +4,8 @@
 #include <vector>
 
 #include "pieces/Bezier.h"
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "pieces/Budget.h"
+#include "pieces/Bytes16.h"
 #include "pieces/CutMap.h"
 #include "pieces/Pieces.h"
 #include "platform/Shell.h"
@@ -132,17 +129,11 @@ void TPieces::CloseHoles() {
         // that holds one goes through the pass pixel by pixel. A block without
         // a hole in the map as it stands changes nothing, since a pixel can
         // only become a hole through a change of its own block.
-        const __m128i zero = _mm_setzero_si128();
-        const auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
         for (; x + 17 <= w; x += 16) {
             // A hole: 0 itself, none of its four neighbours 0.
-            const __m128i holes =
-                _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(load(row + x - 1), zero),
-                                              _mm_or_si128(_mm_cmpeq_epi8(load(row + x + 1), zero),
-                                                           _mm_or_si128(_mm_cmpeq_epi8(load(above + x), zero),
-                                                                        _mm_cmpeq_epi8(load(below + x), zero)))),
-                                 _mm_cmpeq_epi8(load(row + x), zero));
-            if (_mm_movemask_epi8(holes) != 0) close(x, x + 16);
+            const unsigned holes = ZeroBytes16(row + x) & ~(ZeroBytes16(row + x - 1) | ZeroBytes16(row + x + 1) |
+                                                            ZeroBytes16(above + x) | ZeroBytes16(below + x));
+            if (holes != 0) close(x, x + 16);
         }
 #endif
         if (w >= 2) close(x, w - 1);

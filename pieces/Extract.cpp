@@ -6,11 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "pieces/Budget.h"
+#include "pieces/Bytes16.h"
 #include "pieces/CutMap.h"
 #include "pieces/Pieces.h"
 #include "pieces/Workers.h"
@@ -45,10 +42,8 @@ void ClearLabelBits(const std::uint8_t* s, std::uint8_t* d, int c0, int c1, std:
     for (; c < c1 && (c & 7) != 0; ++c) one(c);
 #ifdef __SSE2__
     // Sixteen pixels, two whole mask bytes, at a time.
-    const __m128i wanted = _mm_set1_epi8(static_cast<char>(label));
     for (; c + 16 <= c1; c += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + c));
-        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)));
+        const unsigned hits = EqualBytes16(s + c, label);
         d[c >> 3] = static_cast<std::uint8_t>(d[c >> 3] & ~kReversedBits[hits & 0xFF]);
         d[(c >> 3) + 1] = static_cast<std::uint8_t>(d[(c >> 3) + 1] & ~kReversedBits[hits >> 8]);
     }
@@ -60,11 +55,8 @@ void ClearLabelBits(const std::uint8_t* s, std::uint8_t* d, int c0, int c1, std:
 int FirstNonZero(const std::uint8_t* row, int from, int to) {
     int i = from;
 #ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= to; i += 16) {
-        const auto set = static_cast<unsigned>(_mm_movemask_epi8(
-                             _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)), zero))) ^
-                         0xFFFFu;
+        const unsigned set = ZeroBytes16(row + i) ^ kAllBytes16;
         if (set != 0) return i + __builtin_ctz(set);
     }
 #endif
@@ -77,11 +69,8 @@ int FirstNonZero(const std::uint8_t* row, int from, int to) {
 int LastNonZero(const std::uint8_t* row, int from) {
     int i = from;
 #ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
     for (; i >= 15; i -= 16) {
-        const auto set = static_cast<unsigned>(_mm_movemask_epi8(
-                             _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i - 15)), zero))) ^
-                         0xFFFFu;
+        const unsigned set = ZeroBytes16(row + i - 15) ^ kAllBytes16;
         if (set != 0) return i - 15 + 31 - __builtin_clz(set);
     }
 #endif
@@ -127,12 +116,8 @@ struct TRegionFill {
         int i = l + 1;
 #ifdef __SSE2__
         // A start: 0 after a non-zero pixel; sixteen pixels at a time, in order.
-        const __m128i zero = _mm_setzero_si128();
         for (; i + 15 <= r; i += 16) {
-            const __m128i here = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)), zero);
-            const __m128i before = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i - 1)), zero);
-            for (auto starts = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(before, here))); starts != 0;
-                 starts &= starts - 1)
+            for (unsigned starts = ZeroBytes16(row + i) & ~ZeroBytes16(row + i - 1); starts != 0; starts &= starts - 1)
                 stack.push_back({i + __builtin_ctz(starts), y});
         }
 #endif
@@ -255,13 +240,9 @@ struct TWindowFlood {
             // Sixteen pixels at a time where the region covers them all; only
             // this piece's pixels are written, as other pieces fill theirs at
             // the same time.
-            const __m128i zero = _mm_setzero_si128();
             for (; x + 15 <= r; x += 16) {
-                const __m128i empty = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), zero);
-                const __m128i clear =
-                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lines + x)), zero);
-                const auto mine = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(empty, clear)));
-                if (mine == 0xFFFFu)
+                const unsigned mine = ~ZeroBytes16(from + x) & ZeroBytes16(lines + x);
+                if (mine == kAllBytes16)
                     std::fill_n(to + x, 16, label);
                 else
                     for (unsigned m = mine; m != 0; m &= m - 1) to[x + __builtin_ctz(m)] = label;

@@ -183,24 +183,25 @@ void TColorBitmap::CopyIndexed(const TIndexedBitmap& s, const TRect& src, int dx
     }
 }
 
-void TMonoBitmap::SetSize(int w, int h) {
+void TMonoBitmap::Resize(int w, int h) {
     FWidth = std::max(w, 0);
     FHeight = std::max(h, 0);
     FStride = StrideFor(FWidth);
-    FBits.assign(static_cast<std::size_t>(FStride) * FHeight + 1, 0xFF);
     FClip = Bounds();
 }
 
+void TMonoBitmap::SetSize(int w, int h) {
+    Resize(w, h);
+    FBits.assign(ByteSize() + 1, 0xFF);
+}
+
 void TMonoBitmap::Assign(int w, int h, const std::uint8_t* bits) {
-    FWidth = std::max(w, 0);
-    FHeight = std::max(h, 0);
-    FStride = StrideFor(FWidth);
+    Resize(w, h);
     // Copied once, not filled first; the spare byte as SetSize leaves it.
     FBits.clear();
     FBits.reserve(ByteSize() + 1);
     FBits.insert(FBits.end(), bits, bits + ByteSize());
     FBits.push_back(0xFF);
-    FClip = Bounds();
 }
 
 void TMonoBitmap::Fill(const TRect& r, bool white) {

@@ -141,6 +141,8 @@ public:
 private:
     template <class Op>
     void Combine(const TMonoBitmap& s, const TRect& src, int dx, int dy, Op op);
+    // Width, height and stride of a new size, the clip reset to it; the bits are the caller's.
+    void Resize(int w, int h);
 
     int FWidth = 0;
     int FHeight = 0;

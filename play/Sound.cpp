@@ -17,14 +17,18 @@ TSoundStore::TSoundStore(TAudio& audio, TResourceFinder find) : FAudio(audio), F
 
 TSoundStore::~TSoundStore() { FreeWaves(); }
 
+std::span<const std::uint8_t> TSoundStore::FindWave(const TResourceFinder& find, int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Wave%d", n);
+    return find ? find(kWaveType, name) : std::span<const std::uint8_t>();
+}
+
 void TSoundStore::LoadWaves(int n) {
     FreeWaves();
     if (n > kMaxWaves || n < 0) return;
     FWaveCount = n;
     for (int i = 1; i <= n; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "Wave%d", i);
-        const std::span<const std::uint8_t> wave = FFind ? FFind(kWaveType, name) : std::span<const std::uint8_t>();
+        const std::span<const std::uint8_t> wave = FindWave(FFind, i);
         FLoaded[i - 1] = !wave.empty() && FAudio.LoadWave(i, wave);
     }
     gProgramStore = this;

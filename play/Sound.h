@@ -59,6 +59,9 @@ public:
     TSoundStore(const TSoundStore&) = delete;
     TSoundStore& operator=(const TSoundStore&) = delete;
 
+    // Wave n's bytes as find gives them (empty when it has none).
+    static std::span<const std::uint8_t> FindWave(const TResourceFinder& find, int n);
+
     // Loads waves 1..n (none when n is above kMaxWaves); a wave whose resource
     // is missing stays empty. The store becomes the program's (PlayWave below).
     void LoadWaves(int n);
