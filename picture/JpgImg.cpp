@@ -5,10 +5,16 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+
+#include "picture/Quantizer.h"
+#include "picture/RowPipe.h"
 
 namespace pzm {
 
@@ -250,12 +256,95 @@ void TJPEGImage::ReadRows(jpeg_decompress_struct& c, TIndexedBitmap* bitmap, TCo
             TColor32* out = trueColor->Row(y);
             for (int x = 0; x < width; ++x) out[x] = Rgb32(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
         }
-        const int percent = static_cast<int>(static_cast<long long>(c.output_scanline) * 100 / height);
-        if (percent != lastPercent && percent % FProgressStep == 0) {
-            lastPercent = percent;
-            if (OnProgress) OnProgress(*this);
-        }
+        ReportRows(static_cast<int>(c.output_scanline), height, lastPercent);
     }
+}
+
+void TJPEGImage::ReportRows(int done, int height, int& lastPercent) {
+    const int percent = static_cast<int>(static_cast<long long>(done) * 100 / height);
+    if (percent != lastPercent && percent % FProgressStep == 0) {
+        lastPercent = percent;
+        if (OnProgress) OnProgress(*this);
+    }
+}
+
+bool TJPEGImage::ReducesColorsHere(const jpeg_decompress_struct& c) {
+    // The library dithers any two-pass reduction but "none" with Floyd-Steinberg.
+    return c.quantize_colors && c.two_pass_quantize && c.dither_mode != JDITHER_NONE && c.colormap == nullptr &&
+           c.out_color_space == JCS_RGB && c.desired_number_of_colors >= TColorQuantizer::kMinColors &&
+           c.desired_number_of_colors <= TColorQuantizer::kMaxColors;
+}
+
+// The picture is read whole in RGB, counted as it comes, then reduced; the
+// progress texts come with the reduction, as the library's second pass gives
+// them, and every complaint of the library before the first of them.
+void TJPEGImage::ReadScanlines(jpeg_decompress_struct& c, std::uint8_t* rgb, int rows) {
+    const auto rowBytes = static_cast<std::size_t>(c.output_width) * 3;
+    for (int done = 0; done < rows;) {
+        JSAMPROW row = rgb + static_cast<std::size_t>(done) * rowBytes;
+        done += static_cast<int>(jpeg_read_scanlines(&c, &row, 1));
+    }
+}
+
+// The rows are decoded twice, each time on a second thread beside their use:
+// counted, then, once the palette is chosen, reduced. So no RGB copy of the
+// whole picture is held (the library keeps one). The progress texts come
+// with the reduction, as the library's second pass gives them, and every
+// complaint of the library before the first of them.
+void TJPEGImage::ReadReduced(jpeg_decompress_struct& first, TIndexedBitmap& bitmap) {
+    const int width = static_cast<int>(first.output_width);
+    const int height = static_cast<int>(first.output_height);
+    const auto rowBytes = static_cast<std::size_t>(width) * 3;
+    TColorQuantizer quantizer(first.desired_number_of_colors);
+    PipeRows(
+        rowBytes, height, [&](std::uint8_t* rows, int n) { ReadScanlines(first, rows, n); },
+        [&](const std::uint8_t* rows, int n) {
+            quantizer.Count(rows, static_cast<std::size_t>(n) * static_cast<std::size_t>(width));
+        });
+    // A picture read whole at the start (several scans) has nothing more to
+    // say at the end: its buffers go now. Otherwise the end comes last, as
+    // after the library's own second pass.
+    const bool readWhole = jpeg_input_complete(&first);
+    if (readWhole) jpeg_finish_decompress(&first);
+    quantizer.SelectColors();
+    bitmap.SetSize(width, height);
+    bitmap.Palette = quantizer.Palette();
+
+    TDecompressor second;
+    ReadHeader(*second.Get());
+    second->quantize_colors = FALSE;
+    jpeg_start_decompress(second.Get());
+    int done = 0;
+    int lastPercent = 0;
+    PipeRows(
+        rowBytes, height, [&](std::uint8_t* rows, int n) { ReadScanlines(*second.Get(), rows, n); },
+        [&](const std::uint8_t* rows, int n) {
+            quantizer.DitherRows(rows, n, bitmap);
+            for (int i = 0; i < n; ++i) ReportRows(++done, height, lastPercent);
+        });
+    if (!readWhole) jpeg_finish_decompress(&first);
+}
+
+void TJPEGImage::ReadHeader(jpeg_decompress_struct& c) const {
+    // Before and after the header, which resets the output parameters to the
+    // library's defaults.
+    ApplyOptions(c);
+    jpeg_mem_src(&c, FData.data(), static_cast<unsigned long>(FData.size()));
+    jpeg_read_header(&c, TRUE);
+    ApplyOptions(c);
+    // The output must be grey or RGB, as a BMP writer takes it; a four-component
+    // picture (CMYK) is refused with that writer's own message code, which lies
+    // outside the library's table and so reads "Bogus message code 1005".
+    if (c.out_color_space != JCS_GRAYSCALE && c.out_color_space != JCS_RGB) {
+        c.err->msg_code = kBmpColorSpaceCode;
+        c.err->error_exit(reinterpret_cast<j_common_ptr>(&c));
+    }
+
+    const long long w = c.image_width;
+    const long long h = c.image_height;
+    if (w > kMaxPictureSide || h > kMaxPictureSide || w * h > kMaxPicturePixels)
+        throw EJPEGException("The picture is too large to cut (" + std::to_string(w) + " x " + std::to_string(h) +
+                             " pixels)");
 }
 
 void TJPEGImage::Decode() {
@@ -263,36 +352,21 @@ void TJPEGImage::Decode() {
     if (FData.empty()) return;
 
     TDecompressor d;
-    // Before and after the header, which resets the output parameters to the
-    // library's defaults.
-    ApplyOptions(*d.Get());
-    jpeg_mem_src(d.Get(), FData.data(), static_cast<unsigned long>(FData.size()));
-    jpeg_read_header(d.Get(), TRUE);
-    ApplyOptions(*d.Get());
-    // The output must be grey or RGB, as a BMP writer takes it; a four-component
-    // picture (CMYK) is refused with that writer's own message code, which lies
-    // outside the library's table and so reads "Bogus message code 1005".
-    if (d->out_color_space != JCS_GRAYSCALE && d->out_color_space != JCS_RGB) {
-        d->err->msg_code = kBmpColorSpaceCode;
-        d->err->error_exit(reinterpret_cast<j_common_ptr>(d.Get()));
-    }
-
-    const long long w = d->image_width;
-    const long long h = d->image_height;
-    if (w > kMaxPictureSide || h > kMaxPictureSide || w * h > kMaxPicturePixels)
-        throw EJPEGException("The picture is too large to cut (" + std::to_string(w) + " x " + std::to_string(h) +
-                             " pixels)");
-
+    ReadHeader(*d.Get());
+    const bool reduceHere = ReducesColorsHere(*d.Get());
+    if (reduceHere) d->quantize_colors = FALSE;
     if (OnHeader) {
         jpeg_calc_output_dimensions(d.Get());
         OnHeader(static_cast<int>(d->output_width), static_cast<int>(d->output_height));
     }
     // A progressive picture is read whole, scan by scan, inside the start.
     jpeg_start_decompress(d.Get());
-    const bool indexed = d->quantize_colors || d->out_color_components == 1;
+    const bool indexed = reduceHere || d->quantize_colors || d->out_color_components == 1;
     TIndexedBitmap bitmap;
     TColorBitmap trueColor;
-    if (indexed) {
+    if (reduceHere) {
+        ReadReduced(*d.Get(), bitmap);
+    } else if (indexed) {
         bitmap.SetSize(static_cast<int>(d->output_width), static_cast<int>(d->output_height));
         ReadPalette(*d.Get(), bitmap);
         ReadRows(*d.Get(), &bitmap, nullptr);
@@ -300,7 +374,7 @@ void TJPEGImage::Decode() {
         trueColor.SetSize(static_cast<int>(d->output_width), static_cast<int>(d->output_height));
         ReadRows(*d.Get(), nullptr, &trueColor);
     }
-    jpeg_finish_decompress(d.Get());
+    if (!reduceHere) jpeg_finish_decompress(d.Get());
 
     FBitmap = std::move(bitmap);
     FTrueColor = std::move(trueColor);
