@@ -1,5 +1,7 @@
 // The player: one gift behind this program's own code.
 
+#include <fontconfig/fontconfig.h>
+
 #include <memory>
 
 #include "app/Application.h"
@@ -7,6 +9,7 @@
 #include "app/Program.h"
 #include "app/StartTrace.h"
 #include "gift/GiftFile.h"
+#include "platform/SignalFreeThread.h"
 #include "play/DecodeAhead.h"
 #include "play/Jigsaw.h"
 
@@ -15,6 +18,10 @@ int main(int argc, char** argv) {
     // The picture decodes while Qt starts, the windows are made and the first
     // tick is awaited; the build takes it over.
     auto ahead = std::make_unique<pzm::TDecodeAhead>(pzm::OwnExecutablePath());
+    // The font configuration (some ten milliseconds of reading and parsing)
+    // is loaded beside Qt's start; the first window that measures a text
+    // finds it ready.
+    const std::jthread fonts = pzm::SignalFreeThread([] { FcInit(); });
     pzm::TApplication app(argc, argv);
     pzm::StartMark("application");
     pzm::TProgram program;

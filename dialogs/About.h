@@ -1,8 +1,9 @@
 #pragma once
 // The about box: the program's picture, name, version and notice.
 
-#include <QDialog>
 #include <QPixmap>
+
+#include "dialogs/LazyDialog.h"
 
 class QLabel;
 class QPushButton;
@@ -13,18 +14,21 @@ namespace pzm {
 // logical pixels; also shown by the congratulations dialog.
 QPixmap ProgramPicture(int size);
 
-class TAboutBox : public QDialog {
+class TAboutBox : public TLazyDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
-    QLabel* ProgramIcon;
-    QLabel* ProductShad;
-    QLabel* ProductName;
-    QLabel* Version;
-    QLabel* Copyright;
-    QLabel* Comment;
-    QPushButton* OKButton;
+    TPart<QLabel> ProgramIcon{FParts};
+    TPart<QLabel> ProductShad{FParts};
+    TPart<QLabel> ProductName{FParts};
+    TPart<QLabel> Version{FParts};
+    TPart<QLabel> Copyright{FParts};
+    TPart<QLabel> Comment{FParts};
+    TPart<QPushButton> OKButton{FParts};
+
+protected:
+    void MakeControls() override;
 };
 
 }  // namespace pzm

@@ -1,6 +1,7 @@
 #include "dialogs/Aboutjig.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -65,11 +66,13 @@ const QColor kNavy(0, 0, 128);
 
 }  // namespace
 
-TAboutJigDlg::TAboutJigDlg(QWidget* parent) : QDialog(parent) {
+TAboutJigDlg::TAboutJigDlg(QWidget* parent) : TLazyDialog(parent) {
     setWindowTitle(QStringLiteral("About this jigsaw"));
     setFixedSize(390, 442);
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 14, true));
+}
 
+void TAboutJigDlg::MakeControls() {
     GroupBox1 = new QGroupBox(QStringLiteral("Information"), this);
     GroupBox1->setGeometry(11, 10, 368, 200);
     Label4 = MakeLabel(GroupBox1, QStringLiteral("Title:"), 12, 26);
@@ -98,9 +101,16 @@ TAboutJigDlg::TAboutJigDlg(QWidget* parent) : QDialog(parent) {
     OKBtn->setGeometry(147, 400, 96, 33);
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    TitleName->setText(FTitle);
+    CreatorName->setText(FCreator);
+    Memo1->setPlainText(FDescription);
 }
 
 void TAboutJigDlg::SetGift(const QString& title, const QString& creator, const QString& description) {
+    FTitle = title;
+    FCreator = creator;
+    FDescription = description;
+    if (!FParts.Made()) return;
     TitleName->setText(title);
     CreatorName->setText(creator);
     Memo1->setPlainText(description);
@@ -110,12 +120,13 @@ void TAboutJigDlg::showEvent(QShowEvent* e) {
     // The captions at their own sizes; the values right of the widest one,
     // each cut to the room left in the group box.
     int valueLeft = 0;
-    for (QLabel* l : {Label4, Label5, Label6, Label1}) {
+    for (QLabel* l : std::initializer_list<QLabel*>{Label4, Label5, Label6, Label1}) {
         l->adjustSize();
         valueLeft = std::max(valueLeft, kCaptionLeft + l->width() + kCaptionGap);
     }
     const int valueWidth = kGroupWidth - kRightMargin - valueLeft;
-    for (QLabel* l : {TitleName, CreatorName, PuzzleStats}) FitText(l, valueLeft, valueWidth, 1);
+    for (QLabel* l : std::initializer_list<QLabel*>{TitleName, CreatorName, PuzzleStats})
+        FitText(l, valueLeft, valueWidth, 1);
     // The creation text has the room above the status row for a second line.
     FitText(CreationStats, valueLeft, valueWidth, 2);
     // The status lines up with the values above it.

@@ -1,7 +1,7 @@
 #pragma once
 // The mouse dialog: which mapping of the mouse buttons the board uses.
 
-#include <QDialog>
+#include "dialogs/LazyDialog.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -10,7 +10,7 @@ class QRadioButton;
 
 namespace pzm {
 
-class TMouseDlg : public QDialog {
+class TMouseDlg : public TLazyDialog {
     Q_OBJECT
 public:
     explicit TMouseDlg(QWidget* parent = nullptr);
@@ -18,15 +18,18 @@ public:
     int ItemIndex() const;  // 0 "Default", 1 "Alternative"
     void SetItemIndex(int index);
 
-    QGroupBox* RadioGroup1;
-    QRadioButton* DefaultItem;
-    QRadioButton* AlternativeItem;
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
-    QPushButton* HelpBtn;
+    TPart<QGroupBox> RadioGroup1{FParts};
+    TPart<QRadioButton> DefaultItem{FParts};
+    TPart<QRadioButton> AlternativeItem{FParts};
+    TPart<QPushButton> OKBtn{FParts};
+    TPart<QPushButton> CancelBtn{FParts};
+    TPart<QPushButton> HelpBtn{FParts};
+
+protected:
+    void MakeControls() override;
 
 private:
-    QButtonGroup* FItems;
+    TPart<QButtonGroup> FItems{FParts};
 };
 
 }  // namespace pzm

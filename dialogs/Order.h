@@ -2,8 +2,10 @@
 // The order form: filled in by the user, checked field by field, and printed
 // for mailing; Online Mall opens the maker's shop in the web browser.
 
-#include <QDialog>
+#include <QString>
 #include <memory>
+
+#include "dialogs/LazyDialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -15,7 +17,7 @@ class QToolButton;
 
 namespace pzm {
 
-class TOrderDlg : public QDialog {
+class TOrderDlg : public TLazyDialog {
     Q_OBJECT
 public:
     explicit TOrderDlg(QWidget* parent = nullptr);
@@ -34,37 +36,38 @@ public:
     // slow for the program's start.
     QPrinter& Printer();
 
-    QLabel* Product;
-    QLabel* ProductShad;
-    QLabel* Version;
-    QLabel* Label9;
-    QLineEdit* Name;
-    QLineEdit* Address;
-    QLineEdit* City;
-    QLineEdit* Zip;
-    QLineEdit* Country;
-    QLineEdit* Phone;
-    QLineEdit* Email;
-    QCheckBox* CheckBoxSE;  // the download edition on newer systems
-    QCheckBox* CheckBoxDL;  // hidden on newer systems
-    QCheckBox* CheckBoxCD;
-    QCheckBox* CheckBoxSH;
-    QPlainTextEdit* Memo1;
-    QLabel* TotalText;
-    QLabel* ProdCode;
-    QLabel* Label8;   // "I obtained my copy from:"
-    QLabel* Distrib;  // the gift's creator, right-aligned
-    QLineEdit* Source;
-    QPushButton* PrintBtn;
-    QPushButton* CancelBtn;
-    QToolButton* OnlineBtn;
-    QPushButton* SetupBtn;
+    TPart<QLabel> Product{FParts};
+    TPart<QLabel> ProductShad{FParts};
+    TPart<QLabel> Version{FParts};
+    TPart<QLabel> Label9{FParts};
+    TPart<QLineEdit> Name{FParts};
+    TPart<QLineEdit> Address{FParts};
+    TPart<QLineEdit> City{FParts};
+    TPart<QLineEdit> Zip{FParts};
+    TPart<QLineEdit> Country{FParts};
+    TPart<QLineEdit> Phone{FParts};
+    TPart<QLineEdit> Email{FParts};
+    TPart<QCheckBox> CheckBoxSE{FParts};  // the download edition on newer systems
+    TPart<QCheckBox> CheckBoxDL{FParts};  // hidden on newer systems
+    TPart<QCheckBox> CheckBoxCD{FParts};
+    TPart<QCheckBox> CheckBoxSH{FParts};
+    TPart<QPlainTextEdit> Memo1{FParts};
+    TPart<QLabel> TotalText{FParts};
+    TPart<QLabel> ProdCode{FParts};
+    TPart<QLabel> Label8{FParts};   // "I obtained my copy from:"
+    TPart<QLabel> Distrib{FParts};  // the gift's creator, right-aligned
+    TPart<QLineEdit> Source{FParts};
+    TPart<QPushButton> PrintBtn{FParts};
+    TPart<QPushButton> CancelBtn{FParts};
+    TPart<QToolButton> OnlineBtn{FParts};
+    TPart<QPushButton> SetupBtn{FParts};
 
 signals:
     // The printed-form sound (wave 2), played whatever the Sound option.
     void playWave(int n);
 
 protected:
+    void MakeControls() override;
     void showEvent(QShowEvent* e) override;
 
 private:
@@ -80,6 +83,8 @@ private:
     void SetBackground(const QColor& c);
 
     std::unique_ptr<QPrinter> FPrinter;
+    // The text beside "I obtained my copy from:", kept until the controls are made.
+    QString FObtainedFrom;
 };
 
 }  // namespace pzm
