@@ -492,7 +492,7 @@ void TMainForm::showEvent(QShowEvent* e) {
 
 void TMainForm::FormShow() {
     TWindows& w = *FWindows;
-    w.PieceSizeDlg->HelpBtn->hide();
+    w.PieceSizeDlg->HideHelp();
     for (QWidget* d :
          std::initializer_list<QWidget*>{w.CongratsDlg.get(), w.MouseDlg.get(), w.PieceSizeDlg.get(), w.SolveDlg.get()})
         DropBold(d);

@@ -15,9 +15,12 @@ namespace pzm {
 
 namespace {
 
+// The scroll bar's position when the dialog is made, per cent.
+constexpr int kStartScale = 100;
+
 // Shared by every piece size dialog of the run, as the scroll bar's last
 // position that gave a usable piece.
-int gLastAcceptedScale = 100;
+int gLastAcceptedScale = kStartScale;
 
 QPushButton* MakeButton(QWidget* parent, const QString& text, int x, int y) {
     auto* b = new QPushButton(text, parent);
@@ -36,11 +39,13 @@ void TPreviewBox::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, ToQImage(FCanvas));
 }
 
-TPieceSizeDlg::TPieceSizeDlg(QWidget* parent) : QDialog(parent) {
+TPieceSizeDlg::TPieceSizeDlg(QWidget* parent) : TLazyDialog(parent) {
     setWindowTitle(QStringLiteral("Set Piece Size"));
     setFixedSize(351, 220);
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 14, true));
+}
 
+void TPieceSizeDlg::MakeControls() {
     Panel1 = new QFrame(this);
     Panel1->setGeometry(8, 11, 217, 198);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -65,7 +70,7 @@ TPieceSizeDlg::TPieceSizeDlg(QWidget* parent) : QDialog(parent) {
     ScrollBarScale->setRange(10, 300);
     ScrollBarScale->setSingleStep(10);
     ScrollBarScale->setPageStep(20);
-    ScrollBarScale->setValue(100);
+    ScrollBarScale->setValue(kStartScale);
     ScrollBarScale->setFocusPolicy(Qt::NoFocus);
 
     OKBtn = MakeButton(this, QStringLiteral("OK"), 241, 10);
@@ -73,6 +78,7 @@ TPieceSizeDlg::TPieceSizeDlg(QWidget* parent) : QDialog(parent) {
     OKBtn->setStatusTip(QStringLiteral("Press OK to apply the new size"));
     CancelBtn = MakeButton(this, QStringLiteral("Cancel"), 241, 49);
     HelpBtn = MakeButton(this, QStringLiteral("&Help"), 241, 89);
+    if (FHelpHidden) HelpBtn->hide();
 
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -86,7 +92,16 @@ void TPieceSizeDlg::SetPuzzle(const TPieces* pieces) { FPieces = pieces; }
 
 int TPieceSizeDlg::Scale() const { return ScrollBarScale->value(); }
 
-void TPieceSizeDlg::SetScale(int scale) { ScrollBarScale->setValue(scale); }
+void TPieceSizeDlg::SetScale(int scale) {
+    // The scroll bar starts there: setting it would change nothing.
+    if (!FParts.Made() && scale == kStartScale) return;
+    ScrollBarScale->setValue(scale);
+}
+
+void TPieceSizeDlg::HideHelp() {
+    FHelpHidden = true;
+    if (FParts.Made()) HelpBtn->hide();
+}
 
 int TPieceSizeDlg::LastAcceptedScale() { return gLastAcceptedScale; }
 

@@ -2,8 +2,7 @@
 // The piece size dialog: a scroll bar for the scale in per cent and a preview
 // of a sample piece at that scale.
 
-#include <QDialog>
-
+#include "dialogs/LazyDialog.h"
 #include "platform/Raster.h"
 
 class QFrame;
@@ -27,7 +26,7 @@ private:
     const TColorBitmap& FCanvas;
 };
 
-class TPieceSizeDlg : public QDialog {
+class TPieceSizeDlg : public TLazyDialog {
     Q_OBJECT
 public:
     explicit TPieceSizeDlg(QWidget* parent = nullptr);
@@ -36,25 +35,28 @@ public:
     void SetPuzzle(const TPieces* pieces);
     int Scale() const;         // the scroll bar's position, per cent
     void SetScale(int scale);  // sets the scroll bar (through the spring-back)
+    // Hides the Help button (the program has no help file).
+    void HideHelp();
 
     // The position last accepted by any piece size dialog; 100 at start.
     static int LastAcceptedScale();
     static void ResetLastAcceptedScale(int scale = 100);
 
-    QFrame* Panel1;
-    TPreviewBox* PaintBox1;
-    QLabel* Label1;
-    QFrame* Panel2;
-    QLabel* LabelScale;
-    QScrollBar* ScrollBarScale;
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
-    QPushButton* HelpBtn;
+    TPart<QFrame> Panel1{FParts};
+    TPart<TPreviewBox> PaintBox1{FParts};
+    TPart<QLabel> Label1{FParts};
+    TPart<QFrame> Panel2{FParts};
+    TPart<QLabel> LabelScale{FParts};
+    TPart<QScrollBar> ScrollBarScale{FParts};
+    TPart<QPushButton> OKBtn{FParts};
+    TPart<QPushButton> CancelBtn{FParts};
+    TPart<QPushButton> HelpBtn{FParts};
 
 public slots:
     void ScrollBarScaleChange();
 
 protected:
+    void MakeControls() override;
     void showEvent(QShowEvent* e) override;
 
 private:
@@ -63,6 +65,7 @@ private:
 
     const TPieces* FPieces = nullptr;
     TColorBitmap FCanvas;  // the preview as last drawn, PaintBox1's size
+    bool FHelpHidden = false;
 };
 
 }  // namespace pzm
