@@ -1,7 +1,8 @@
 # The runtime package (cpack -G DEB in the build folder): the stripped player
 # and giftpack in /usr/bin, with every library they link found by
 # dpkg-shlibdeps, and what the player opens by name at run time: the audio
-# libraries (loaded when the player starts, so unseen by dpkg-shlibdeps), the fonts
+# libraries (loaded when the player starts, so unseen by dpkg-shlibdeps) and
+# OpenSSL's libcrypto (loaded for the first digest, likewise), the fonts
 # fontconfig puts in place of the gifts' font names, and the General MIDI
 # soundfont of the songs. Someone who receives gifts installs it once.
 if(NOT TARGET stripped-player)
@@ -21,6 +22,6 @@ set(CPACK_PACKAGE_CONTACT "The Pazzelmoor Gift team <gift@pazzelmoor.example>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0), timgm6mb-soundfont, fonts-liberation2, fonts-dejavu-core, fonts-comic-neue")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0), libssl3, timgm6mb-soundfont, fonts-liberation2, fonts-dejavu-core, fonts-comic-neue")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
