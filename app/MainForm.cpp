@@ -584,8 +584,8 @@ void TMainForm::Timer1Timer() {
             w.OverlayForm->SetPicture(QSize(jigsaw->Picture.Width(), jigsaw->Picture.Height()),
                                       [jigsaw] { return ToQImage(jigsaw->Picture); });
             w.OverlayForm->FitClientHeight();
-            w.ZoomForm->SetPicture(QSize(jigsaw->OverlayPicture.Width(), jigsaw->OverlayPicture.Height()),
-                                   [jigsaw] { return ToQImage(jigsaw->OverlayPicture); });
+            w.ZoomForm->SetPicture(QSize(jigsaw->UnscaledPicture().Width(), jigsaw->UnscaledPicture().Height()),
+                                   [jigsaw] { return ToQImage(jigsaw->UnscaledPicture()); });
             w.PieceSizeDlg->SetPuzzle(FJigsaw.get());
             FJigsaw->BeginPlay(PaintBox1->width(), PaintBox1->height());
             PaintBox1->repaint();

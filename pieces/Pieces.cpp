@@ -199,7 +199,7 @@ bool TPieces::PieceSizeInRange(int scale) const {
 }
 
 void TPieces::ChangePieceSize(int scale) {
-    assert(OverlayPicture.Width() == PictureWidth && OverlayPicture.Height() == PictureHeight);
+    assert(UnscaledPicture().Width() == PictureWidth && UnscaledPicture().Height() == PictureHeight);
     const int width = static_cast<int>(static_cast<std::int64_t>(PictureWidth) * scale / 100);
     const int height = static_cast<int>(static_cast<std::int64_t>(PictureHeight) * scale / 100);
     if (Columns <= 0 || Rows <= 0 || !PieceSizeInRange(scale)) {
@@ -222,6 +222,7 @@ void TPieces::ChangePieceSize(int scale) {
     }
 
     // Nearest-neighbour stretch of the unscaled copy: palette indices stay exact.
+    if (OverlayPicture.Width() == 0) OverlayPicture = std::move(Picture);
     Picture = TIndexedBitmap();
     Picture.SetSize(PuzzleWidth, PuzzleHeight);
     Picture.Palette = OverlayPicture.Palette;

@@ -76,8 +76,12 @@ public:
     TPieceList DrawList;                                 // back to front
 
     // --- bitmaps -------------------------------------------------------------
-    TIndexedBitmap Picture;         // decoded picture at puzzle size
-    TIndexedBitmap OverlayPicture;  // unscaled copy; source of every size change
+    TIndexedBitmap Picture;  // decoded picture at puzzle size
+    // The unscaled picture, the source of every size change, once Picture has
+    // been stretched: until the first size change Picture is itself unscaled
+    // and this stays empty, so that a large picture is held once.
+    TIndexedBitmap OverlayPicture;
+    const TIndexedBitmap& UnscaledPicture() const { return OverlayPicture.Width() == 0 ? Picture : OverlayPicture; }
     // Every piece's palette indices (Picture's palette) in its slot; only the
     // pixels of the piece's mask count, ImageColors gives the sheet as colours.
     TIndexedBitmap ImageSheet;
@@ -110,8 +114,8 @@ public:
     static void SortList(TPieceList& list, int order);
 
     // --- construction (in the order the build runs it) ------------------------
-    // Grid, cut, pieces, masks, images and colour keys for the decoded Picture;
-    // the caller has copied Picture into OverlayPicture and places the pieces.
+    // Grid, cut, pieces, masks, images and colour keys for the decoded Picture
+    // (unscaled, OverlayPicture empty); the caller places the pieces.
     void BuildPieces();
     // Its two halves: the cut and the masks, which need only the picture's
     // size, and the piece images and colour keys, which need its pixels.

@@ -58,7 +58,7 @@ void TJigsaw::BuildPuzzle() {
     } else {
         if (!ahead || !ahead->Finish(GiftFileName, Trailer, Picture, Progress()))
             DecodePicture(ReadPictureBytes(GiftFileName, Trailer), Picture, Progress());
-        OverlayPicture = Picture;
+        OverlayPicture = TIndexedBitmap();  // Picture is the unscaled one now
         BuildCut(Picture.Width(), Picture.Height());
     }
     BuildImages();
@@ -90,7 +90,7 @@ void TJigsaw::BuildCutWhileDecoding(TDecodeAhead& ahead, int width, int height) 
     }
     progress.Release();
     // As after a decode on the spot, also when the cut failed.
-    OverlayPicture = Picture;
+    OverlayPicture = TIndexedBitmap();
     if (cutError) std::rethrow_exception(cutError);
 }
 

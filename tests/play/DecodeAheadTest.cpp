@@ -69,7 +69,7 @@ protected:
     static void ExpectSameBuild(const TGame& a, const TGame& b) {
         EXPECT_EQ(a.Shell.Status, b.Shell.Status);
         EXPECT_TRUE(a.Game.Picture == b.Game.Picture);
-        EXPECT_TRUE(a.Game.OverlayPicture == b.Game.OverlayPicture);
+        EXPECT_TRUE(a.Game.UnscaledPicture() == b.Game.UnscaledPicture());
         EXPECT_TRUE(a.Game.ImageSheet == b.Game.ImageSheet);
         EXPECT_EQ(a.Game.MaskBlock, b.Game.MaskBlock);
         EXPECT_EQ(a.Game.Random.RandomSeed, b.Game.Random.RandomSeed);
@@ -93,6 +93,22 @@ TEST_F(DecodeAheadTest, TheBuildIsTheSameAsWithADecodeOnTheSpot) {
     ASSERT_GE(ahead->Shell.Status.size(), 10U);
     EXPECT_EQ(ahead->Shell.Status[0], "Decompressing image: 10%");
     EXPECT_EQ(ahead->Shell.Status[9], "Decompressing image: 100%");
+}
+
+// The decoded picture is held once until a size change stretches it; every
+// size then comes from the unscaled one, so a return to 100 % gives it back.
+TEST_F(DecodeAheadTest, SizeChangesStartFromTheUnscaledPicture) {
+    for (const std::string& ahead : {std::string(), Path("a")}) {
+        const auto g = Build(Path("a"), ahead);
+        const TIndexedBitmap unscaled = g->Game.Picture;
+        EXPECT_EQ(g->Game.OverlayPicture.Width(), 0);
+        g->Game.ChangePieceSize(60);
+        EXPECT_TRUE(g->Game.OverlayPicture == unscaled);
+        EXPECT_EQ(g->Game.Picture.Width(), unscaled.Width() * 60 / 100);
+        g->Game.ChangePieceSize(100);
+        EXPECT_TRUE(g->Game.Picture == unscaled);
+        EXPECT_TRUE(g->Game.UnscaledPicture() == unscaled);
+    }
 }
 
 TEST_F(DecodeAheadTest, ADecodeForAnotherGiftIsLeftAndTheGiftDecodedOnTheSpot) {
