@@ -87,6 +87,7 @@ private slots:
     void dialogsCentredOnScreen();
     void descriptionColour_data();
     void descriptionColour();
+    void controlsMadeAtFirstUse();
 };
 
 class TSolveTest : public QObject {

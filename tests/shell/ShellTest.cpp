@@ -25,9 +25,11 @@
 #include "app/BoardWidget.h"
 #include "app/MainForm.h"
 #include "app/Program.h"
+#include "dialogs/About.h"
 #include "dialogs/Aboutjig.h"
 #include "dialogs/Congrats.h"
 #include "dialogs/Mouseact.h"
+#include "dialogs/Order.h"
 #include "dialogs/Overlay.h"
 #include "dialogs/QtTypes.h"
 #include "dialogs/Scale.h"
@@ -312,6 +314,13 @@ private slots:
                 if (!f.HelpAboutJigItem->isVisible()) atWelcome << QStringLiteral("about");
                 if (f.SolvedStatus->isHidden() || f.TimerStatus->isHidden()) atWelcome << QStringLiteral("panels");
                 if (QApplication::overrideCursor()) atWelcome << QStringLiteral("busy");
+                // The dialogs not opened yet have made no controls on the way.
+                const TWindows& w = program.Windows();
+                for (const QDialog* d :
+                     std::initializer_list<const QDialog*>{w.MouseDlg.get(), w.PieceSizeDlg.get(), w.CongratsDlg.get(),
+                                                           w.OrderDlg.get(), w.AboutBox.get(), w.AboutJigDlg.get()})
+                    if (!d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())
+                        atWelcome << QString::fromLatin1(d->metaObject()->className());
                 // The play clock runs while the welcome waits for the user.
                 auto* poll = new QTimer(m);
                 connect(poll, &QTimer::timeout, m, [&, m, poll] {
