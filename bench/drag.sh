@@ -14,8 +14,9 @@
 # server's CPU per event is shown beside it. Each case is run at every piece
 # SCALE given (default 100, the gift's own size, where a 500-piece group
 # already covers the whole board, and 25, where the whole puzzle fits it).
-# With PERF_DIR set, perf records the player's call graphs over the moves
-# into PERF_DIR/perf-SCALE-GROUP.data (and adds its own cost to the figures).
+# With PERF_DIR set, perf records the player's call graphs over the press, the
+# moves and the drop into PERF_DIR/perf-SCALE-GROUP-{press,move,drop}.data
+# (and adds its own cost to the figures).
 #   bench/drag.sh [BUILD_DIR] [MOVES] [SCALE...]    (INTERVAL=10 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -105,6 +106,22 @@ echo
 printf '%5s %6s %11s %6s %7s %7s %9s %9s %9s %9s %9s %9s\n' scale group 'lift px' moves handled 'wall s' \
   'cpu ms' 'frame ms' 'max ms' 'X ms' 'press ms' 'drop ms'
 
+# With PERF_DIR set, perf_start PHASE records the player's call graphs into
+# PERF_DIR/perf-SCALE-GROUP-PHASE.data until perf_stop (uses scale, group, perf).
+perf_start() {
+  [ -n "${PERF_DIR:-}" ] || return 0
+  mkdir -p "$PERF_DIR"
+  perf record -q -g -p "$pid" -o "$PERF_DIR/perf-$scale-$group-$1.data" >/dev/null 2>&1 &
+  perf=$!
+  sleep 0.5
+}
+perf_stop() {
+  [ -n "$perf" ] || return 0
+  kill -INT "$perf"
+  wait "$perf" || true
+  perf=
+}
+
 # run SCALE GROUP: one row of the table.
 run() {
   local scale=$1 group=$2 gx gy lw lh x y i k script t0 t1 c0 c1 x0 x1 i0 i1 trace handled frame_us largest_us
@@ -124,35 +141,31 @@ run() {
   xdotool mousemove --sync "$x" "$y" >/dev/null
   sleep 0.1
   local p0 p1 q0 q1 u0 u1 v0 v1
+  local perf=
+  perf_start press
   p0=$(cpu_ns "$pid") u0=$(now_ns)
   xdotool mousedown 1
   wait_quiet
   p1=$(cpu_ns "$pid") u1=$(now_ns)
+  perf_stop
   # One xdotool for every move, a triangle of (3, 2) pixel steps.
   script=()
   for i in $(seq 1 "$moves"); do
     k=$((i % 100 < 50 ? i % 100 : 100 - i % 100))
     script+=(mousemove --sync $((x + 3 * k + 1)) $((y + 2 * k + 1)) sleep "0.$(printf '%03d' "$interval")")
   done
-  local perf=
-  if [ -n "${PERF_DIR:-}" ]; then
-    mkdir -p "$PERF_DIR"
-    perf record -q -g -p "$pid" -o "$PERF_DIR/perf-$scale-$group.data" >/dev/null 2>&1 &
-    perf=$!
-    sleep 0.5
-  fi
+  perf_start move
   c0=$(cpu_ns "$pid") x0=$(cpu_ns "$X11_XVFB_PID") t0=$(now_ns)
   xdotool "${script[@]}"
   c1=$(cpu_ns "$pid") x1=$(cpu_ns "$X11_XVFB_PID") t1=$(now_ns)
-  if [ -n "$perf" ]; then
-    kill -INT "$perf"
-    wait "$perf" || true
-  fi
+  perf_stop
+  perf_start drop
   q0=$(cpu_ns "$pid") v0=$(now_ns)
   xdotool mouseup 1
   sleep 0.3
   wait_quiet
   q1=$(cpu_ns "$pid") v1=$(now_ns)
+  perf_stop
   trace=$(awk '$1 == "motion-trace" { line = $0 } END { print line }' "$GIFT_ERR")
   end_gift
   [ -n "$trace" ] || fail "no motion trace from the player (scale $scale, group $group)"

@@ -82,6 +82,9 @@ public:
     int SolvedCount = 0;  // pieces with Joined set
     bool SolveCheckPending = false;
     bool AutoSolveRunning = false;
+    // Draws the lift and redrawn regions piece by piece in list order, as the
+    // faster passes must match (for tests and benchmarks).
+    bool PlainDrawing = false;
 
     TMouseState MouseState = TMouseState::Idle;
     TPoint ClickPoint;

@@ -37,43 +37,49 @@ constexpr int kPassesPerPiecePixel = 3;
 
 inline bool WhiteBit(const std::uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
 
-// One band of rows (band in board pixels, rows its own bitmap, filled with the
-// board colour), the pieces taken front to back. A piece's three passes leave
-// each pixel of its slot black (the outline's left shade), white (its line),
-// its picture (inside its mask) or as it was, and each sets it outright: the
-// topmost piece that sets a pixel decides it, and a pixel once decided is not
-// looked at again. The board colour and every colour set have no top byte,
-// which the passes would clear.
-void DrawBandFrontToBack(const TMove& m, const TPieceList& list, const TRect& band, TColorBitmap& rows,
-                         std::vector<std::uint8_t>& decided) {
+// The pieces of list front to back over area, each at its position plus
+// shift; area's pixel (x, y) is out's pixel (x - at.x, y - at.y), which holds
+// the background already. A piece's three passes leave each pixel of its slot
+// black (the outline's left shade), white (its line), its picture (inside its
+// mask) or as it was, and each sets it outright: the topmost piece that sets
+// a pixel decides it, a pixel once decided is not looked at again, and the
+// pieces below a wholly decided area are not visited. The background and
+// every colour set have no top byte, which the passes would clear.
+void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, const TRect& area, TColorBitmap& out,
+                         TPoint at, std::vector<std::uint8_t>& decided, std::vector<int>& rowLeft) {
     std::array<TColor32, 256> palette{};
     std::copy_n(m.ImageSheet.Palette.begin(), std::min<std::size_t>(m.ImageSheet.Palette.size(), palette.size()),
                 palette.begin());
     for (TColor32& c : palette) c &= kWhite32;
-    const int width = band.Width();
+    const int width = area.Width();
     const int sheetWidth = std::min({m.ImageSheet.Width(), m.MaskSheet.Width(), m.OutlineSheet.Width()});
     const int sheetHeight = std::min({m.ImageSheet.Height(), m.MaskSheet.Height(), m.OutlineSheet.Height()});
-    decided.assign(static_cast<std::size_t>(width) * band.Height(), 0);
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    decided.assign(static_cast<std::size_t>(width) * area.Height(), 0);
+    rowLeft.assign(static_cast<std::size_t>(area.Height()), width);
+    std::int64_t left = static_cast<std::int64_t>(width) * area.Height();
+    for (auto it = list.rbegin(); it != list.rend() && left > 0; ++it) {
         const TFormPiece& p = **it;
         if (p.Lifted) continue;
+        const int px = p.PosX + shift.x, py = p.PosY + shift.y;
         // The slot as far as the sheets hold it, as the passes clip it.
-        const TRect slot{p.PosX, p.PosY, p.PosX + std::min(p.Width, sheetWidth - p.SheetX),
-                         p.PosY + std::min(p.Height, sheetHeight - p.SheetY)};
-        const TRect r = slot.Intersect(band);
+        const TRect slot{px, py, px + std::min(p.Width, sheetWidth - p.SheetX),
+                         py + std::min(p.Height, sheetHeight - p.SheetY)};
+        const TRect r = slot.Intersect(area);
         if (r.IsEmpty()) continue;
         // The outline's shade reads the line one pixel to the right, up to the slot's last column.
         const int shadeEnd = slot.right - 1;
         for (int y = r.top; y < r.bottom; ++y) {
-            const int sy = p.SheetY + y - p.PosY;
+            int& rowUndecided = rowLeft[static_cast<std::size_t>(y - area.top)];
+            if (rowUndecided == 0) continue;
+            const int sy = p.SheetY + y - py;
             const std::uint8_t* image = m.ImageSheet.Row(sy);
             const std::uint8_t* mask = m.MaskSheet.Row(sy);
             const std::uint8_t* line = m.OutlineSheet.Row(sy);
-            std::uint8_t* done = decided.data() + static_cast<std::size_t>(y - band.top) * width;
-            TColor32* out = rows.Row(y - band.top);
+            std::uint8_t* done = decided.data() + static_cast<std::size_t>(y - area.top) * width;
+            TColor32* row = out.Row(y - at.y);
             for (int x = r.left; x < r.right; ++x) {
-                if (done[x]) continue;
-                const int sx = p.SheetX + x - p.PosX;
+                if (done[x - area.left]) continue;
+                const int sx = p.SheetX + x - px;
                 TColor32 c;
                 if (m.ShowOutlines && x < shadeEnd && !WhiteBit(line, sx + 1))
                     c = kBlack32;
@@ -83,12 +89,85 @@ void DrawBandFrontToBack(const TMove& m, const TPieceList& list, const TRect& ba
                     c = palette[image[sx]];
                 else
                     continue;
-                out[x] = c;
-                done[x] = 1;
+                row[x - at.x] = c;
+                done[x - area.left] = 1;
+                --rowUndecided;
+                --left;
             }
         }
     }
 }
+
+// The piece pixels of list that reach area, each piece at its position plus shift.
+std::int64_t PiecePixelsIn(const TPieceList& list, TPoint shift, const TRect& area) {
+    std::int64_t pixels = 0;
+    for (const TFormPiece* p : list) {
+        const TRect r = p->BoardRect().Offset(shift.x, shift.y).Intersect(area);
+        if (!r.IsEmpty()) pixels += static_cast<std::int64_t>(r.Width()) * r.Height();
+    }
+    return pixels;
+}
+
+// Bands of area's rows (within out's bounds) on worker threads: each is
+// filled with background, unless it is nullptr, and gets the pieces of list
+// that are not lifted, as drawing the list in its order would leave them.
+void DrawAreaInBands(const TMove& m, const TPieceList& list, TPoint shift, const TRect& area,
+                     const TColor32* background, TColorBitmap& out) {
+    if (area.IsEmpty()) return;
+    const int bands = (area.Height() + kBandRows - 1) / kBandRows;
+    const std::int64_t pixels = kPassesPerPiecePixel * PiecePixelsIn(list, shift, area) +
+                                static_cast<std::int64_t>(area.Width()) * area.Height();
+    TWorkers(m.WorkerThreads)
+        .For(
+            bands, pixels,
+            [&](int begin, int end) {
+                std::vector<std::uint8_t> decided;
+                std::vector<int> rowLeft;
+                for (int k = begin; k < end; ++k) {
+                    const TRect band{area.left, area.top + k * kBandRows, area.right,
+                                     std::min(area.bottom, area.top + (k + 1) * kBandRows)};
+                    if (background)
+                        for (int y = band.top; y < band.bottom; ++y)
+                            std::fill(out.Row(y) + band.left, out.Row(y) + band.right, *background);
+                    DrawAreaFrontToBack(m, list, shift, band, out, {0, 0}, decided, rowLeft);
+                }
+            },
+            [](int) {});
+}
+
+// Clears the bits of mask (within its bounds) under area where a piece of
+// list covers it, each piece at its position plus shift, and with depth > 0
+// also at depth pixels down and right: the same bits as ANDing every piece's
+// mask whole, whatever the order, in bands of rows on worker threads.
+void AndMasksInBands(const TMove& m, const TPieceList& list, TPoint shift, int depth, const TRect& area,
+                     TMonoBitmap& mask) {
+    if (area.IsEmpty()) return;
+    const int bands = (area.Height() + kBandRows - 1) / kBandRows;
+    TWorkers(m.WorkerThreads)
+        .For(
+            bands, PiecePixelsIn(list, shift, area) / kPassesPerPiecePixel,
+            [&](int begin, int end) {
+                for (int k = begin; k < end; ++k) {
+                    const TRect band{area.left, area.top + k * kBandRows, area.right,
+                                     std::min(area.bottom, area.top + (k + 1) * kBandRows)};
+                    for (const TFormPiece* p : list) {
+                        for (int d = 0; d <= depth; d += std::max(depth, 1)) {
+                            const int px = p->PosX + shift.x + d, py = p->PosY + shift.y + d;
+                            const TRect r = TRect::FromSize(px, py, p->Width, p->Height).Intersect(band);
+                            if (r.IsEmpty()) continue;
+                            const TRect src{p->SheetX + r.left - px, p->SheetY + r.top - py, p->SheetX + r.right - px,
+                                            p->SheetY + r.bottom - py};
+                            mask.And(m.MaskSheet, src, r.left, r.top);
+                        }
+                    }
+                }
+            },
+            [](int) {});
+}
+
+// Whether the front-to-back passes give what the plain ones would: the board
+// colour (the background they assume) has no top byte.
+bool FrontToBackFits(const TMove& m) { return (m.BoardColor & ~kWhite32) == 0 && !m.PlainDrawing; }
 
 // The background, then every piece of the list in its order, over the whole
 // board. A large board goes in bands of rows on worker threads: each band
@@ -104,19 +183,20 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
         return;
     }
     const int bands = (board.Height() + kBandRows - 1) / kBandRows;
-    const bool frontToBack = (m.BoardColor & ~kWhite32) == 0 && board.Clip() == board.Bounds();
+    const bool frontToBack = FrontToBackFits(m) && board.Clip() == board.Bounds();
     TWorkers(m.WorkerThreads)
         .For(
             bands, kPassesPerPiecePixel * pixels + static_cast<std::int64_t>(board.Width()) * board.Height(),
             [&](int begin, int end) {
                 TColorBitmap rows;
                 std::vector<std::uint8_t> decided;
+                std::vector<int> rowLeft;
                 for (int k = begin; k < end; ++k) {
                     const TRect band{0, k * kBandRows, board.Width(), std::min(board.Height(), (k + 1) * kBandRows)};
                     if (rows.Height() != band.Height()) rows.SetSize(band.Width(), band.Height());
                     rows.Fill(rows.Bounds(), m.BoardColor);
                     if (frontToBack) {
-                        DrawBandFrontToBack(m, list, band, rows, decided);
+                        DrawAreaFrontToBack(m, list, {0, 0}, band, rows, {0, band.top}, decided, rowLeft);
                     } else {
                         for (const TFormPiece* p : list)
                             if (p->BoardRect().Intersects(band)) m.DrawPieceAt(*p, rows, p->PosX, p->PosY - band.top);
@@ -156,7 +236,10 @@ void TMove::ResizeBoard(int w, int h) {
 }
 
 void TMove::RedrawRegion(const TRect& r) {
-    {
+    if (FrontToBackFits(*this)) {
+        // Only the pixels of r on the board, whatever the pieces reaching it.
+        DrawAreaInBands(*this, DrawList, {0, 0}, r.Intersect(BoardImage.Bounds()), &BoardColor, BoardImage);
+    } else {
         TClipScope clip(BoardImage, r);
         FillRectColor(BoardImage, r, BoardColor);
         DrawPiecesInRect(DrawList, BoardImage, r);
@@ -190,16 +273,23 @@ void TMove::MakeLiftImage() {
     LiftMask.SetSize(LiftRect.Width(), LiftRect.Height());
     // A piece still flagged from an earlier lift would not be drawn.
     SetLifted(LiftedPieces, false);
-    MoveListBy(LiftedPieces, -LiftOrigin.x, -LiftOrigin.y);
-    DrawPieceList(LiftedPieces, LiftImage);
-    AndPieceMasks(LiftedPieces, LiftMask);
-    if (ShowShadows) {
-        // Solid black, offset down and right, under the pieces.
-        MoveListBy(LiftedPieces, ShadowDepth, ShadowDepth);
+    if (PlainDrawing) {
+        MoveListBy(LiftedPieces, -LiftOrigin.x, -LiftOrigin.y);
+        DrawPieceList(LiftedPieces, LiftImage);
         AndPieceMasks(LiftedPieces, LiftMask);
-        MoveListBy(LiftedPieces, -ShadowDepth, -ShadowDepth);
+        if (ShowShadows) {
+            // Solid black, offset down and right, under the pieces.
+            MoveListBy(LiftedPieces, ShadowDepth, ShadowDepth);
+            AndPieceMasks(LiftedPieces, LiftMask);
+            MoveListBy(LiftedPieces, -ShadowDepth, -ShadowDepth);
+        }
+        MoveListBy(LiftedPieces, LiftOrigin.x, LiftOrigin.y);
+    } else {
+        // The same pixels on the lift's black, front to back in bands.
+        const TPoint shift{-LiftOrigin.x, -LiftOrigin.y};
+        DrawAreaInBands(*this, LiftedPieces, shift, LiftImage.Bounds(), nullptr, LiftImage);
+        AndMasksInBands(*this, LiftedPieces, shift, ShowShadows ? ShadowDepth : 0, LiftMask.Bounds(), LiftMask);
     }
-    MoveListBy(LiftedPieces, LiftOrigin.x, LiftOrigin.y);
     SetLifted(LiftedPieces, true);
     RedrawRegion(LiftRect);
     InvalidateBoardRect(LiftRect);

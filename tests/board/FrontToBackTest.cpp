@@ -1,0 +1,101 @@
+// The front-to-back passes of the lift and of a redrawn region (on worker
+// threads) against drawing piece by piece in list order, on a real cut with a
+// locked group that reaches past the board's edges, loose pieces under it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+
+#include "tests/board/BoardFixture.h"
+
+namespace pzm::test {
+namespace {
+
+constexpr int kBoardW = 300, kBoardH = 200;
+
+struct TFrontToBackCase {
+    bool Outlines;
+    bool Shadows;
+    int Threads;
+};
+
+// A board in play on a 480 x 320 cut of 48 pieces; the first three rows are
+// one group whose top-left lies above and left of the board.
+struct TCutBoard {
+    TRecordingShell Shell;
+    TFakeClock Clock;
+    TTestBoard Board{Shell, Clock};
+
+    TCutBoard(const TFrontToBackCase& c, bool plain) {
+        TTestBoard& b = Board;
+        b.Picture = PaintPicture(480, 320);
+        b.OverlayPicture = b.Picture;
+        b.PieceCountWanted = 48;
+        b.Irregularity = 5;
+        b.CutSeed = 4711;
+        b.BuildPieces();
+        b.BoardColor = Rgb32(0x20, 0x40, 0x60);
+        b.Mode = TMove::ModePlaying;
+        b.Ready = true;
+        b.ShowOutlines = c.Outlines;
+        b.ShowShadows = c.Shadows;
+        b.WorkerThreads = c.Threads;
+        b.PlainDrawing = plain;
+        b.Random.RandomSeed = 5;
+        b.StartPlay(kBoardW, kBoardH);
+        TFormPiece& lead = *b.PieceItems[static_cast<std::size_t>(b.Columns + 1)];
+        b.SetPosition(lead, 30, 20);
+        const std::int32_t stamp = b.NextStamp++;
+        for (int k = 0; k < 3 * b.Columns; ++k) {
+            TFormPiece& p = *b.PieceItems[static_cast<std::size_t>(k)];
+            if (&p != &lead) {
+                const TPoint at = TMove::PlaceRelative(lead, p);
+                b.SetPosition(p, at.x, at.y);
+            }
+            p.Stamp = stamp;
+            p.Joined = true;
+        }
+        TPieces::SortList(b.DrawList, SortDrawing);
+        b.ResizeBoard(kBoardW, kBoardH);
+    }
+
+    TFormPiece& Lead() { return *Board.PieceItems[static_cast<std::size_t>(Board.Columns + 1)]; }
+};
+
+class FrontToBackCases : public ::testing::TestWithParam<TFrontToBackCase> {};
+
+TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
+    TCutBoard fast(GetParam(), false), plain(GetParam(), true);
+    ASSERT_EQ(fast.Board.BoardImage, plain.Board.BoardImage);
+    // Lifted with the loose pieces below it, the group's top-left off the board.
+    fast.Board.LiftGroup(fast.Lead());
+    plain.Board.LiftGroup(plain.Lead());
+    ASSERT_GT(fast.Board.LiftedPieces.size(), 10u);
+    ASSERT_LT(fast.Board.LiftRect.left, 0);
+    EXPECT_EQ(fast.Board.LiftImage, plain.Board.LiftImage);
+    EXPECT_EQ(fast.Board.LiftMask, plain.Board.LiftMask);
+    EXPECT_EQ(fast.Board.BoardImage, plain.Board.BoardImage);
+    EXPECT_EQ(fast.Board.Dirty.Clean, plain.Board.Dirty.Clean);
+    for (const TPoint step : {TPoint{7, 5}, TPoint{90, -30}, TPoint{-60, 40}}) {
+        for (TCutBoard* c : {&fast, &plain}) {
+            const TPoint at = c->Board.LiftTopLeft();
+            c->Board.ShowLiftAt(at.x + step.x, at.y + step.y);
+        }
+        EXPECT_EQ(fast.Board.BoardImage, plain.Board.BoardImage) << step.x << "," << step.y;
+    }
+    fast.Board.Drop();
+    plain.Board.Drop();
+    EXPECT_EQ(fast.Board.BoardImage, plain.Board.BoardImage);
+    EXPECT_EQ(fast.Board.Dirty.Clean, plain.Board.Dirty.Clean);
+    for (std::size_t k = 0; k < fast.Board.DrawList.size(); ++k)
+        EXPECT_EQ(fast.Board.DrawList[k]->Index, plain.Board.DrawList[k]->Index) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrontToBackCases,
+                         ::testing::Values(TFrontToBackCase{true, true, 1}, TFrontToBackCase{true, true, 4},
+                                           TFrontToBackCase{false, true, 3}, TFrontToBackCase{true, false, 2},
+                                           TFrontToBackCase{false, false, 1}));
+
+}  // namespace
+}  // namespace pzm::test
