@@ -40,10 +40,7 @@ void TDirty::Add(const TRect& r, const TColorBitmap& image, const TMonoBitmap& m
     NewRects[NewCount++] = r;
 }
 
-namespace {
-
-// The parts of a that lie outside b, which lies within a: up to four bands.
-int Outside(const TRect& a, const TRect& b, std::array<TRect, 4>& parts) {
+int OutsideParts(const TRect& a, const TRect& b, std::array<TRect, 4>& parts) {
     int n = 0;
     auto add = [&](const TRect& r) {
         if (!r.IsEmpty()) parts[n++] = r;
@@ -54,8 +51,6 @@ int Outside(const TRect& a, const TRect& b, std::array<TRect, 4>& parts) {
     add({b.right, b.top, a.right, b.bottom});
     return n;
 }
-
-}  // namespace
 
 void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source) {
     if (NewCount != 1 || !Target) {
@@ -76,10 +71,11 @@ void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitma
         return;
     }
     std::array<TRect, 4> parts{};
-    for (int i = Outside(old, both, parts) - 1; i >= 0; --i) Target->Copy(Clean, parts[i], parts[i].left, parts[i].top);
+    for (int i = OutsideParts(old, both, parts) - 1; i >= 0; --i)
+        Target->Copy(Clean, parts[i], parts[i].left, parts[i].top);
     const int sx = source.left - r.left, sy = source.top - r.top;
     Target->Compose(Clean, image, mask, both.Offset(sx, sy), both.left, both.top);
-    for (int i = Outside(area, both, parts) - 1; i >= 0; --i) {
+    for (int i = OutsideParts(area, both, parts) - 1; i >= 0; --i) {
         const TRect from = parts[i].Offset(sx, sy);
         Target->AndMask(mask, from, parts[i].left, parts[i].top);
         Target->Or(image, from, parts[i].left, parts[i].top);

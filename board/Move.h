@@ -74,6 +74,8 @@ public:
     TColorBitmap LiftImage;                // lifted pieces and shadow on black
     TMonoBitmap LiftMask;                  // black where the lift image covers the board
     int ShadowDepth = 2;                   // pixels, 2..10
+    TRect LiftDrawn;                       // the part of LiftImage and LiftMask drawn so far
+    int LiftShadow = 0;                    // the shadow depth the lift was made with, 0 without
     TDirty Dirty;
     TBand Band;
     TPoint GrabOffset;  // mouse minus LiftRect's top-left at the first drag move
@@ -106,6 +108,9 @@ public:
     // Outlines check mark, whose change takes effect here.
     void PaintBoard(bool outlinesChecked);
     void MakeLiftImage();
+    // Draws what need (lift image pixels) holds of the lift image and its
+    // mask that is not drawn yet; a lift is drawn as far as the board shows it.
+    void DrawLift(const TRect& need);
     void ShowLiftAt(int x, int y);
     void RescalePositions();
     bool KeepOnBoard(TRect& r, const TRect& bounds) const;

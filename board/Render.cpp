@@ -32,6 +32,8 @@ private:
 // which a whole redraw stays on the calling thread (a band costs a copy).
 constexpr int kBandRows = 32;
 constexpr std::int64_t kBandedPixels = std::int64_t{1} << 19;
+// Pixels by which a drawn part of the lift grows past what a frame needs.
+constexpr int kLiftGrowStep = 16;
 // A piece pixel costs about three plain ones (image, outline, its shadow).
 constexpr int kPassesPerPiecePixel = 3;
 
@@ -45,8 +47,8 @@ inline bool WhiteBit(const std::uint8_t* row, int x) { return (row[x >> 3] >> (7
 // a pixel decides it, a pixel once decided is not looked at again, and the
 // pieces below a wholly decided area are not visited. The background and
 // every colour set have no top byte, which the passes would clear.
-void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, const TRect& area, TColorBitmap& out,
-                         TPoint at, std::vector<std::uint8_t>& decided, std::vector<int>& rowLeft) {
+void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, bool withLifted, const TRect& area,
+                         TColorBitmap& out, TPoint at, std::vector<std::uint8_t>& decided, std::vector<int>& rowLeft) {
     std::array<TColor32, 256> palette{};
     std::copy_n(m.ImageSheet.Palette.begin(), std::min<std::size_t>(m.ImageSheet.Palette.size(), palette.size()),
                 palette.begin());
@@ -59,7 +61,7 @@ void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, c
     std::int64_t left = static_cast<std::int64_t>(width) * area.Height();
     for (auto it = list.rbegin(); it != list.rend() && left > 0; ++it) {
         const TFormPiece& p = **it;
-        if (p.Lifted) continue;
+        if (p.Lifted && !withLifted) continue;
         const int px = p.PosX + shift.x, py = p.PosY + shift.y;
         // The slot as far as the sheets hold it, as the passes clip it.
         const TRect slot{px, py, px + std::min(p.Width, sheetWidth - p.SheetX),
@@ -98,6 +100,11 @@ void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, c
     }
 }
 
+// The rows of one band of area on worker threads: each band visits every
+// piece of the list, which for a strip of a few columns costs more than its
+// pixels, so such a strip goes whole.
+int BandRowsFor(const TRect& area) { return area.Width() < kBandRows ? area.Height() : kBandRows; }
+
 // The piece pixels of list that reach area, each piece at its position plus shift.
 std::int64_t PiecePixelsIn(const TPieceList& list, TPoint shift, const TRect& area) {
     std::int64_t pixels = 0;
@@ -110,11 +117,13 @@ std::int64_t PiecePixelsIn(const TPieceList& list, TPoint shift, const TRect& ar
 
 // Bands of area's rows (within out's bounds) on worker threads: each is
 // filled with background, unless it is nullptr, and gets the pieces of list
-// that are not lifted, as drawing the list in its order would leave them.
-void DrawAreaInBands(const TMove& m, const TPieceList& list, TPoint shift, const TRect& area,
+// (the lifted ones only withLifted), as drawing the list in its order would
+// leave them.
+void DrawAreaInBands(const TMove& m, const TPieceList& list, TPoint shift, bool withLifted, const TRect& area,
                      const TColor32* background, TColorBitmap& out) {
     if (area.IsEmpty()) return;
-    const int bands = (area.Height() + kBandRows - 1) / kBandRows;
+    const int rows = BandRowsFor(area);
+    const int bands = (area.Height() + rows - 1) / rows;
     const std::int64_t pixels = kPassesPerPiecePixel * PiecePixelsIn(list, shift, area) +
                                 static_cast<std::int64_t>(area.Width()) * area.Height();
     TWorkers(m.WorkerThreads)
@@ -124,12 +133,12 @@ void DrawAreaInBands(const TMove& m, const TPieceList& list, TPoint shift, const
                 std::vector<std::uint8_t> decided;
                 std::vector<int> rowLeft;
                 for (int k = begin; k < end; ++k) {
-                    const TRect band{area.left, area.top + k * kBandRows, area.right,
-                                     std::min(area.bottom, area.top + (k + 1) * kBandRows)};
+                    const TRect band{area.left, area.top + k * rows, area.right,
+                                     std::min(area.bottom, area.top + (k + 1) * rows)};
                     if (background)
                         for (int y = band.top; y < band.bottom; ++y)
                             std::fill(out.Row(y) + band.left, out.Row(y) + band.right, *background);
-                    DrawAreaFrontToBack(m, list, shift, band, out, {0, 0}, decided, rowLeft);
+                    DrawAreaFrontToBack(m, list, shift, withLifted, band, out, {0, 0}, decided, rowLeft);
                 }
             },
             [](int) {});
@@ -142,14 +151,15 @@ void DrawAreaInBands(const TMove& m, const TPieceList& list, TPoint shift, const
 void AndMasksInBands(const TMove& m, const TPieceList& list, TPoint shift, int depth, const TRect& area,
                      TMonoBitmap& mask) {
     if (area.IsEmpty()) return;
-    const int bands = (area.Height() + kBandRows - 1) / kBandRows;
+    const int rows = BandRowsFor(area);
+    const int bands = (area.Height() + rows - 1) / rows;
     TWorkers(m.WorkerThreads)
         .For(
             bands, PiecePixelsIn(list, shift, area) / kPassesPerPiecePixel,
             [&](int begin, int end) {
                 for (int k = begin; k < end; ++k) {
-                    const TRect band{area.left, area.top + k * kBandRows, area.right,
-                                     std::min(area.bottom, area.top + (k + 1) * kBandRows)};
+                    const TRect band{area.left, area.top + k * rows, area.right,
+                                     std::min(area.bottom, area.top + (k + 1) * rows)};
                     for (const TFormPiece* p : list) {
                         for (int d = 0; d <= depth; d += std::max(depth, 1)) {
                             const int px = p->PosX + shift.x + d, py = p->PosY + shift.y + d;
@@ -163,6 +173,11 @@ void AndMasksInBands(const TMove& m, const TPieceList& list, TPoint shift, int d
                 }
             },
             [](int) {});
+}
+
+// The lift image pixels that the board shows at LiftRect.
+TRect LiftShownPart(const TMove& m) {
+    return TRect{0, 0, m.BoardWidth, m.BoardHeight}.Offset(-m.LiftRect.left, -m.LiftRect.top);
 }
 
 // Whether the front-to-back passes give what the plain ones would: the board
@@ -196,7 +211,7 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
                     if (rows.Height() != band.Height()) rows.SetSize(band.Width(), band.Height());
                     rows.Fill(rows.Bounds(), m.BoardColor);
                     if (frontToBack) {
-                        DrawAreaFrontToBack(m, list, {0, 0}, band, rows, {0, band.top}, decided, rowLeft);
+                        DrawAreaFrontToBack(m, list, {0, 0}, false, band, rows, {0, band.top}, decided, rowLeft);
                     } else {
                         for (const TFormPiece* p : list)
                             if (p->BoardRect().Intersects(band)) m.DrawPieceAt(*p, rows, p->PosX, p->PosY - band.top);
@@ -238,7 +253,7 @@ void TMove::ResizeBoard(int w, int h) {
 void TMove::RedrawRegion(const TRect& r) {
     if (FrontToBackFits(*this)) {
         // Only the pixels of r on the board, whatever the pieces reaching it.
-        DrawAreaInBands(*this, DrawList, {0, 0}, r.Intersect(BoardImage.Bounds()), &BoardColor, BoardImage);
+        DrawAreaInBands(*this, DrawList, {0, 0}, false, r.Intersect(BoardImage.Bounds()), &BoardColor, BoardImage);
     } else {
         TClipScope clip(BoardImage, r);
         FillRectColor(BoardImage, r, BoardColor);
@@ -251,14 +266,18 @@ void TMove::InvalidateBoardRect(const TRect& r) { Shell().InvalidateBoardRect(r)
 
 void TMove::PaintBoard(bool outlinesChecked) {
     if (!Playing() || outlinesChecked == ShowOutlines) return;
+    // A shown lift keeps the outlines it was made with.
+    if (!LiftedPieces.empty()) DrawLift(LiftImage.Bounds());
     ShowOutlines = outlinesChecked;
     // A full redraw: drawing over the old picture would leave the black
     // outline pixels that lie just outside the pieces on the background.
     RedrawBoard(*this, DrawList);
     Dirty.SetBoard(BoardImage);
     // A shown selection stays on the board, above the rest.
-    if (!LiftedPieces.empty())
+    if (!LiftedPieces.empty()) {
+        DrawLift(LiftShownPart(*this));
         Dirty.Add(LiftRect, LiftImage, LiftMask, TRect::FromSize(0, 0, LiftRect.Width(), LiftRect.Height()));
+    }
 }
 
 void TMove::MakeLiftImage() {
@@ -273,6 +292,7 @@ void TMove::MakeLiftImage() {
     LiftMask.SetSize(LiftRect.Width(), LiftRect.Height());
     // A piece still flagged from an earlier lift would not be drawn.
     SetLifted(LiftedPieces, false);
+    LiftShadow = ShowShadows ? ShadowDepth : 0;
     if (PlainDrawing) {
         MoveListBy(LiftedPieces, -LiftOrigin.x, -LiftOrigin.y);
         DrawPieceList(LiftedPieces, LiftImage);
@@ -284,11 +304,11 @@ void TMove::MakeLiftImage() {
             MoveListBy(LiftedPieces, -ShadowDepth, -ShadowDepth);
         }
         MoveListBy(LiftedPieces, LiftOrigin.x, LiftOrigin.y);
+        LiftDrawn = LiftImage.Bounds();
     } else {
-        // The same pixels on the lift's black, front to back in bands.
-        const TPoint shift{-LiftOrigin.x, -LiftOrigin.y};
-        DrawAreaInBands(*this, LiftedPieces, shift, LiftImage.Bounds(), nullptr, LiftImage);
-        AndMasksInBands(*this, LiftedPieces, shift, ShowShadows ? ShadowDepth : 0, LiftMask.Bounds(), LiftMask);
+        // Drawn as the board shows it, the rest when frames reveal it.
+        LiftDrawn = {};
+        DrawLift(LiftShownPart(*this));
     }
     SetLifted(LiftedPieces, true);
     RedrawRegion(LiftRect);
@@ -299,8 +319,40 @@ void TMove::MakeLiftImage() {
     GrabPending = true;
 }
 
+void TMove::DrawLift(const TRect& need) {
+    const TRect want = need.Intersect(LiftImage.Bounds());
+    if (want.IsEmpty() || LiftDrawn.Intersect(want) == want) return;
+    // The drawn part stays one rectangle: the bands that grow it to hold want,
+    // a step further on each side it grows, so that a drag pays for its list
+    // of pieces only every few frames.
+    TRect grown = want;
+    if (!LiftDrawn.IsEmpty()) {
+        grown = LiftDrawn.Union(want);
+        if (grown.left < LiftDrawn.left) grown.left -= kLiftGrowStep;
+        if (grown.top < LiftDrawn.top) grown.top -= kLiftGrowStep;
+        if (grown.right > LiftDrawn.right) grown.right += kLiftGrowStep;
+        if (grown.bottom > LiftDrawn.bottom) grown.bottom += kLiftGrowStep;
+        grown = grown.Intersect(LiftImage.Bounds());
+    }
+    std::array<TRect, 4> parts{};
+    int count = 0;
+    if (LiftDrawn.IsEmpty())
+        parts[count++] = grown;
+    else
+        count = OutsideParts(grown, LiftDrawn, parts);
+    // The same pixels on the lift's black as drawing the lifted pieces whole,
+    // front to back in bands; their mask and shadow the same.
+    const TPoint shift{-LiftOrigin.x, -LiftOrigin.y};
+    for (int i = 0; i < count; ++i) {
+        DrawAreaInBands(*this, LiftedPieces, shift, true, parts[i], nullptr, LiftImage);
+        AndMasksInBands(*this, LiftedPieces, shift, LiftShadow, parts[i], LiftMask);
+    }
+    LiftDrawn = grown;
+}
+
 void TMove::ShowLiftAt(int x, int y) {
     LiftRect = LiftRect.MovedTo(x, y);
+    DrawLift(LiftShownPart(*this));
     Dirty.Replace(LiftRect, LiftImage, LiftMask, TRect::FromSize(0, 0, LiftRect.Width(), LiftRect.Height()));
     Dirty.Flush(Shell());
 }

@@ -73,17 +73,23 @@ TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
     plain.Board.LiftGroup(plain.Lead());
     ASSERT_GT(fast.Board.LiftedPieces.size(), 10u);
     ASSERT_LT(fast.Board.LiftRect.left, 0);
-    EXPECT_EQ(fast.Board.LiftImage, plain.Board.LiftImage);
-    EXPECT_EQ(fast.Board.LiftMask, plain.Board.LiftMask);
+    // Only what the board shows of the lift is drawn yet.
+    EXPECT_NE(fast.Board.LiftDrawn, fast.Board.LiftImage.Bounds());
     EXPECT_EQ(fast.Board.BoardImage, plain.Board.BoardImage);
     EXPECT_EQ(fast.Board.Dirty.Clean, plain.Board.Dirty.Clean);
-    for (const TPoint step : {TPoint{7, 5}, TPoint{90, -30}, TPoint{-60, 40}}) {
+    // Frames that bring more of the group onto the board, and the outline
+    // switch while it is lifted.
+    for (const TPoint step : {TPoint{7, 5}, TPoint{90, -30}, TPoint{-60, 40}, TPoint{0, 0}, TPoint{40, 60}}) {
         for (TCutBoard* c : {&fast, &plain}) {
             const TPoint at = c->Board.LiftTopLeft();
             c->Board.ShowLiftAt(at.x + step.x, at.y + step.y);
+            if (step == TPoint{0, 0}) c->Board.PaintBoard(!GetParam().Outlines);
         }
-        EXPECT_EQ(fast.Board.BoardImage, plain.Board.BoardImage) << step.x << "," << step.y;
+        ASSERT_EQ(fast.Board.BoardImage, plain.Board.BoardImage) << step.x << "," << step.y;
     }
+    fast.Board.DrawLift(fast.Board.LiftImage.Bounds());
+    EXPECT_EQ(fast.Board.LiftImage, plain.Board.LiftImage);
+    EXPECT_EQ(fast.Board.LiftMask, plain.Board.LiftMask);
     fast.Board.Drop();
     plain.Board.Drop();
     EXPECT_EQ(fast.Board.BoardImage, plain.Board.BoardImage);
