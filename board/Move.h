@@ -74,8 +74,14 @@ public:
     TColorBitmap LiftImage;                // lifted pieces and shadow on black
     TMonoBitmap LiftMask;                  // black where the lift image covers the board
     int ShadowDepth = 2;                   // pixels, 2..10
-    TRect LiftDrawn;                       // the part of LiftImage and LiftMask drawn so far
-    int LiftShadow = 0;                    // the shadow depth the lift was made with, 0 without
+    // The lift's pixels (from LiftRect's top-left) that LiftImage and LiftMask
+    // hold: all of a small lift; of a large one the part the board shows and
+    // LiftWindowMargin around it, the window moving as frames need.
+    TRect LiftWindow;
+    int LiftWindowMargin = 256;
+    TRect LiftDrawn;           // the part of LiftWindow drawn so far, in the same pixels
+    int LiftShadow = 0;        // the shadow depth the lift was made with, 0 without
+    bool LiftOutlines = true;  // the outline setting the lift was made with
     TDirty Dirty;
     TBand Band;
     TPoint GrabOffset;  // mouse minus LiftRect's top-left at the first drag move
@@ -108,8 +114,9 @@ public:
     // Outlines check mark, whose change takes effect here.
     void PaintBoard(bool outlinesChecked);
     void MakeLiftImage();
-    // Draws what need (lift image pixels) holds of the lift image and its
-    // mask that is not drawn yet; a lift is drawn as far as the board shows it.
+    // Draws what need (lift pixels) holds of the lift image and its mask that
+    // is not drawn yet, moving LiftWindow to hold it; a lift is drawn as far
+    // as the board shows it.
     void DrawLift(const TRect& need);
     void ShowLiftAt(int x, int y);
     void RescalePositions();

@@ -47,8 +47,9 @@ inline bool WhiteBit(const std::uint8_t* row, int x) { return (row[x >> 3] >> (7
 // a pixel decides it, a pixel once decided is not looked at again, and the
 // pieces below a wholly decided area are not visited. The background and
 // every colour set have no top byte, which the passes would clear.
-void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, bool withLifted, const TRect& area,
-                         TColorBitmap& out, TPoint at, std::vector<std::uint8_t>& decided, std::vector<int>& rowLeft) {
+void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, bool withLifted, bool outlines,
+                         const TRect& area, TColorBitmap& out, TPoint at, std::vector<std::uint8_t>& decided,
+                         std::vector<int>& rowLeft) {
     std::array<TColor32, 256> palette{};
     std::copy_n(m.ImageSheet.Palette.begin(), std::min<std::size_t>(m.ImageSheet.Palette.size(), palette.size()),
                 palette.begin());
@@ -83,9 +84,9 @@ void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, b
                 if (done[x - area.left]) continue;
                 const int sx = p.SheetX + x - px;
                 TColor32 c;
-                if (m.ShowOutlines && x < shadeEnd && !WhiteBit(line, sx + 1))
+                if (outlines && x < shadeEnd && !WhiteBit(line, sx + 1))
                     c = kBlack32;
-                else if (m.ShowOutlines && !WhiteBit(line, sx))
+                else if (outlines && !WhiteBit(line, sx))
                     c = kWhite32;
                 else if (!WhiteBit(mask, sx))
                     c = palette[image[sx]];
@@ -117,10 +118,10 @@ std::int64_t PiecePixelsIn(const TPieceList& list, TPoint shift, const TRect& ar
 
 // Bands of area's rows (within out's bounds) on worker threads: each is
 // filled with background, unless it is nullptr, and gets the pieces of list
-// (the lifted ones only withLifted), as drawing the list in its order would
-// leave them.
-void DrawAreaInBands(const TMove& m, const TPieceList& list, TPoint shift, bool withLifted, const TRect& area,
-                     const TColor32* background, TColorBitmap& out) {
+// (the lifted ones only withLifted), as drawing the list in its order with
+// the outlines on or off would leave them.
+void DrawAreaInBands(const TMove& m, const TPieceList& list, TPoint shift, bool withLifted, bool outlines,
+                     const TRect& area, const TColor32* background, TColorBitmap& out) {
     if (area.IsEmpty()) return;
     const int rows = BandRowsFor(area);
     const int bands = (area.Height() + rows - 1) / rows;
@@ -138,7 +139,7 @@ void DrawAreaInBands(const TMove& m, const TPieceList& list, TPoint shift, bool 
                     if (background)
                         for (int y = band.top; y < band.bottom; ++y)
                             std::fill(out.Row(y) + band.left, out.Row(y) + band.right, *background);
-                    DrawAreaFrontToBack(m, list, shift, withLifted, band, out, {0, 0}, decided, rowLeft);
+                    DrawAreaFrontToBack(m, list, shift, withLifted, outlines, band, out, {0, 0}, decided, rowLeft);
                 }
             },
             [](int) {});
@@ -180,6 +181,27 @@ TRect LiftShownPart(const TMove& m) {
     return TRect{0, 0, m.BoardWidth, m.BoardHeight}.Offset(-m.LiftRect.left, -m.LiftRect.top);
 }
 
+// The lift's whole rectangle in its own pixels.
+TRect LiftBounds(const TMove& m) { return TRect::FromSize(0, 0, m.LiftRect.Width(), m.LiftRect.Height()); }
+
+// A window of w x h within whole, around need as far as whole allows.
+TRect PlaceWindow(const TRect& need, int w, int h, const TRect& whole) {
+    const int x = need.IsEmpty() ? whole.left : need.left - (w - need.Width()) / 2;
+    const int y = need.IsEmpty() ? whole.top : need.top - (h - need.Height()) / 2;
+    return TRect::FromSize(std::clamp(x, whole.left, std::max(whole.left, whole.right - w)),
+                           std::clamp(y, whole.top, std::max(whole.top, whole.bottom - h)), w, h);
+}
+
+// The lift's window on the board at LiftRect, into the frame's rectangles.
+void AddLiftFrame(TMove& m, bool replace) {
+    const TRect r = m.LiftWindow.Offset(m.LiftRect.left, m.LiftRect.top);
+    const TRect source = TRect::FromSize(0, 0, m.LiftWindow.Width(), m.LiftWindow.Height());
+    if (replace)
+        m.Dirty.Replace(r, m.LiftImage, m.LiftMask, source);
+    else
+        m.Dirty.Add(r, m.LiftImage, m.LiftMask, source);
+}
+
 // Whether the front-to-back passes give what the plain ones would: the board
 // colour (the background they assume) has no top byte.
 bool FrontToBackFits(const TMove& m) { return (m.BoardColor & ~kWhite32) == 0 && !m.PlainDrawing; }
@@ -211,7 +233,8 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
                     if (rows.Height() != band.Height()) rows.SetSize(band.Width(), band.Height());
                     rows.Fill(rows.Bounds(), m.BoardColor);
                     if (frontToBack) {
-                        DrawAreaFrontToBack(m, list, {0, 0}, false, band, rows, {0, band.top}, decided, rowLeft);
+                        DrawAreaFrontToBack(m, list, {0, 0}, false, m.ShowOutlines, band, rows, {0, band.top}, decided,
+                                            rowLeft);
                     } else {
                         for (const TFormPiece* p : list)
                             if (p->BoardRect().Intersects(band)) m.DrawPieceAt(*p, rows, p->PosX, p->PosY - band.top);
@@ -253,7 +276,8 @@ void TMove::ResizeBoard(int w, int h) {
 void TMove::RedrawRegion(const TRect& r) {
     if (FrontToBackFits(*this)) {
         // Only the pixels of r on the board, whatever the pieces reaching it.
-        DrawAreaInBands(*this, DrawList, {0, 0}, false, r.Intersect(BoardImage.Bounds()), &BoardColor, BoardImage);
+        DrawAreaInBands(*this, DrawList, {0, 0}, false, ShowOutlines, r.Intersect(BoardImage.Bounds()), &BoardColor,
+                        BoardImage);
     } else {
         TClipScope clip(BoardImage, r);
         FillRectColor(BoardImage, r, BoardColor);
@@ -266,8 +290,6 @@ void TMove::InvalidateBoardRect(const TRect& r) { Shell().InvalidateBoardRect(r)
 
 void TMove::PaintBoard(bool outlinesChecked) {
     if (!Playing() || outlinesChecked == ShowOutlines) return;
-    // A shown lift keeps the outlines it was made with.
-    if (!LiftedPieces.empty()) DrawLift(LiftImage.Bounds());
     ShowOutlines = outlinesChecked;
     // A full redraw: drawing over the old picture would leave the black
     // outline pixels that lie just outside the pieces on the background.
@@ -276,7 +298,7 @@ void TMove::PaintBoard(bool outlinesChecked) {
     // A shown selection stays on the board, above the rest.
     if (!LiftedPieces.empty()) {
         DrawLift(LiftShownPart(*this));
-        Dirty.Add(LiftRect, LiftImage, LiftMask, TRect::FromSize(0, 0, LiftRect.Width(), LiftRect.Height()));
+        AddLiftFrame(*this, false);
     }
 }
 
@@ -288,11 +310,18 @@ void TMove::MakeLiftImage() {
         LiftRect.bottom += ShadowDepth;
     }
     LiftOrigin = LiftRect.TopLeft();
-    LiftImage.SetSize(LiftRect.Width(), LiftRect.Height());
-    LiftMask.SetSize(LiftRect.Width(), LiftRect.Height());
+    const TRect whole = LiftBounds(*this);
+    LiftWindow = PlainDrawing
+                     ? whole
+                     : PlaceWindow(LiftShownPart(*this).Intersect(whole),
+                                   std::min(whole.Width(), std::max(BoardWidth, 0) + 2 * LiftWindowMargin),
+                                   std::min(whole.Height(), std::max(BoardHeight, 0) + 2 * LiftWindowMargin), whole);
+    LiftImage.SetSize(LiftWindow.Width(), LiftWindow.Height());
+    LiftMask.SetSize(LiftWindow.Width(), LiftWindow.Height());
     // A piece still flagged from an earlier lift would not be drawn.
     SetLifted(LiftedPieces, false);
     LiftShadow = ShowShadows ? ShadowDepth : 0;
+    LiftOutlines = ShowOutlines;
     if (PlainDrawing) {
         MoveListBy(LiftedPieces, -LiftOrigin.x, -LiftOrigin.y);
         DrawPieceList(LiftedPieces, LiftImage);
@@ -314,14 +343,26 @@ void TMove::MakeLiftImage() {
     RedrawRegion(LiftRect);
     InvalidateBoardRect(LiftRect);
     Dirty.Clear();
-    Dirty.Add(LiftRect, LiftImage, LiftMask, TRect::FromSize(0, 0, LiftRect.Width(), LiftRect.Height()));
+    AddLiftFrame(*this, false);
     Dirty.Flush(Shell());
     GrabPending = true;
 }
 
 void TMove::DrawLift(const TRect& need) {
-    const TRect want = need.Intersect(LiftImage.Bounds());
+    const TRect want = need.Intersect(LiftBounds(*this));
     if (want.IsEmpty() || LiftDrawn.Intersect(want) == want) return;
+    if (LiftWindow.Intersect(want) != want) {
+        // The window moves round want; what it still holds of the drawn part moves with it.
+        const TRect next = PlaceWindow(want, LiftWindow.Width(), LiftWindow.Height(), LiftBounds(*this));
+        const TRect keep = LiftDrawn.Intersect(next);
+        if (!keep.IsEmpty()) {
+            const TRect from = keep.Offset(-LiftWindow.left, -LiftWindow.top);
+            LiftImage.Copy(LiftImage, from, keep.left - next.left, keep.top - next.top);
+            LiftMask.Copy(LiftMask, from, keep.left - next.left, keep.top - next.top);
+        }
+        LiftWindow = next;
+        LiftDrawn = keep;
+    }
     // The drawn part stays one rectangle: the bands that grow it to hold want,
     // a step further on each side it grows, so that a drag pays for its list
     // of pieces only every few frames.
@@ -332,7 +373,7 @@ void TMove::DrawLift(const TRect& need) {
         if (grown.top < LiftDrawn.top) grown.top -= kLiftGrowStep;
         if (grown.right > LiftDrawn.right) grown.right += kLiftGrowStep;
         if (grown.bottom > LiftDrawn.bottom) grown.bottom += kLiftGrowStep;
-        grown = grown.Intersect(LiftImage.Bounds());
+        grown = grown.Intersect(LiftWindow);
     }
     std::array<TRect, 4> parts{};
     int count = 0;
@@ -341,11 +382,14 @@ void TMove::DrawLift(const TRect& need) {
     else
         count = OutsideParts(grown, LiftDrawn, parts);
     // The same pixels on the lift's black as drawing the lifted pieces whole,
-    // front to back in bands; their mask and shadow the same.
-    const TPoint shift{-LiftOrigin.x, -LiftOrigin.y};
+    // front to back in bands; their mask and shadow the same. Drawn in the
+    // window's pixels, over what a moved window left there.
+    const TPoint shift{-LiftOrigin.x - LiftWindow.left, -LiftOrigin.y - LiftWindow.top};
     for (int i = 0; i < count; ++i) {
-        DrawAreaInBands(*this, LiftedPieces, shift, true, parts[i], nullptr, LiftImage);
-        AndMasksInBands(*this, LiftedPieces, shift, LiftShadow, parts[i], LiftMask);
+        const TRect part = parts[i].Offset(-LiftWindow.left, -LiftWindow.top);
+        DrawAreaInBands(*this, LiftedPieces, shift, true, LiftOutlines, part, &kBlack32, LiftImage);
+        LiftMask.Fill(part, true);
+        AndMasksInBands(*this, LiftedPieces, shift, LiftShadow, part, LiftMask);
     }
     LiftDrawn = grown;
 }
@@ -353,7 +397,7 @@ void TMove::DrawLift(const TRect& need) {
 void TMove::ShowLiftAt(int x, int y) {
     LiftRect = LiftRect.MovedTo(x, y);
     DrawLift(LiftShownPart(*this));
-    Dirty.Replace(LiftRect, LiftImage, LiftMask, TRect::FromSize(0, 0, LiftRect.Width(), LiftRect.Height()));
+    AddLiftFrame(*this, true);
     Dirty.Flush(Shell());
 }
 

@@ -1,6 +1,7 @@
-// The front-to-back passes of the lift and of a redrawn region (on worker
-// threads) against drawing piece by piece in list order, on a real cut with a
-// locked group that reaches past the board's edges, loose pieces under it.
+// The front-to-back passes of the lift (drawn in a moving window as the board
+// shows it) and of a redrawn region (on worker threads) against drawing piece
+// by piece in list order, on a real cut with a locked group that reaches past
+// the board's edges, loose pieces under it.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,8 @@ class FrontToBackCases : public ::testing::TestWithParam<TFrontToBackCase> {};
 
 TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
     TCutBoard fast(GetParam(), false), plain(GetParam(), true);
+    // A window only a little larger than the board, which frames move.
+    fast.Board.LiftWindowMargin = 10;
     ASSERT_EQ(fast.Board.BoardImage, plain.Board.BoardImage);
     // Lifted with the loose pieces below it, the group's top-left off the board.
     fast.Board.LiftGroup(fast.Lead());
@@ -87,9 +90,18 @@ TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
         }
         ASSERT_EQ(fast.Board.BoardImage, plain.Board.BoardImage) << step.x << "," << step.y;
     }
-    fast.Board.DrawLift(fast.Board.LiftImage.Bounds());
-    EXPECT_EQ(fast.Board.LiftImage, plain.Board.LiftImage);
-    EXPECT_EQ(fast.Board.LiftMask, plain.Board.LiftMask);
+    // The window, drawn whole, holds the lift's pixels and mask where it lies.
+    const TRect window = fast.Board.LiftWindow;
+    EXPECT_LT(window.Width(), fast.Board.LiftRect.Width());
+    fast.Board.DrawLift(window);
+    int differ = 0;
+    for (int y = window.top; y < window.bottom; ++y)
+        for (int x = window.left; x < window.right; ++x) {
+            const int wx = x - window.left, wy = y - window.top;
+            differ += fast.Board.LiftImage.Pixel(wx, wy) != plain.Board.LiftImage.Pixel(x, y) ||
+                      fast.Board.LiftMask.Bit(wx, wy) != plain.Board.LiftMask.Bit(x, y);
+        }
+    EXPECT_EQ(differ, 0);
     fast.Board.Drop();
     plain.Board.Drop();
     EXPECT_EQ(fast.Board.BoardImage, plain.Board.BoardImage);
