@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "board/Move.h"
@@ -38,6 +39,14 @@ constexpr int kLiftGrowStep = 16;
 constexpr int kPassesPerPiecePixel = 3;
 
 inline bool WhiteBit(const std::uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+
+// Whether the kDoneRun flags from done are all set (1).
+constexpr int kDoneRun = 8;
+inline bool AllDecided(const std::uint8_t* done) {
+    std::uint64_t word;
+    std::memcpy(&word, done, sizeof word);
+    return word == 0x0101010101010101u;
+}
 
 // The pieces of list front to back over area, each at its position plus
 // shift; area's pixel (x, y) is out's pixel (x - at.x, y - at.y), which holds
@@ -81,6 +90,9 @@ void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, b
             std::uint8_t* done = decided.data() + static_cast<std::size_t>(y - area.top) * width;
             TColor32* row = out.Row(y - at.y);
             for (int x = r.left; x < r.right; ++x) {
+                // Runs of decided pixels, where pieces pile up, a word at a time.
+                while (x + kDoneRun <= r.right && AllDecided(done + (x - area.left))) x += kDoneRun;
+                if (x >= r.right) break;
                 if (done[x - area.left]) continue;
                 const int sx = p.SheetX + x - px;
                 TColor32 c;
@@ -360,6 +372,15 @@ void TMove::DrawLift(const TRect& need) {
             LiftImage.Copy(LiftImage, from, keep.left - next.left, keep.top - next.top);
             LiftMask.Copy(LiftMask, from, keep.left - next.left, keep.top - next.top);
         }
+        // The rest of the window back to the lift's black and clear mask.
+        std::array<TRect, 4> stale{};
+        const int count = keep.IsEmpty() ? 1 : OutsideParts(next, keep, stale);
+        if (keep.IsEmpty()) stale[0] = next;
+        for (int i = 0; i < count; ++i) {
+            const TRect part = stale[i].Offset(-next.left, -next.top);
+            LiftImage.Fill(part, kBlack32);
+            LiftMask.Fill(part, true);
+        }
         LiftWindow = next;
         LiftDrawn = keep;
     }
@@ -383,12 +404,11 @@ void TMove::DrawLift(const TRect& need) {
         count = OutsideParts(grown, LiftDrawn, parts);
     // The same pixels on the lift's black as drawing the lifted pieces whole,
     // front to back in bands; their mask and shadow the same. Drawn in the
-    // window's pixels, over what a moved window left there.
+    // window's pixels, which hold the black and clear mask there.
     const TPoint shift{-LiftOrigin.x - LiftWindow.left, -LiftOrigin.y - LiftWindow.top};
     for (int i = 0; i < count; ++i) {
         const TRect part = parts[i].Offset(-LiftWindow.left, -LiftWindow.top);
-        DrawAreaInBands(*this, LiftedPieces, shift, true, LiftOutlines, part, &kBlack32, LiftImage);
-        LiftMask.Fill(part, true);
+        DrawAreaInBands(*this, LiftedPieces, shift, true, LiftOutlines, part, nullptr, LiftImage);
         AndMasksInBands(*this, LiftedPieces, shift, LiftShadow, part, LiftMask);
     }
     LiftDrawn = grown;
