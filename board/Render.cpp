@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "board/Move.h"
@@ -364,11 +365,20 @@ void TMove::DrawLift(const TRect& need) {
     const TRect want = need.Intersect(LiftBounds(*this));
     if (want.IsEmpty() || LiftDrawn.Intersect(want) == want) return;
     if (LiftWindow.Intersect(want) != want) {
-        // The window moves round want; what it still holds of the drawn part moves with it.
-        const TRect next = PlaceWindow(want, LiftWindow.Width(), LiftWindow.Height(), LiftBounds(*this));
+        // The window moves round want (and grows to hold it, after the board
+        // grew); what it still holds of the drawn part moves with it.
+        const TRect next = PlaceWindow(want, std::max(LiftWindow.Width(), want.Width()),
+                                       std::max(LiftWindow.Height(), want.Height()), LiftBounds(*this));
         const TRect keep = LiftDrawn.Intersect(next);
-        if (!keep.IsEmpty()) {
-            const TRect from = keep.Offset(-LiftWindow.left, -LiftWindow.top);
+        const TRect from = keep.Offset(-LiftWindow.left, -LiftWindow.top);
+        if (next.Width() != LiftWindow.Width() || next.Height() != LiftWindow.Height()) {
+            TColorBitmap image(next.Width(), next.Height());
+            TMonoBitmap mask(next.Width(), next.Height());
+            image.Copy(LiftImage, from, keep.left - next.left, keep.top - next.top);
+            mask.Copy(LiftMask, from, keep.left - next.left, keep.top - next.top);
+            LiftImage = std::move(image);
+            LiftMask = std::move(mask);
+        } else if (!keep.IsEmpty()) {
             LiftImage.Copy(LiftImage, from, keep.left - next.left, keep.top - next.top);
             LiftMask.Copy(LiftMask, from, keep.left - next.left, keep.top - next.top);
         }

@@ -90,6 +90,18 @@ TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
         }
         ASSERT_EQ(fast.Board.BoardImage, plain.Board.BoardImage) << step.x << "," << step.y;
     }
+    // A board grown under the lift: the window grows to what it shows.
+    for (TCutBoard* c : {&fast, &plain}) {
+        c->Board.BoardWidth = kBoardW + 150;
+        c->Board.ShowLiftAt(c->Board.LiftRect.left, c->Board.LiftRect.top);
+    }
+    const TRect& lift = fast.Board.LiftRect;
+    const TRect shown = TRect{0, 0, kBoardW + 150, kBoardH}
+                            .Offset(-lift.left, -lift.top)
+                            .Intersect(TRect::FromSize(0, 0, lift.Width(), lift.Height()));
+    ASSERT_GT(shown.Width(), kBoardW + 2 * fast.Board.LiftWindowMargin);
+    EXPECT_EQ(fast.Board.LiftWindow.Intersect(shown), shown);
+    EXPECT_EQ(fast.Board.BoardImage, plain.Board.BoardImage);
     // The window, drawn whole, holds the lift's pixels and mask where it lies.
     const TRect window = fast.Board.LiftWindow;
     EXPECT_LT(window.Width(), fast.Board.LiftRect.Width());
