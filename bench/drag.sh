@@ -17,7 +17,9 @@
 # With PERF_DIR set, perf records the player's call graphs over the press, the
 # moves and the drop into PERF_DIR/perf-SCALE-GROUP-{press,move,drop}.data
 # (and adds its own cost to the figures).
-#   bench/drag.sh [BUILD_DIR] [MOVES] [SCALE...]    (INTERVAL=10 by default)
+#   bench/drag.sh [BUILD_DIR] [MOVES] [SCALE...]    (INTERVAL=10 by default; STRIDE=1 by
+# default multiplies the moves' steps, so that STRIDE=3 takes a lift 450 x 300
+# pixels from where it was pressed, past the margin of a large lift's window)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -26,6 +28,7 @@ shift $(($# < 2 ? $# : 2))
 scales=("$@")
 [ ${#scales[@]} -gt 0 ] || scales=(100 25)
 interval=${INTERVAL:-10}
+stride=${STRIDE:-1}
 groups=(1 500 2000)
 player=$build/app/pazzelmoor-gift
 giftpack=$build/tools/giftpack/giftpack
@@ -148,11 +151,11 @@ run() {
   wait_quiet
   p1=$(cpu_ns "$pid") u1=$(now_ns)
   perf_stop
-  # One xdotool for every move, a triangle of (3, 2) pixel steps.
+  # One xdotool for every move, a triangle of (3, 2) pixel steps (times the stride).
   script=()
   for i in $(seq 1 "$moves"); do
     k=$((i % 100 < 50 ? i % 100 : 100 - i % 100))
-    script+=(mousemove --sync $((x + 3 * k + 1)) $((y + 2 * k + 1)) sleep "0.$(printf '%03d' "$interval")")
+    script+=(mousemove --sync $((x + 3 * stride * k + 1)) $((y + 2 * stride * k + 1)) sleep "0.$(printf '%03d' "$interval")")
   done
   perf_start move
   c0=$(cpu_ns "$pid") x0=$(cpu_ns "$X11_XVFB_PID") t0=$(now_ns)
