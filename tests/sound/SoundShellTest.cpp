@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,7 +96,15 @@ class TSoundShellTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY(FDir.isValid()); }
+    void initTestCase() {
+        // Saved progress goes to this run's own folder, never the user's.
+        QVERIFY(FDir.isValid());
+        qputenv("XDG_STATE_HOME", FDir.filePath(QStringLiteral("state")).toLocal8Bit());
+    }
+    void init() {
+        QVERIFY(FDir.isValid());
+        QDir(FDir.filePath(QStringLiteral("state"))).removeRecursively();
+    }
 
     void joinClicksOnlyWithSoundOn() {
         TDiskOutput out(FDir.filePath(QStringLiteral("join.raw")));
