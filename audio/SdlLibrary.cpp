@@ -2,15 +2,11 @@
 
 #include <dlfcn.h>
 
+#include "platform/LoadedSymbol.h"
+
 namespace pzm {
 
 namespace {
-
-template <class F>
-bool Resolve(void* library, F& f, const char* name) {
-    f = reinterpret_cast<F>(dlsym(library, name));
-    return f != nullptr;
-}
 
 // Null when the mixer or a function is missing. The library stays loaded for
 // the rest of the run.
@@ -19,7 +15,7 @@ const TSdlLibrary* Load() {
     void* lib = dlopen(TSdlLibrary::kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
     if (!lib) return nullptr;
     static TSdlLibrary t;
-#define PZM_RESOLVE(f) Resolve(lib, t.f, #f)
+#define PZM_RESOLVE(f) ResolveSymbol(lib, t.f, #f)
     const bool ok = PZM_RESOLVE(SDL_SetHint) && PZM_RESOLVE(SDL_InitSubSystem) && PZM_RESOLVE(SDL_QuitSubSystem) &&
                     PZM_RESOLVE(SDL_GetError) && PZM_RESOLVE(SDL_RWFromConstMem) && PZM_RESOLVE(SDL_TLSCleanup) &&
                     PZM_RESOLVE(Mix_Init) && PZM_RESOLVE(Mix_Quit) && PZM_RESOLVE(Mix_SetSoundFonts) &&

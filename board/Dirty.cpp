@@ -40,18 +40,6 @@ void TDirty::Add(const TRect& r, const TColorBitmap& image, const TMonoBitmap& m
     NewRects[NewCount++] = r;
 }
 
-int OutsideParts(const TRect& a, const TRect& b, std::array<TRect, 4>& parts) {
-    int n = 0;
-    auto add = [&](const TRect& r) {
-        if (!r.IsEmpty()) parts[n++] = r;
-    };
-    add({a.left, a.top, a.right, b.top});
-    add({a.left, b.bottom, a.right, a.bottom});
-    add({a.left, b.top, b.left, b.bottom});
-    add({b.right, b.top, a.right, b.bottom});
-    return n;
-}
-
 void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source) {
     if (NewCount != 1 || !Target) {
         Restore();

@@ -12,9 +12,6 @@ namespace pzm {
 
 class TShell;
 
-// The parts of a that lie outside b, which lies within a: up to four bands.
-int OutsideParts(const TRect& a, const TRect& b, std::array<TRect, 4>& parts);
-
 class TDirty {
 public:
     static constexpr int kMaxRects = 16;      // rectangles a frame

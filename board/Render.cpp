@@ -114,6 +114,11 @@ void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, b
     }
 }
 
+// Band k of area, rows high (the last one shorter).
+TRect BandOf(const TRect& area, int rows, int k) {
+    return {area.left, area.top + k * rows, area.right, std::min(area.bottom, area.top + (k + 1) * rows)};
+}
+
 // The rows of one band of area on worker threads: each band visits every
 // piece of the list, which for a strip of a few columns costs more than its
 // pixels, so such a strip goes whole.
@@ -147,8 +152,7 @@ void DrawAreaInBands(const TMove& m, const TPieceList& list, TPoint shift, bool 
                 std::vector<std::uint8_t> decided;
                 std::vector<int> rowLeft;
                 for (int k = begin; k < end; ++k) {
-                    const TRect band{area.left, area.top + k * rows, area.right,
-                                     std::min(area.bottom, area.top + (k + 1) * rows)};
+                    const TRect band = BandOf(area, rows, k);
                     if (background)
                         for (int y = band.top; y < band.bottom; ++y)
                             std::fill(out.Row(y) + band.left, out.Row(y) + band.right, *background);
@@ -172,8 +176,7 @@ void AndMasksInBands(const TMove& m, const TPieceList& list, TPoint shift, int d
             bands, PiecePixelsIn(list, shift, area) / kPassesPerPiecePixel,
             [&](int begin, int end) {
                 for (int k = begin; k < end; ++k) {
-                    const TRect band{area.left, area.top + k * rows, area.right,
-                                     std::min(area.bottom, area.top + (k + 1) * rows)};
+                    const TRect band = BandOf(area, rows, k);
                     for (const TFormPiece* p : list) {
                         for (int d = 0; d <= depth; d += std::max(depth, 1)) {
                             const int px = p->PosX + shift.x + d, py = p->PosY + shift.y + d;
@@ -242,7 +245,7 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
                 std::vector<std::uint8_t> decided;
                 std::vector<int> rowLeft;
                 for (int k = begin; k < end; ++k) {
-                    const TRect band{0, k * kBandRows, board.Width(), std::min(board.Height(), (k + 1) * kBandRows)};
+                    const TRect band = BandOf(board.Bounds(), kBandRows, k);
                     if (rows.Height() != band.Height()) rows.SetSize(band.Width(), band.Height());
                     rows.Fill(rows.Bounds(), m.BoardColor);
                     if (frontToBack) {
@@ -384,8 +387,7 @@ void TMove::DrawLift(const TRect& need) {
         }
         // The rest of the window back to the lift's black and clear mask.
         std::array<TRect, 4> stale{};
-        const int count = keep.IsEmpty() ? 1 : OutsideParts(next, keep, stale);
-        if (keep.IsEmpty()) stale[0] = next;
+        const int count = OutsideParts(next, keep, stale);
         for (int i = 0; i < count; ++i) {
             const TRect part = stale[i].Offset(-next.left, -next.top);
             LiftImage.Fill(part, kBlack32);
@@ -407,11 +409,7 @@ void TMove::DrawLift(const TRect& need) {
         grown = grown.Intersect(LiftWindow);
     }
     std::array<TRect, 4> parts{};
-    int count = 0;
-    if (LiftDrawn.IsEmpty())
-        parts[count++] = grown;
-    else
-        count = OutsideParts(grown, LiftDrawn, parts);
+    const int count = OutsideParts(grown, LiftDrawn, parts);
     // The same pixels on the lift's black as drawing the lifted pieces whole,
     // front to back in bands; their mask and shadow the same. Drawn in the
     // window's pixels, which hold the black and clear mask there.

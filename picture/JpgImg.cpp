@@ -275,9 +275,6 @@ bool TJPEGImage::ReducesColorsHere(const jpeg_decompress_struct& c) {
            c.desired_number_of_colors <= TColorQuantizer::kMaxColors;
 }
 
-// The picture is read whole in RGB, counted as it comes, then reduced; the
-// progress texts come with the reduction, as the library's second pass gives
-// them, and every complaint of the library before the first of them.
 void TJPEGImage::ReadScanlines(jpeg_decompress_struct& c, std::uint8_t* rgb, int rows) {
     const auto rowBytes = static_cast<std::size_t>(c.output_width) * 3;
     for (int done = 0; done < rows;) {

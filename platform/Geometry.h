@@ -3,6 +3,7 @@
 // their right and bottom edges.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace pzm {
@@ -48,5 +49,23 @@ struct TRect {
         return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
     }
 };
+
+// The parts of a that lie outside b, which lies within a or is empty (then
+// all of a): up to four bands, the empty ones left out.
+constexpr int OutsideParts(const TRect& a, const TRect& b, std::array<TRect, 4>& parts) {
+    int n = 0;
+    const auto add = [&](const TRect& r) {
+        if (!r.IsEmpty()) parts[n++] = r;
+    };
+    if (b.IsEmpty()) {
+        add(a);
+        return n;
+    }
+    add({a.left, a.top, a.right, b.top});
+    add({a.left, b.bottom, a.right, a.bottom});
+    add({a.left, b.top, b.left, b.bottom});
+    add({b.right, b.top, a.right, b.bottom});
+    return n;
+}
 
 }  // namespace pzm

@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/LoadedSymbol.h"
+
 namespace pzm {
 
 namespace {
@@ -26,8 +28,8 @@ constexpr const char* kCryptoLibrary = "libcrypto.so.3";
 
 template <class F>
 void Resolve(void* library, F& f, const char* name) {
-    f = reinterpret_cast<F>(dlsym(library, name));
-    if (f == nullptr) throw std::runtime_error(std::string("SHA-256: no ") + name + " in " + kCryptoLibrary);
+    if (!ResolveSymbol(library, f, name))
+        throw std::runtime_error(std::string("SHA-256: no ") + name + " in " + kCryptoLibrary);
 }
 
 TCrypto Load() {

@@ -52,13 +52,14 @@ void TJigsaw::SetDecodeAhead(std::unique_ptr<TDecodeAhead> ahead) { FDecodeAhead
 void TJigsaw::BuildPuzzle() {
     // Taken once: a later build (none today) decodes on the spot.
     const std::unique_ptr<TDecodeAhead> ahead = std::move(FDecodeAhead);
+    // The decoded Picture is the unscaled one until a size change.
+    OverlayPicture = TIndexedBitmap();
     int width = 0, height = 0;
     if (ahead && ahead->PictureSize(GiftFileName, Trailer, width, height)) {
         BuildCutWhileDecoding(*ahead, width, height);
     } else {
         if (!ahead || !ahead->Finish(GiftFileName, Trailer, Picture, Progress()))
             DecodePicture(ReadPictureBytes(GiftFileName, Trailer), Picture, Progress());
-        OverlayPicture = TIndexedBitmap();  // Picture is the unscaled one now
         BuildCut(Picture.Width(), Picture.Height());
     }
     BuildImages();
@@ -89,8 +90,6 @@ void TJigsaw::BuildCutWhileDecoding(TDecodeAhead& ahead, int width, int height) 
         throw;
     }
     progress.Release();
-    // As after a decode on the spot, also when the cut failed.
-    OverlayPicture = TIndexedBitmap();
     if (cutError) std::rethrow_exception(cutError);
 }
 

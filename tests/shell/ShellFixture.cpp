@@ -1,6 +1,7 @@
 #include "tests/shell/ShellFixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -67,6 +68,11 @@ QByteArray SamplePicture() {
     const GiftTrailer t = ReadGiftTrailer(PZM_SAMPLE_GIFT);
     const std::vector<std::uint8_t> jpeg = ReadPictureBytes(PZM_SAMPLE_GIFT, t);
     return QByteArray(reinterpret_cast<const char*>(jpeg.data()), static_cast<qsizetype>(jpeg.size()));
+}
+
+void UseOwnStateFolder(const QString& folder) {
+    qputenv("XDG_STATE_HOME", folder.toLocal8Bit());
+    QDir(folder).removeRecursively();
 }
 
 bool StartAndPlay(TProgram& program, TModalWatcher& watcher) {

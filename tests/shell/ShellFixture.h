@@ -46,6 +46,10 @@ std::string WriteGift(const QString& path, const QByteArray& jpeg, const QByteAr
 // The sample gift's picture (the test program names the gift in PZM_SAMPLE_GIFT).
 QByteArray SamplePicture();
 
+// Saved progress goes to folder, emptied, never the user's state folder
+// (XDG_STATE_HOME); before each test.
+void UseOwnStateFolder(const QString& folder);
+
 // Starts the program and waits until the welcome splash has been closed.
 bool StartAndPlay(TProgram& program, TModalWatcher& watcher);
 

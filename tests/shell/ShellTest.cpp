@@ -144,14 +144,9 @@ class TShellTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        // Saved progress goes to this run's own folder, never the user's.
-        QVERIFY(FDir.isValid());
-        qputenv("XDG_STATE_HOME", FDir.filePath(QStringLiteral("state")).toLocal8Bit());
-    }
     void init() {
         QVERIFY(FDir.isValid());
-        QDir(FDir.filePath(QStringLiteral("state"))).removeRecursively();
+        UseOwnStateFolder(FDir.filePath(QStringLiteral("state")));
     }
 
     void layoutAndHints() {

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,14 +95,9 @@ class TSoundShellTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        // Saved progress goes to this run's own folder, never the user's.
-        QVERIFY(FDir.isValid());
-        qputenv("XDG_STATE_HOME", FDir.filePath(QStringLiteral("state")).toLocal8Bit());
-    }
     void init() {
         QVERIFY(FDir.isValid());
-        QDir(FDir.filePath(QStringLiteral("state"))).removeRecursively();
+        UseOwnStateFolder(FDir.filePath(QStringLiteral("state")));
     }
 
     void joinClicksOnlyWithSoundOn() {
