@@ -6,6 +6,22 @@
 
 namespace pzm {
 
+namespace {
+
+// fn(part, x, y) for each part of an image's pixels src (which wrap round the
+// image's size) with where it goes when src goes to (x, y).
+template <class F>
+void ForSourceParts(const TColorBitmap& image, const TRect& src, int x, int y, F fn) {
+    std::array<TRingPart, 4> parts{};
+    const int n = RingParts(src, image.Width(), image.Height(), parts);
+    for (int i = 0; i < n; ++i) {
+        const TRingPart& p = parts[static_cast<std::size_t>(i)];
+        fn(p.Rect, x + p.Rect.left + p.Offset.x - src.left, y + p.Rect.top + p.Offset.y - src.top);
+    }
+}
+
+}  // namespace
+
 void TDirty::SetBoard(TColorBitmap& image) {
     NewCount = 0;
     OldCount = 0;
@@ -35,8 +51,10 @@ void TDirty::Restore() {
 
 void TDirty::Add(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source) {
     if (NewCount >= kMaxRects || !Target) return;
-    Target->AndMask(mask, source, r.left, r.top);
-    Target->Or(image, source, r.left, r.top);
+    ForSourceParts(image, source, r.left, r.top, [&](const TRect& part, int x, int y) {
+        Target->AndMask(mask, part, x, y);
+        Target->Or(image, part, x, y);
+    });
     NewRects[NewCount++] = r;
 }
 
@@ -62,12 +80,14 @@ void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitma
     for (int i = OutsideParts(old, both, parts) - 1; i >= 0; --i)
         Target->Copy(Clean, parts[i], parts[i].left, parts[i].top);
     const int sx = source.left - r.left, sy = source.top - r.top;
-    Target->Compose(Clean, image, mask, both.Offset(sx, sy), both.left, both.top);
-    for (int i = OutsideParts(area, both, parts) - 1; i >= 0; --i) {
-        const TRect from = parts[i].Offset(sx, sy);
-        Target->AndMask(mask, from, parts[i].left, parts[i].top);
-        Target->Or(image, from, parts[i].left, parts[i].top);
-    }
+    ForSourceParts(image, both.Offset(sx, sy), both.left, both.top,
+                   [&](const TRect& part, int x, int y) { Target->Compose(Clean, image, mask, part, x, y); });
+    for (int i = OutsideParts(area, both, parts) - 1; i >= 0; --i)
+        ForSourceParts(image, parts[i].Offset(sx, sy), parts[i].left, parts[i].top,
+                       [&](const TRect& part, int x, int y) {
+                           Target->AndMask(mask, part, x, y);
+                           Target->Or(image, part, x, y);
+                       });
     NewRects[NewCount++] = r;
 }
 

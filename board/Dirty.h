@@ -26,7 +26,9 @@ public:
     // Wipes the current frame from the target; its rectangles become the old frame.
     void Restore();
     // ANDs the mask's source area into r of the target, then ORs the image's;
-    // ignored once a frame holds kMaxRects rectangles.
+    // ignored once a frame holds kMaxRects rectangles. The source's pixels wrap
+    // round the image's size (a ring buffer, as a large lift's window is), so
+    // a source past the image's right or bottom edge reads from its left or top.
     void Add(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source);
     // Restore, then Add, with the same result in fewer passes when the frame
     // holds one rectangle (a drag's): where the new rectangle overlaps the old

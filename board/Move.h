@@ -75,8 +75,10 @@ public:
     TMonoBitmap LiftMask;                  // black where the lift image covers the board
     int ShadowDepth = 2;                   // pixels, 2..10
     // The lift's pixels (from LiftRect's top-left) that LiftImage and LiftMask
-    // hold: all of a small lift; of a large one the part the board shows and
-    // LiftWindowMargin around it, the window moving as frames need.
+    // can hold: all of a small lift; of a large one the part the board shows
+    // and LiftWindowMargin around it, the window moving as frames need. They
+    // are a ring buffer of the window's size, holding the lift's pixel (x, y)
+    // at LiftPixelAt(x, y), so that the window moves without a copy.
     TRect LiftWindow;
     int LiftWindowMargin = 256;
     TRect LiftDrawn;           // the part of LiftWindow drawn so far, in the same pixels
@@ -118,6 +120,8 @@ public:
     // is not drawn yet, moving LiftWindow to hold it; a lift is drawn as far
     // as the board shows it.
     void DrawLift(const TRect& need);
+    // Where LiftImage and LiftMask hold the lift's pixel (x, y) of LiftDrawn.
+    TPoint LiftPixelAt(int x, int y) const { return {x % LiftImage.Width(), y % LiftImage.Height()}; }
     void ShowLiftAt(int x, int y);
     void RescalePositions();
     bool KeepOnBoard(TRect& r, const TRect& bounds) const;

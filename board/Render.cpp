@@ -208,14 +208,14 @@ TRect PlaceWindow(const TRect& need, int w, int h, const TRect& whole) {
                            std::clamp(y, whole.top, std::max(whole.top, whole.bottom - h)), w, h);
 }
 
-// The lift's window on the board at LiftRect, into the frame's rectangles.
+// The drawn part of the lift on the board at LiftRect, into the frame's
+// rectangles (the window's other pixels hold other parts of the lift, or none).
 void AddLiftFrame(TMove& m, bool replace) {
-    const TRect r = m.LiftWindow.Offset(m.LiftRect.left, m.LiftRect.top);
-    const TRect source = TRect::FromSize(0, 0, m.LiftWindow.Width(), m.LiftWindow.Height());
+    const TRect r = m.LiftDrawn.Offset(m.LiftRect.left, m.LiftRect.top);
     if (replace)
-        m.Dirty.Replace(r, m.LiftImage, m.LiftMask, source);
+        m.Dirty.Replace(r, m.LiftImage, m.LiftMask, m.LiftDrawn);
     else
-        m.Dirty.Add(r, m.LiftImage, m.LiftMask, source);
+        m.Dirty.Add(r, m.LiftImage, m.LiftMask, m.LiftDrawn);
 }
 
 // Whether the front-to-back passes give what the plain ones would: the board
@@ -368,33 +368,19 @@ void TMove::DrawLift(const TRect& need) {
     const TRect want = need.Intersect(LiftBounds(*this));
     if (want.IsEmpty() || LiftDrawn.Intersect(want) == want) return;
     if (LiftWindow.Intersect(want) != want) {
-        // The window moves round want (and grows to hold it, after the board
-        // grew); what it still holds of the drawn part moves with it.
+        // The window moves round want, keeping what it holds of the drawn part
+        // where it is: the window's pixels are a ring buffer. A window that
+        // grows to hold want (after the board grew) starts anew at its size.
         const TRect next = PlaceWindow(want, std::max(LiftWindow.Width(), want.Width()),
                                        std::max(LiftWindow.Height(), want.Height()), LiftBounds(*this));
-        const TRect keep = LiftDrawn.Intersect(next);
-        const TRect from = keep.Offset(-LiftWindow.left, -LiftWindow.top);
         if (next.Width() != LiftWindow.Width() || next.Height() != LiftWindow.Height()) {
-            TColorBitmap image(next.Width(), next.Height());
-            TMonoBitmap mask(next.Width(), next.Height());
-            image.Copy(LiftImage, from, keep.left - next.left, keep.top - next.top);
-            mask.Copy(LiftMask, from, keep.left - next.left, keep.top - next.top);
-            LiftImage = std::move(image);
-            LiftMask = std::move(mask);
-        } else if (!keep.IsEmpty()) {
-            LiftImage.Copy(LiftImage, from, keep.left - next.left, keep.top - next.top);
-            LiftMask.Copy(LiftMask, from, keep.left - next.left, keep.top - next.top);
-        }
-        // The rest of the window back to the lift's black and clear mask.
-        std::array<TRect, 4> stale{};
-        const int count = OutsideParts(next, keep, stale);
-        for (int i = 0; i < count; ++i) {
-            const TRect part = stale[i].Offset(-next.left, -next.top);
-            LiftImage.Fill(part, kBlack32);
-            LiftMask.Fill(part, true);
+            LiftImage.SetSize(next.Width(), next.Height());
+            LiftMask.SetSize(next.Width(), next.Height());
+            LiftDrawn = {};
+        } else {
+            LiftDrawn = LiftDrawn.Intersect(next);
         }
         LiftWindow = next;
-        LiftDrawn = keep;
     }
     // The drawn part stays one rectangle: the bands that grow it to hold want,
     // a step further on each side it grows, so that a drag pays for its list
@@ -411,13 +397,18 @@ void TMove::DrawLift(const TRect& need) {
     std::array<TRect, 4> parts{};
     const int count = OutsideParts(grown, LiftDrawn, parts);
     // The same pixels on the lift's black as drawing the lifted pieces whole,
-    // front to back in bands; their mask and shadow the same. Drawn in the
-    // window's pixels, which hold the black and clear mask there.
-    const TPoint shift{-LiftOrigin.x - LiftWindow.left, -LiftOrigin.y - LiftWindow.top};
+    // front to back in bands; their mask and shadow the same. Each part goes
+    // where the ring buffer holds it, on black and a clear mask.
     for (int i = 0; i < count; ++i) {
-        const TRect part = parts[i].Offset(-LiftWindow.left, -LiftWindow.top);
-        DrawAreaInBands(*this, LiftedPieces, shift, true, LiftOutlines, part, nullptr, LiftImage);
-        AndMasksInBands(*this, LiftedPieces, shift, LiftShadow, part, LiftMask);
+        std::array<TRingPart, 4> ring{};
+        const int pieces = RingParts(parts[i], LiftImage.Width(), LiftImage.Height(), ring);
+        for (int k = 0; k < pieces; ++k) {
+            const TRingPart& part = ring[static_cast<std::size_t>(k)];
+            const TPoint shift{-LiftOrigin.x - part.Offset.x, -LiftOrigin.y - part.Offset.y};
+            LiftMask.Fill(part.Rect, true);
+            DrawAreaInBands(*this, LiftedPieces, shift, true, LiftOutlines, part.Rect, &kBlack32, LiftImage);
+            AndMasksInBands(*this, LiftedPieces, shift, LiftShadow, part.Rect, LiftMask);
+        }
     }
     LiftDrawn = grown;
 }

@@ -68,4 +68,39 @@ constexpr int OutsideParts(const TRect& a, const TRect& b, std::array<TRect, 4>&
     return n;
 }
 
+// A part of a rectangle held in a ring buffer (below): Rect in the buffer's
+// pixels, and Offset, which added to them gives the rectangle's own.
+struct TRingPart {
+    TRect Rect;
+    TPoint Offset;
+};
+
+// The parts of r in a ring buffer of w x h pixels, which holds pixel (x, y) at
+// (x mod w, y mod h), so that a window of its size moves over a larger plane
+// without its pixels being copied: up to four, split where the buffer wraps.
+// r is at most w x h; an empty r, or an empty buffer, has none.
+constexpr int RingParts(const TRect& r, int w, int h, std::array<TRingPart, 4>& parts) {
+    if (r.IsEmpty() || w <= 0 || h <= 0) return 0;
+    struct TSpan {
+        int begin, end, offset;
+    };
+    // The one or two spans of [a, a + n) in a ring of m.
+    const auto split = [](int a, int n, int m, std::array<TSpan, 2>& spans) {
+        const int start = (a % m + m) % m;
+        n = std::min(n, m);
+        spans[0] = {start, std::min(start + n, m), a - start};
+        if (start + n <= m) return 1;
+        spans[1] = {0, start + n - m, a - start + m};
+        return 2;
+    };
+    std::array<TSpan, 2> xs{}, ys{};
+    const int nx = split(r.left, r.Width(), w, xs);
+    const int ny = split(r.top, r.Height(), h, ys);
+    int n = 0;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i)
+            parts[n++] = {{xs[i].begin, ys[j].begin, xs[i].end, ys[j].end}, {xs[i].offset, ys[j].offset}};
+    return n;
+}
+
 }  // namespace pzm

@@ -148,9 +148,9 @@ protected:
         const TRect& r = Board.LiftRect;
         for (int y = std::max(r.top, 0); y < std::min(r.bottom, ref.Height()); ++y)
             for (int x = std::max(r.left, 0); x < std::min(r.right, ref.Width()); ++x) {
-                const int lx = x - r.left - Board.LiftWindow.left, ly = y - r.top - Board.LiftWindow.top;
-                const TColor32 under = Board.LiftMask.Bit(lx, ly) ? ref.Pixel(x, y) : kBlack32;
-                ref.SetPixel(x, y, under | Board.LiftImage.Pixel(lx, ly));
+                const TPoint at = Board.LiftPixelAt(x - r.left, y - r.top);
+                const TColor32 under = Board.LiftMask.Bit(at.x, at.y) ? ref.Pixel(x, y) : kBlack32;
+                ref.SetPixel(x, y, under | Board.LiftImage.Pixel(at.x, at.y));
             }
         return ref;
     }

@@ -145,23 +145,56 @@ constexpr TRect kWholeBoard{0, 0, 120, 90};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DirtyReplace,
-    ::testing::Values(TReplaceCase{"SmallStep", {{10, 10, 50, 40}}, {13, 12, 53, 42}, kLift, kWholeBoard},
-                      TReplaceCase{"StepBackAndUp", {{13, 12, 53, 42}}, {6, 5, 46, 35}, kLift, kWholeBoard},
-                      TReplaceCase{"Disjoint", {{0, 0, 40, 30}}, {70, 50, 110, 80}, kLift, kWholeBoard},
-                      TReplaceCase{"Touching", {{0, 0, 40, 30}}, {40, 0, 80, 30}, kLift, kWholeBoard},
-                      TReplaceCase{"SamePlace", {{21, 33, 61, 63}}, {21, 33, 61, 63}, kLift, kWholeBoard},
-                      TReplaceCase{"OverTheEdges", {{-7, -5, 33, 25}}, {95, 70, 135, 100}, kLift, kWholeBoard},
-                      TReplaceCase{"HangingOffTheLeft", {{-20, 40, 20, 70}}, {-17, 43, 23, 73}, kLift, kWholeBoard},
-                      // Over the board's strip that differs from the clean copy.
-                      TReplaceCase{"IntoTheUnsavedStrip", {{30, 50, 70, 80}}, {33, 62, 73, 92}, kLift, kWholeBoard},
-                      // Part of the image only; the recorded rectangle is larger than what is drawn.
-                      TReplaceCase{"PartOfTheImage", {{10, 10, 50, 40}}, {12, 11, 52, 41}, {5, 3, 30, 20}, kWholeBoard},
-                      TReplaceCase{"ClippedBoard", {{10, 10, 50, 40}}, {14, 13, 54, 43}, kLift, {20, 15, 45, 60}},
-                      // Two rectangles a frame: the plain Restore and Add.
-                      TReplaceCase{
-                          "TwoOldRects", {{0, 0, 20, 20}, {30, 30, 50, 50}}, {5, 5, 45, 35}, kLift, kWholeBoard},
-                      TReplaceCase{"NoOldFrame", {}, {5, 5, 45, 35}, kLift, kWholeBoard}),
+    ::testing::Values(
+        TReplaceCase{"SmallStep", {{10, 10, 50, 40}}, {13, 12, 53, 42}, kLift, kWholeBoard},
+        TReplaceCase{"StepBackAndUp", {{13, 12, 53, 42}}, {6, 5, 46, 35}, kLift, kWholeBoard},
+        TReplaceCase{"Disjoint", {{0, 0, 40, 30}}, {70, 50, 110, 80}, kLift, kWholeBoard},
+        TReplaceCase{"Touching", {{0, 0, 40, 30}}, {40, 0, 80, 30}, kLift, kWholeBoard},
+        TReplaceCase{"SamePlace", {{21, 33, 61, 63}}, {21, 33, 61, 63}, kLift, kWholeBoard},
+        TReplaceCase{"OverTheEdges", {{-7, -5, 33, 25}}, {95, 70, 135, 100}, kLift, kWholeBoard},
+        TReplaceCase{"HangingOffTheLeft", {{-20, 40, 20, 70}}, {-17, 43, 23, 73}, kLift, kWholeBoard},
+        // Over the board's strip that differs from the clean copy.
+        TReplaceCase{"IntoTheUnsavedStrip", {{30, 50, 70, 80}}, {33, 62, 73, 92}, kLift, kWholeBoard},
+        // Part of the image only; the recorded rectangle is larger than what is drawn.
+        TReplaceCase{"PartOfTheImage", {{10, 10, 50, 40}}, {12, 11, 52, 41}, {5, 3, 30, 20}, kWholeBoard},
+        // A ring buffer's pixels, wrapping round both edges.
+        TReplaceCase{"WrappedSource", {{10, 10, 50, 40}}, {13, 12, 53, 42}, {25, 20, 65, 50}, kWholeBoard},
+        TReplaceCase{"ClippedBoard", {{10, 10, 50, 40}}, {14, 13, 54, 43}, kLift, {20, 15, 45, 60}},
+        // Two rectangles a frame: the plain Restore and Add.
+        TReplaceCase{"TwoOldRects", {{0, 0, 20, 20}, {30, 30, 50, 50}}, {5, 5, 45, 35}, kLift, kWholeBoard},
+        TReplaceCase{"NoOldFrame", {}, {5, 5, 45, 35}, kLift, kWholeBoard}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A source past the image's edges reads the image as a ring buffer: the same
+// board as the image turned round by the source's offset and read plainly.
+TEST(Dirty, SourcesWrapRoundTheImage) {
+    constexpr int kW = 40, kH = 30, kDx = 17, kDy = 11;
+    TColorBitmap image(kW, kH), turned(kW, kH);
+    TMonoBitmap mask(kW, kH), turnedMask(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            mask.SetBit(x, y, Noise(x, y, 4) & 1);
+            image.SetPixel(x, y, mask.Bit(x, y) ? kBlack32 : Noise(x, y, 5) & kWhite32);
+        }
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            turned.SetPixel(x, y, image.Pixel((x + kDx) % kW, (y + kDy) % kH));
+            turnedMask.SetBit(x, y, mask.Bit((x + kDx) % kW, (y + kDy) % kH));
+        }
+    TColorBitmap wrapped(100, 80), plain(100, 80);
+    wrapped.Fill(wrapped.Bounds(), 0x00123456);
+    plain.Fill(plain.Bounds(), 0x00123456);
+    TDirty a, b;
+    a.SetBoard(wrapped);
+    b.SetBoard(plain);
+    a.Add({30, 20, 70, 50}, image, mask, TRect::FromSize(kDx, kDy, kW, kH));
+    b.Add({30, 20, 70, 50}, turned, turnedMask, turned.Bounds());
+    EXPECT_EQ(wrapped, plain);
+    // A part only, moved on by Replace.
+    a.Replace({33, 24, 53, 44}, image, mask, TRect::FromSize(kDx + 5, kDy + 3, 20, 20));
+    b.Replace({33, 24, 53, 44}, turned, turnedMask, TRect::FromSize(5, 3, 20, 20));
+    EXPECT_EQ(wrapped, plain);
+}
 
 TEST(Dirty, SeventeenthAddOfAFrameIsIgnored) {
     TColorBitmap board(100, 100);

@@ -13,7 +13,7 @@
 namespace pzm::test {
 namespace {
 
-constexpr int kBoardW = 300, kBoardH = 200;
+constexpr int kBoardW = 300, kBoardH = 140;
 
 struct TFrontToBackCase {
     bool Outlines;
@@ -82,7 +82,11 @@ TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
     EXPECT_EQ(fast.Board.Dirty.Clean, plain.Board.Dirty.Clean);
     // Frames that bring more of the group onto the board, and the outline
     // switch while it is lifted.
-    for (const TPoint step : {TPoint{7, 5}, TPoint{90, -30}, TPoint{-60, 40}, TPoint{0, 0}, TPoint{40, 60}}) {
+    // Then back and forth past the window's margins on both axes, so that its
+    // ring buffer wraps and parts drawn before are drawn over.
+    for (const TPoint step :
+         {TPoint{7, 5}, TPoint{90, -30}, TPoint{-60, 40}, TPoint{0, 0}, TPoint{40, 60}, TPoint{-70, -45},
+          TPoint{-70, -45}, TPoint{130, 25}, TPoint{-25, 50}, TPoint{90, -60}, TPoint{-120, 35}}) {
         for (TCutBoard* c : {&fast, &plain}) {
             const TPoint at = c->Board.LiftTopLeft();
             c->Board.ShowLiftAt(at.x + step.x, at.y + step.y);
@@ -109,9 +113,9 @@ TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
     int differ = 0;
     for (int y = window.top; y < window.bottom; ++y)
         for (int x = window.left; x < window.right; ++x) {
-            const int wx = x - window.left, wy = y - window.top;
-            differ += fast.Board.LiftImage.Pixel(wx, wy) != plain.Board.LiftImage.Pixel(x, y) ||
-                      fast.Board.LiftMask.Bit(wx, wy) != plain.Board.LiftMask.Bit(x, y);
+            const TPoint at = fast.Board.LiftPixelAt(x, y);
+            differ += fast.Board.LiftImage.Pixel(at.x, at.y) != plain.Board.LiftImage.Pixel(x, y) ||
+                      fast.Board.LiftMask.Bit(at.x, at.y) != plain.Board.LiftMask.Bit(x, y);
         }
     EXPECT_EQ(differ, 0);
     fast.Board.Drop();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/Raster.h"
 
@@ -38,6 +42,38 @@ TEST(Geometry, RectAlgebra) {
     EXPECT_EQ(TRect{}.Union(c), c);
     EXPECT_TRUE(a.Contains(9, 9));
     EXPECT_FALSE(a.Contains(10, 9));
+}
+
+// Every pixel of a rectangle no larger than the ring lands in exactly one
+// part, at its own position modulo the ring's size.
+TEST(Geometry, RingPartsCoverARectangleOnceAtItsRingPixels) {
+    constexpr int kW = 7, kH = 5;
+    const std::vector<TRect> cases{{0, 0, 7, 5},   {3, 2, 10, 7}, {6, 4, 8, 6}, {14, 10, 15, 11},
+                                   {-3, -1, 2, 3}, {5, 0, 12, 1}, {2, 3, 4, 8}, {1, 1, 1, 4}};
+    for (const TRect& r : cases) {
+        std::array<TRingPart, 4> parts{};
+        const int n = RingParts(r, kW, kH, parts);
+        std::vector<int> seen(static_cast<std::size_t>(r.Width() * r.Height()), 0);
+        for (int i = 0; i < n; ++i) {
+            const TRect& p = parts[static_cast<std::size_t>(i)].Rect;
+            EXPECT_FALSE(p.IsEmpty());
+            EXPECT_EQ(p.Intersect({0, 0, kW, kH}), p);
+            for (int y = p.top; y < p.bottom; ++y)
+                for (int x = p.left; x < p.right; ++x) {
+                    const TPoint at{x + parts[static_cast<std::size_t>(i)].Offset.x,
+                                    y + parts[static_cast<std::size_t>(i)].Offset.y};
+                    ASSERT_TRUE(r.Contains(at)) << r.left << "," << r.top;
+                    EXPECT_EQ(((at.x % kW) + kW) % kW, x);
+                    EXPECT_EQ(((at.y % kH) + kH) % kH, y);
+                    ++seen[static_cast<std::size_t>((at.y - r.top) * r.Width() + at.x - r.left)];
+                }
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<std::ptrdiff_t>(seen.size()))
+            << r.left << "," << r.top;
+    }
+    std::array<TRingPart, 4> parts{};
+    EXPECT_EQ(RingParts({2, 2, 2, 4}, kW, kH, parts), 0);
+    EXPECT_EQ(RingParts({0, 0, 3, 3}, 0, kH, parts), 0);
 }
 
 TEST(Raster, ColorOpsClipToTargetSourceAndClip) {
