@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "board/Move.h"
@@ -28,7 +29,7 @@ struct TBench {
     TMove Board{Shell, Clock};
 
     // The first group pieces (whole rows of the picture) form one group.
-    explicit TBench(int group) {
+    explicit TBench(int group, int boardW = kBoardW, int boardH = kBoardH) {
         TMove& b = Board;
         test::BuildRectPuzzle(b, {kColumns, kRows, kPieceW, kPieceH, kBoardW, kBoardH, true}, 0, 0);
         for (TFormPiece* p : b.PieceItems) {
@@ -45,7 +46,7 @@ struct TBench {
             b.SetPosition(p, margin + (k % kColumns) * kPieceW, margin + (k / kColumns) * kPieceH);
         }
         b.SortList(b.DrawList, SortDrawing);
-        b.ResizeBoard(kBoardW, kBoardH);
+        b.ResizeBoard(boardW, boardH);
     }
 };
 
@@ -71,6 +72,29 @@ void RunFrames(benchmark::State& state, int piece, int group = kGroup) {
         b.ShowLiftAt(start.x + 3 * k, start.y + 2 * k);
     }
     state.counters["lift_px"] = b.LiftRect.Width() * b.LiftRect.Height();
+    b.ShowLiftAt(start.x, start.y);
+    b.Drop();
+}
+
+// Frames of the whole puzzle's lift on a board of 800 x 600, far smaller than
+// it, moving by (9, 6) a frame over 900 x 600 pixels and back, so that the
+// lift's window moves every few frames; max_ms is the largest frame.
+void BM_FrameWindowMoves(benchmark::State& state) {
+    static TBench small(kWholeGroup, 800, 600);
+    TMove& b = small.Board;
+    b.LiftGroup(*b.PieceItems[0]);
+    const TPoint start = b.LiftTopLeft();
+    int step = 0;
+    double largest = 0;
+    for (auto _ : state) {
+        const int t = step++ % 200;
+        const int k = t < 100 ? t : 200 - t;
+        const auto t0 = std::chrono::steady_clock::now();
+        b.ShowLiftAt(start.x - 9 * k, start.y - 6 * k);
+        largest =
+            std::max(largest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["max_ms"] = largest;
     b.ShowLiftAt(start.x, start.y);
     b.Drop();
 }
@@ -179,6 +203,7 @@ BENCHMARK(BM_PlainCopyOnePiece);
 BENCHMARK(BM_FrameGroup500);
 BENCHMARK(BM_PlainCopyGroup500);
 BENCHMARK(BM_FrameGroup2000);
+BENCHMARK(BM_FrameWindowMoves)->Iterations(2000);
 BENCHMARK(BM_PlainCopyGroup2000);
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiftDropOnePiece);
