@@ -82,6 +82,7 @@ public:
     TRect LiftWindow;
     int LiftWindowMargin = 256;
     TRect LiftDrawn;           // the part of LiftWindow drawn so far, in the same pixels
+    TRect LiftWritten;         // bounds the buffer pixels drawn since it was made black and clear
     int LiftShadow = 0;        // the shadow depth the lift was made with, 0 without
     bool LiftOutlines = true;  // the outline setting the lift was made with
     TDirty Dirty;

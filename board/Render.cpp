@@ -353,6 +353,7 @@ void TMove::MakeLiftImage() {
     } else {
         // Drawn as the board shows it, the rest when frames reveal it.
         LiftDrawn = {};
+        LiftWritten = {};
         DrawLift(LiftShownPart(*this));
     }
     SetLifted(LiftedPieces, true);
@@ -377,6 +378,7 @@ void TMove::DrawLift(const TRect& need) {
             LiftImage.SetSize(next.Width(), next.Height());
             LiftMask.SetSize(next.Width(), next.Height());
             LiftDrawn = {};
+            LiftWritten = {};
         } else {
             LiftDrawn = LiftDrawn.Intersect(next);
         }
@@ -398,16 +400,20 @@ void TMove::DrawLift(const TRect& need) {
     const int count = OutsideParts(grown, LiftDrawn, parts);
     // The same pixels on the lift's black as drawing the lifted pieces whole,
     // front to back in bands; their mask and shadow the same. Each part goes
-    // where the ring buffer holds it, on black and a clear mask.
+    // where the ring buffer holds it, on black and a clear mask: as the buffer
+    // was made, or filled again where an earlier part was drawn.
     for (int i = 0; i < count; ++i) {
         std::array<TRingPart, 4> ring{};
         const int pieces = RingParts(parts[i], LiftImage.Width(), LiftImage.Height(), ring);
         for (int k = 0; k < pieces; ++k) {
             const TRingPart& part = ring[static_cast<std::size_t>(k)];
             const TPoint shift{-LiftOrigin.x - part.Offset.x, -LiftOrigin.y - part.Offset.y};
-            LiftMask.Fill(part.Rect, true);
-            DrawAreaInBands(*this, LiftedPieces, shift, true, LiftOutlines, part.Rect, &kBlack32, LiftImage);
+            const bool used = part.Rect.Intersects(LiftWritten);
+            if (used) LiftMask.Fill(part.Rect, true);
+            DrawAreaInBands(*this, LiftedPieces, shift, true, LiftOutlines, part.Rect, used ? &kBlack32 : nullptr,
+                            LiftImage);
             AndMasksInBands(*this, LiftedPieces, shift, LiftShadow, part.Rect, LiftMask);
+            LiftWritten = LiftWritten.Union(part.Rect);
         }
     }
     LiftDrawn = grown;
