@@ -78,10 +78,12 @@ public:
     // can hold: all of a small lift; of a large one the part the board shows
     // and LiftWindowMargin around it, the window moving as frames need. They
     // are a ring buffer of the window's size, holding the lift's pixel (x, y)
-    // at LiftPixelAt(x, y), so that the window moves without a copy.
+    // at LiftPixelAt(x, y), so that the window moves without a copy; the
+    // window as it was made (from LiftRingOrigin) lies in the buffer unsplit.
     TRect LiftWindow;
     int LiftWindowMargin = 256;
     TRect LiftDrawn;           // the part of LiftWindow drawn so far, in the same pixels
+    TPoint LiftRingOrigin;     // the lift pixel at the buffer's top-left
     TRect LiftWritten;         // bounds the buffer pixels drawn since it was made black and clear
     int LiftShadow = 0;        // the shadow depth the lift was made with, 0 without
     bool LiftOutlines = true;  // the outline setting the lift was made with
@@ -122,7 +124,10 @@ public:
     // as the board shows it.
     void DrawLift(const TRect& need);
     // Where LiftImage and LiftMask hold the lift's pixel (x, y) of LiftDrawn.
-    TPoint LiftPixelAt(int x, int y) const { return {x % LiftImage.Width(), y % LiftImage.Height()}; }
+    TPoint LiftPixelAt(int x, int y) const {
+        const int w = LiftImage.Width(), h = LiftImage.Height();
+        return {((x - LiftRingOrigin.x) % w + w) % w, ((y - LiftRingOrigin.y) % h + h) % h};
+    }
     void ShowLiftAt(int x, int y);
     void RescalePositions();
     bool KeepOnBoard(TRect& r, const TRect& bounds) const;

@@ -212,10 +212,11 @@ TRect PlaceWindow(const TRect& need, int w, int h, const TRect& whole) {
 // rectangles (the window's other pixels hold other parts of the lift, or none).
 void AddLiftFrame(TMove& m, bool replace) {
     const TRect r = m.LiftDrawn.Offset(m.LiftRect.left, m.LiftRect.top);
+    const TRect source = m.LiftDrawn.Offset(-m.LiftRingOrigin.x, -m.LiftRingOrigin.y);
     if (replace)
-        m.Dirty.Replace(r, m.LiftImage, m.LiftMask, m.LiftDrawn);
+        m.Dirty.Replace(r, m.LiftImage, m.LiftMask, source);
     else
-        m.Dirty.Add(r, m.LiftImage, m.LiftMask, m.LiftDrawn);
+        m.Dirty.Add(r, m.LiftImage, m.LiftMask, source);
 }
 
 // Whether the front-to-back passes give what the plain ones would: the board
@@ -334,6 +335,7 @@ void TMove::MakeLiftImage() {
                                    std::min(whole.Height(), std::max(BoardHeight, 0) + 2 * LiftWindowMargin), whole);
     LiftImage.SetSize(LiftWindow.Width(), LiftWindow.Height());
     LiftMask.SetSize(LiftWindow.Width(), LiftWindow.Height());
+    LiftRingOrigin = LiftWindow.TopLeft();
     // A piece still flagged from an earlier lift would not be drawn.
     SetLifted(LiftedPieces, false);
     LiftShadow = ShowShadows ? ShadowDepth : 0;
@@ -379,6 +381,7 @@ void TMove::DrawLift(const TRect& need) {
             LiftMask.SetSize(next.Width(), next.Height());
             LiftDrawn = {};
             LiftWritten = {};
+            LiftRingOrigin = next.TopLeft();
         } else {
             LiftDrawn = LiftDrawn.Intersect(next);
         }
@@ -404,10 +407,12 @@ void TMove::DrawLift(const TRect& need) {
     // was made, or filled again where an earlier part was drawn.
     for (int i = 0; i < count; ++i) {
         std::array<TRingPart, 4> ring{};
-        const int pieces = RingParts(parts[i], LiftImage.Width(), LiftImage.Height(), ring);
+        const int pieces = RingParts(parts[i].Offset(-LiftRingOrigin.x, -LiftRingOrigin.y), LiftImage.Width(),
+                                     LiftImage.Height(), ring);
         for (int k = 0; k < pieces; ++k) {
             const TRingPart& part = ring[static_cast<std::size_t>(k)];
-            const TPoint shift{-LiftOrigin.x - part.Offset.x, -LiftOrigin.y - part.Offset.y};
+            const TPoint shift{-LiftOrigin.x - LiftRingOrigin.x - part.Offset.x,
+                               -LiftOrigin.y - LiftRingOrigin.y - part.Offset.y};
             const bool used = part.Rect.Intersects(LiftWritten);
             if (used) LiftMask.Fill(part.Rect, true);
             DrawAreaInBands(*this, LiftedPieces, shift, true, LiftOutlines, part.Rect, used ? &kBlack32 : nullptr,
