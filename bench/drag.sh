@@ -19,7 +19,9 @@
 # (and adds its own cost to the figures).
 #   bench/drag.sh [BUILD_DIR] [MOVES] [SCALE...]    (INTERVAL=10 by default; STRIDE=1 by
 # default multiplies the moves' steps, so that STRIDE=3 takes a lift 450 x 300
-# pixels from where it was pressed, past the margin of a large lift's window)
+# pixels from where it was pressed, past the margin of a large lift's window;
+# with SNAP_DIR set, the window is saved there as held-SCALE-GROUP.png after
+# the moves, the group still held: two builds must give the same pictures)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -162,6 +164,7 @@ run() {
   xdotool "${script[@]}"
   c1=$(cpu_ns "$pid") x1=$(cpu_ns "$X11_XVFB_PID") t1=$(now_ns)
   perf_stop
+  [ -z "${SNAP_DIR:-}" ] || x11_wait_still "$SNAP_DIR/held-$scale-$group.png" "$main" 20 0.5
   perf_start drop
   q0=$(cpu_ns "$pid") v0=$(now_ns)
   xdotool mouseup 1
