@@ -116,7 +116,7 @@ printf '%5s %6s %11s %6s %7s %7s %9s %9s %9s %9s %9s %9s\n' scale group 'lift px
 perf_start() {
   [ -n "${PERF_DIR:-}" ] || return 0
   mkdir -p "$PERF_DIR"
-  perf record -q -g -F ${PERF_FREQ:-4000} -p "$pid" -o "$PERF_DIR/perf-$scale-$group-$1.data" >/dev/null 2>&1 &
+  perf record -q -g -F "${PERF_FREQ:-4000}" -p "$pid" -o "$PERF_DIR/perf-$scale-$group-$1.data" >/dev/null 2>&1 &
   perf=$!
   sleep 0.5
 }
