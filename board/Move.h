@@ -125,8 +125,8 @@ public:
     void DrawLift(const TRect& need);
     // Where LiftImage and LiftMask hold the lift's pixel (x, y) of LiftDrawn.
     TPoint LiftPixelAt(int x, int y) const {
-        const int w = LiftImage.Width(), h = LiftImage.Height();
-        return {((x - LiftRingOrigin.x) % w + w) % w, ((y - LiftRingOrigin.y) % h + h) % h};
+        return {RingIndex(x - LiftRingOrigin.x, LiftImage.Width()),
+                RingIndex(y - LiftRingOrigin.y, LiftImage.Height())};
     }
     void ShowLiftAt(int x, int y);
     void RescalePositions();

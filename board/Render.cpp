@@ -208,6 +208,17 @@ TRect PlaceWindow(const TRect& need, int w, int h, const TRect& whole) {
                            std::clamp(y, whole.top, std::max(whole.top, whole.bottom - h)), w, h);
 }
 
+// The lift's buffer made anew for window: black and clear, nothing drawn, the
+// window unsplit in it.
+void StartLiftBuffer(TMove& m, const TRect& window) {
+    m.LiftWindow = window;
+    m.LiftImage.SetSize(window.Width(), window.Height());
+    m.LiftMask.SetSize(window.Width(), window.Height());
+    m.LiftRingOrigin = window.TopLeft();
+    m.LiftDrawn = {};
+    m.LiftWritten = {};
+}
+
 // The drawn part of the lift on the board at LiftRect, into the frame's
 // rectangles (the window's other pixels hold other parts of the lift, or none).
 void AddLiftFrame(TMove& m, bool replace) {
@@ -328,14 +339,12 @@ void TMove::MakeLiftImage() {
     }
     LiftOrigin = LiftRect.TopLeft();
     const TRect whole = LiftBounds(*this);
-    LiftWindow = PlainDrawing
-                     ? whole
-                     : PlaceWindow(LiftShownPart(*this).Intersect(whole),
-                                   std::min(whole.Width(), std::max(BoardWidth, 0) + 2 * LiftWindowMargin),
-                                   std::min(whole.Height(), std::max(BoardHeight, 0) + 2 * LiftWindowMargin), whole);
-    LiftImage.SetSize(LiftWindow.Width(), LiftWindow.Height());
-    LiftMask.SetSize(LiftWindow.Width(), LiftWindow.Height());
-    LiftRingOrigin = LiftWindow.TopLeft();
+    StartLiftBuffer(
+        *this, PlainDrawing
+                   ? whole
+                   : PlaceWindow(LiftShownPart(*this).Intersect(whole),
+                                 std::min(whole.Width(), std::max(BoardWidth, 0) + 2 * LiftWindowMargin),
+                                 std::min(whole.Height(), std::max(BoardHeight, 0) + 2 * LiftWindowMargin), whole));
     // A piece still flagged from an earlier lift would not be drawn.
     SetLifted(LiftedPieces, false);
     LiftShadow = ShowShadows ? ShadowDepth : 0;
@@ -354,8 +363,6 @@ void TMove::MakeLiftImage() {
         LiftDrawn = LiftImage.Bounds();
     } else {
         // Drawn as the board shows it, the rest when frames reveal it.
-        LiftDrawn = {};
-        LiftWritten = {};
         DrawLift(LiftShownPart(*this));
     }
     SetLifted(LiftedPieces, true);
@@ -377,15 +384,11 @@ void TMove::DrawLift(const TRect& need) {
         const TRect next = PlaceWindow(want, std::max(LiftWindow.Width(), want.Width()),
                                        std::max(LiftWindow.Height(), want.Height()), LiftBounds(*this));
         if (next.Width() != LiftWindow.Width() || next.Height() != LiftWindow.Height()) {
-            LiftImage.SetSize(next.Width(), next.Height());
-            LiftMask.SetSize(next.Width(), next.Height());
-            LiftDrawn = {};
-            LiftWritten = {};
-            LiftRingOrigin = next.TopLeft();
+            StartLiftBuffer(*this, next);
         } else {
             LiftDrawn = LiftDrawn.Intersect(next);
+            LiftWindow = next;
         }
-        LiftWindow = next;
     }
     // The drawn part stays one rectangle: the bands that grow it to hold want,
     // a step further on each side it grows, so that a drag pays for its list

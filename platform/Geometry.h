@@ -68,6 +68,9 @@ constexpr int OutsideParts(const TRect& a, const TRect& b, std::array<TRect, 4>&
     return n;
 }
 
+// Where a ring of m holds position a: a mod m, also for a negative a.
+constexpr int RingIndex(int a, int m) { return (a % m + m) % m; }
+
 // A part of a rectangle held in a ring buffer (below): Rect in the buffer's
 // pixels, and Offset, which added to them gives the rectangle's own.
 struct TRingPart {
@@ -86,7 +89,7 @@ constexpr int RingParts(const TRect& r, int w, int h, std::array<TRingPart, 4>& 
     };
     // The one or two spans of [a, a + n) in a ring of m.
     const auto split = [](int a, int n, int m, std::array<TSpan, 2>& spans) {
-        const int start = (a % m + m) % m;
+        const int start = RingIndex(a, m);
         n = std::min(n, m);
         spans[0] = {start, std::min(start + n, m), a - start};
         if (start + n <= m) return 1;
