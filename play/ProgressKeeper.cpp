@@ -23,7 +23,7 @@ std::optional<TSavedGame> TProgressKeeper::Load(const TJigsaw& game) {
         FStore.RemoveLeftovers();
         const std::optional<std::string> text = FStore.Read();
         if (!text) return std::nullopt;
-        TSavedGame saved = DecodeSavedGame(*text);
+        TSavedGame saved = DecodeSavedGame(*text, game.PieceCount);
         CheckSavedGameFits(saved, game, FGiftKey);
         return saved;
     } catch (const EError& e) {
