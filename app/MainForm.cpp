@@ -124,6 +124,7 @@ TMainForm::TMainForm(std::string giftPath, QWidget* parent) : QMainWindow(parent
     FShell->EnableCommand(TCommand::RotateRightLeft, FJigsaw->RotationEnabled);
     SpeedSound->setChecked(FJigsaw->SoundOn);
     FJigsaw->SetCheating(false, false);
+    WatchSessionEnd();
 }
 
 TMainForm::~TMainForm() {
@@ -619,6 +620,7 @@ void TMainForm::ShowWelcome() {
     connect(
         &splash, &TSplashForm::painted, this, [] { StartMark("welcome painted"); }, Qt::SingleShotConnection);
     splash.exec();
+    if (FClosing) return;  // the session ended during the welcome
     OfferSavedProgress();
     StartMusic();
 }
@@ -632,8 +634,13 @@ void TMainForm::OfferSavedProgress() {
         std::fprintf(stderr, "pazzelmoor-gift: progress is not kept: %s\n", e.what());
         return;
     }
-    if (const std::optional<TSavedGame> saved = FProgress->Load(*FJigsaw)) {
-        if (FShell->Ask("Continue this puzzle where you left off?", TAskButtons::YesNo) == TAnswer::Yes) {
+    const std::optional<TSavedGame> saved = FProgress->Load(*FJigsaw);
+    if (FProgress->HeldElsewhere())
+        FShell->SetStatusText("This puzzle is open in another window: progress made here is not kept.");
+    if (saved) {
+        const TAnswer answer = FShell->Ask("Continue this puzzle where you left off?", TAskButtons::YesNo);
+        if (FClosing) return;  // the session ended during the question: no answer
+        if (answer == TAnswer::Yes) {
             try {
                 RestoreGame(*FJigsaw, *saved, PaintBox1->width(), PaintBox1->height());
             } catch (const EError& e) {
@@ -678,12 +685,15 @@ void TMainForm::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
+    if (StopSolveFirst()) {
+        // A close during an auto-solve waits for its step, then keeps the game.
+        e->ignore();
+        QTimer::singleShot(kSolveStepWaitMs, this, [this] { close(); });
+        return;
+    }
     FClosing = true;
     // An unfinished game is kept for the next start, before anything else can fail.
-    if (FProgress && TProgressKeeper::AtCalmMoment(*FJigsaw)) {
-        FProgress->Save(*FJigsaw);
-        FProgress->Flush();
-    }
+    KeepProgressNow();
     if (Music->isEnabled()) FAudio->StopMusic();
     TWindows& w = *FWindows;
     w.RecreateSplash();

@@ -139,6 +139,9 @@ public:
     void OfferSavedProgress();
     // The song played to its end: it starts again.
     void MediaPlayer1Notify();
+    // SIGTERM or SIGHUP asked to end: the game is kept as a close keeps it and
+    // the program ends, without the closing message.
+    void EndSession();
 
     // --- commands -------------------------------------------------------------------
     void FileExitItemClick();
@@ -194,6 +197,15 @@ private:
     void AddItems(QMenu* menu, std::span<const TMenuItem> items);
     void AddPieceItems(std::span<const TPieceItem> items);
     void LoadGift();
+    // Installs the signal handlers and watches for the end of the session.
+    void WatchSessionEnd();
+    // Ends a running auto-solve after its step; true while that step is
+    // still under way (the game is not calm yet): look again after
+    // kSolveStepWaitMs.
+    bool StopSolveFirst();
+    static constexpr int kSolveStepWaitMs = 20;
+    // Saves the game now if it is at a calm moment (a running solve stopped first).
+    void KeepProgressNow();
     void WireSplash();
     void SetBanner(const std::string& version);
     void StartMusic();
@@ -223,6 +235,8 @@ private:
     bool FFirstTick = true;
     bool FShown = false;
     bool FClosing = false;
+    bool FSolveStopping = false;  // a close or an end of session waits for a solve's step
+    bool FSessionEnded = false;
     int FLastShift = 0;
     bool FAlternativeMouse = false;
     std::string FMusicFile;

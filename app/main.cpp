@@ -7,6 +7,7 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "app/Program.h"
+#include "app/SignalCleanup.h"
 #include "app/StartTrace.h"
 #include "gift/GiftFile.h"
 #include "platform/SignalFreeThread.h"
@@ -28,5 +29,8 @@ int main(int argc, char** argv) {
     pzm::StartMark("windows");
     program.MainForm().Jigsaw().SetDecodeAhead(std::move(ahead));
     if (!program.Start()) return 1;
-    return app.exec();
+    const int status = app.exec();
+    // Closed because SIGTERM or SIGHUP asked: ended by that signal, as asked.
+    pzm::EndByCloseSignal();
+    return status;
 }
