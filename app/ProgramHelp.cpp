@@ -55,8 +55,9 @@ std::string ProgramSummary(const std::string& playerPath, bool carriesGift) {
         "the puzzle's settings behind it: started, it cuts the picture into pieces and lets you solve the puzzle "
         "with the mouse.\n\n";
     if (carriesGift) {
-        text += "This copy carries a gift: started without options, it plays it. Gifts are made with giftpack "
-                "(giftpack make --help).";
+        text +=
+            "This copy carries a gift: started without options, it plays it. Gifts are made with giftpack "
+            "(giftpack make --help).";
         return text;
     }
     text += "This copy carries no gift. To make one from a picture:\n\n";
@@ -75,10 +76,11 @@ std::optional<int> AnswerInfoSwitch(int argc, char** argv, const std::string& pl
             return 0;
         }
         if (a == "--help" || a == "-h") {
-            std::printf("Usage: %s [--help | --version]\n\n%sOptions:\n"
-                        "  -h, --help     show this text and exit\n"
-                        "  -V, --version  show the version and exit\n",
-                        argv[0], Wrapped(ProgramSummary(playerPath, !IsBareProgram(playerPath))).c_str());
+            std::printf(
+                "Usage: %s [--help | --version]\n\n%sOptions:\n"
+                "  -h, --help     show this text and exit\n"
+                "  -V, --version  show the version and exit\n",
+                argv[0], Wrapped(ProgramSummary(playerPath, !IsBareProgram(playerPath))).c_str());
             return 0;
         }
     }

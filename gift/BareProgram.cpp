@@ -93,10 +93,18 @@ bool IsBareProgram(const std::string& path) {
         return false;
     // Sections without file contents (.bss) take no bytes.
     std::erase_if(sections, [](const Elf64_Shdr& s) { return s.sh_type == SHT_NOBITS; });
-    const long long segmentsEnd =
-        LastEnd(segments, [](const Elf64_Phdr& s) { return std::pair{s.p_offset, s.p_filesz}; }, size);
-    const long long sectionsEnd =
-        LastEnd(sections, [](const Elf64_Shdr& s) { return std::pair{s.sh_offset, s.sh_size}; }, size);
+    const long long segmentsEnd = LastEnd(
+        segments,
+        [](const Elf64_Phdr& s) {
+            return std::pair{s.p_offset, s.p_filesz};
+        },
+        size);
+    const long long sectionsEnd = LastEnd(
+        sections,
+        [](const Elf64_Shdr& s) {
+            return std::pair{s.sh_offset, s.sh_size};
+        },
+        size);
     if (segmentsEnd < 0 || sectionsEnd < 0) return false;
     const long long end = std::max({static_cast<long long>(sizeof eh), phEnd, shEnd, segmentsEnd, sectionsEnd});
     return end == size;
