@@ -7,6 +7,7 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "app/Program.h"
+#include "app/ProgramHelp.h"
 #include "app/StartTrace.h"
 #include "gift/GiftFile.h"
 #include "platform/SignalFreeThread.h"
@@ -14,6 +15,7 @@
 #include "play/Jigsaw.h"
 
 int main(int argc, char** argv) {
+    if (const auto status = pzm::AnswerInfoSwitch(argc, argv, pzm::OwnExecutablePath())) return *status;
     pzm::StartMark("main");
     // The picture decodes while Qt starts, the windows are made and the first
     // tick is awaited; the build takes it over.
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
     pzm::TProgram program;
     pzm::StartMark("windows");
     program.MainForm().Jigsaw().SetDecodeAhead(std::move(ahead));
-    if (!program.Start()) return 1;
+    // The player on its own has said what it is: that is no failure.
+    if (!program.Start()) return program.MainForm().NoGift() ? 0 : 1;
     return app.exec();
 }
