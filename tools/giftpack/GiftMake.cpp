@@ -126,8 +126,8 @@ std::string ColorTextOption(const std::string& text) {
 
 std::string HtmlColor(pzm::TColorValue value) {
     const pzm::TColor32 rgb = pzm::ExplicitColorRgb(value);
-    char out[8];
-    std::snprintf(out, sizeof out, "#%06X", static_cast<unsigned>(rgb));
+    char out[16];
+    std::snprintf(out, sizeof out, "#%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
     return out;
 }
 
