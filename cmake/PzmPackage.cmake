@@ -58,6 +58,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # path), so not the games section, which keeps its programs in /usr/games.
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0), libssl3, timgm6mb-soundfont, fonts-liberation2, fonts-dejavu-core, fonts-comic-neue")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0), libssl3, qt6-image-formats-plugins, timgm6mb-soundfont, fonts-liberation2, fonts-dejavu-core, fonts-comic-neue")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
