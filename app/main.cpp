@@ -10,14 +10,13 @@
 #include "app/StartTrace.h"
 #include "gift/GiftFile.h"
 #include "platform/SignalFreeThread.h"
-#include "play/DecodeAhead.h"
-#include "play/Jigsaw.h"
+#include "play/StartSequence.h"
 
 int main(int argc, char** argv) {
     pzm::StartMark("main");
-    // The picture decodes while Qt starts, the windows are made and the first
-    // tick is awaited; the build takes it over.
-    auto ahead = std::make_unique<pzm::TDecodeAhead>(pzm::OwnExecutablePath());
+    // The gift is read and its picture decoded while Qt starts and the
+    // windows are made; the start's steps take them over.
+    auto start = std::make_unique<pzm::TStartSequence>(pzm::OwnExecutablePath());
     // The font configuration (some ten milliseconds of reading and parsing)
     // is loaded beside Qt's start; the first window that measures a text
     // finds it ready.
@@ -26,7 +25,7 @@ int main(int argc, char** argv) {
     pzm::StartMark("application");
     pzm::TProgram program;
     pzm::StartMark("windows");
-    program.MainForm().Jigsaw().SetDecodeAhead(std::move(ahead));
+    program.MainForm().SetStart(std::move(start));
     if (!program.Start()) return 1;
     return app.exec();
 }
