@@ -27,6 +27,7 @@
 #include "app/Application.h"
 #include "app/BoardWidget.h"
 #include "app/Program.h"
+#include "app/ProgramHelp.h"
 #include "app/QtShell.h"
 #include "app/SignalCleanup.h"
 #include "app/StartTrace.h"
@@ -45,6 +46,7 @@
 #include "dialogs/Splash.h"
 #include "dialogs/WebBrowser.h"
 #include "dialogs/Zoom.h"
+#include "gift/BareProgram.h"
 #include "gift/ColorValue.h"
 #include "gift/GiftDate.h"
 #include "gift/GiftFile.h"
@@ -515,9 +517,16 @@ void TMainForm::FormShow() {
     try {
         LoadGift();
     } catch (const std::exception& e) {
-        // A damaged gift ends the program with its message.
+        // A damaged gift ends the program with its message; the player on its
+        // own says what it is instead.
         w.SplashForm->close();
         FFatalError = QString::fromStdString(e.what());
+        const std::string path = FGiftPath.empty() ? OwnExecutablePath() : FGiftPath;
+        if (IsBareProgram(path)) {
+            FNoGift = true;
+            ShowNoGiftWindow(path);
+            return;
+        }
         std::fprintf(stderr, "%s\n", e.what());
         std::fflush(stderr);
         ShowErrorBox(nullptr, FFatalError);

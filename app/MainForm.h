@@ -53,6 +53,8 @@ public:
     QColor Color() const { return FColor; }
     // The message of the error that ended the start (a damaged gift), empty otherwise.
     const QString& FatalError() const { return FFatalError; }
+    // The start ended because the program carries no gift (the player on its own).
+    bool NoGift() const { return FNoGift; }
 
     // --- controls --------------------------------------------------------------
     QFrame* SpeedBar = nullptr;
@@ -244,6 +246,7 @@ private:
     std::string FMusicFile;
     QColor FColor;
     QString FFatalError;
+    bool FNoGift = false;
 };
 
 }  // namespace pzm

@@ -7,12 +7,14 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "app/Program.h"
+#include "app/ProgramHelp.h"
 #include "app/StartTrace.h"
 #include "gift/GiftFile.h"
 #include "platform/SignalFreeThread.h"
 #include "play/StartSequence.h"
 
 int main(int argc, char** argv) {
+    if (const auto status = pzm::AnswerInfoSwitch(argc, argv, pzm::OwnExecutablePath())) return *status;
     pzm::StartMark("main");
     // The gift is read and its picture decoded while Qt starts and the
     // windows are made; the start's steps take them over.
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
     pzm::TProgram program;
     pzm::StartMark("windows");
     program.MainForm().SetStart(std::move(start));
-    if (!program.Start()) return 1;
+    // The player on its own has said what it is: that is no failure.
+    if (!program.Start()) return program.MainForm().NoGift() ? 0 : 1;
     return app.exec();
 }

@@ -5,6 +5,7 @@
 
 #include "audio/SdlLibrary.h"
 #include "platform/Errors.h"
+#include "platform/LauncherHandOver.h"
 #include "platform/SignalFreeThread.h"
 
 namespace pzm {
@@ -24,7 +25,9 @@ constexpr std::chrono::milliseconds kShortestPlay{500};
 TSdlAudio* gAudio = nullptr;
 
 std::string& DefaultSoundFonts() {
-    static std::string paths = TSdlAudio::kSoundFont;
+    // A portable player's soundfont comes with its runtime.
+    static std::string paths = LauncherRuntime().empty() ? std::string(TSdlAudio::kSoundFont)
+                                                         : LauncherRuntime() + "/share/sounds/sf2/TimGM6mb.sf2";
     return paths;
 }
 

@@ -9,7 +9,7 @@
 # INTERVAL ms (xdotool, one process), back and forth. The player's CPU time
 # (every thread, /proc/PID/task/*/schedstat) over the moves, minus its idle
 # rate measured just before over the same wall time, is divided by the motion
-# events it handled (PZM_MOTION_TRACE, which also gives the thread CPU time
+# events it handled (PZM_TRACE=motion, which also gives the thread CPU time
 # spent in the board's move handler, paint included, and its largest). The X
 # server's CPU per event is shown beside it. Each case is run at every piece
 # SCALE given (default 100, the gift's own size, where a 500-piece group
@@ -51,11 +51,12 @@ cleanup() {
 gift_test "drag" "$work"
 x11_start 1280x1024x24
 trap cleanup EXIT
-export SDL_AUDIODRIVER=dummy PZM_MOTION_TRACE=1
+export SDL_AUDIODRIVER=dummy PZM_TRACE=motion
 gift_make "$player" "$giftpack" 4000x3000 2000 7 --title "Large"
 
 # CPU nanoseconds a process has used, all its threads.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+# awk's numbers are doubles, exact to 2^53 ns; its %d stops at 2^31 - 1 in mawk.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 now_ns() { date +%s%N; }
 
 # The main window's client size: nearly the whole screen, frame included,

@@ -86,7 +86,7 @@ end_gift() {
 playable() {
   local t0 t1 pid peak main_cpu all_cpu painted _
   t0=$(now_ms)
-  PZM_START_TRACE=1 "$1" >/dev/null 2>"$work/trace.txt" &
+  PZM_TRACE=start "$1" >/dev/null 2>"$work/trace.txt" &
   pid=$!
   for _ in $(seq 60000); do
     [ -n "$(x11_windows "Pazzelmoor Gift" modal)" ] && break
@@ -194,7 +194,7 @@ playable: the welcome window's first paint, by the player's own mark (the bare w
 same way); seen: when the benchmark found it on screen from outside (polling with xdotool and xprop).
 cpu: time on a core until the welcome window was seen; the main thread's time off a core is
 start-up spent waiting (the first tick's 100 ms among it).
-marks: the player's own start marks (PZM_START_TRACE), median ms from the start of the process.
+marks: the player's own start marks (PZM_TRACE=start), median ms from the start of the process.
 decode: the decode inside giftpack picture (--timings); build: the load, decode and build inside
 giftpack cut (--timings); floor: bare window + decode + the first tick's 100 ms, the least a start
 can take; floor (column): playable / floor, at most 1.1 wanted for the sample; ratio: playable /

@@ -56,14 +56,14 @@ inline bool AllDecided(const std::uint8_t* done) {
 // mask) or as it was, and each sets it outright: the topmost piece that sets
 // a pixel decides it, a pixel once decided is not looked at again, and the
 // pieces below a wholly decided area are not visited. The background and
-// every colour set have no top byte, which the passes would clear.
+// every colour set are opaque, as the passes would leave them.
 void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, bool withLifted, bool outlines,
                          const TRect& area, TColorBitmap& out, TPoint at, std::vector<std::uint8_t>& decided,
                          std::vector<int>& rowLeft) {
     std::array<TColor32, 256> palette{};
     std::copy_n(m.ImageSheet.Palette.begin(), std::min<std::size_t>(m.ImageSheet.Palette.size(), palette.size()),
                 palette.begin());
-    for (TColor32& c : palette) c &= kWhite32;
+    for (TColor32& c : palette) c = Opaque32(c);
     const int width = area.Width();
     const int sheetWidth = std::min({m.ImageSheet.Width(), m.MaskSheet.Width(), m.OutlineSheet.Width()});
     const int sheetHeight = std::min({m.ImageSheet.Height(), m.MaskSheet.Height(), m.OutlineSheet.Height()});
@@ -231,8 +231,8 @@ void AddLiftFrame(TMove& m, bool replace) {
 }
 
 // Whether the front-to-back passes give what the plain ones would: the board
-// colour (the background they assume) has no top byte.
-bool FrontToBackFits(const TMove& m) { return (m.BoardColor & ~kWhite32) == 0 && !m.PlainDrawing; }
+// colour (the background they assume) is opaque.
+bool FrontToBackFits(const TMove& m) { return (m.BoardColor & kOpaque32) == kOpaque32 && !m.PlainDrawing; }
 
 // The background, then every piece of the list in its order, over the whole
 // board. A large board goes in bands of rows on worker threads: each band

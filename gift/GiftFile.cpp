@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/LauncherHandOver.h"
+
 namespace pzm {
 
 namespace {
@@ -168,6 +170,7 @@ std::string ExtractMusic(const std::string& path, const GiftTrailer& trailer, co
 }
 
 std::string OwnExecutablePath() {
+    if (const int fd = LauncherGiftDescriptor(); fd >= 0) return "/proc/self/fd/" + std::to_string(fd);
     std::string buf(256, '\0');
     for (;;) {
         const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());

@@ -59,6 +59,7 @@ private slots:
     void failedPrintStillThanksThenReports();
     void setupOpensThePageSetup();
     void browserGetsTheAddressAsOneArgument();
+    void browserGetsTheReceiversEnvironment();
     void onlineMallOpensTheShop();
     void noBrowserMessage();
 };
