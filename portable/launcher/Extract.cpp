@@ -42,8 +42,12 @@ private:
 class TDataStream {
 public:
     TDataStream(int fd, std::uint64_t offset, std::uint64_t size)
-        : FFd(fd), FOffset(offset), FLeft(size), FContext(ZSTD_createDStream(), ZSTD_freeDStream),
-          FIn(kInChunk), FOut(ZSTD_DStreamOutSize() * 4) {
+        : FFd(fd),
+          FOffset(offset),
+          FLeft(size),
+          FContext(ZSTD_createDStream(), ZSTD_freeDStream),
+          FIn(kInChunk),
+          FOut(ZSTD_DStreamOutSize() * 4) {
         if (!FContext) throw ELaunch("out of memory");
     }
     // The next piece of at most max bytes; throws when the frame ends early.
@@ -133,7 +137,8 @@ void ExtractRuntime(int fd, std::uint64_t dataOffset, std::uint64_t dataSize, co
         switch (e.Kind) {
             case TEntryKind::Folder:
                 // Made searchable and writable for ourselves whatever its mode says.
-                if (::mkdirat(root.Get(), path, (e.Mode & 0777) | 0700) != 0) throw SystemError("making " + shown, errno);
+                if (::mkdirat(root.Get(), path, (e.Mode & 0777) | 0700) != 0)
+                    throw SystemError("making " + shown, errno);
                 break;
             case TEntryKind::Link:
                 if (::symlinkat(e.Target.c_str(), root.Get(), path) != 0) throw SystemError("making " + shown, errno);

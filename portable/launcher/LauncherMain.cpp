@@ -18,8 +18,8 @@
 extern char** environ;
 
 // The player identity that giftpack checks.
-__attribute__((section(".pzm_player"), used)) const char kPlayerMarker[16] = {'P', 'Z', 'M', '-', 'G', 'I', 'F', 'T',
-                                                                               '-', 'P', 'L', 'A', 'Y', 'E', 'R', '1'};
+__attribute__((section(".pzm_player"), used))
+const char kPlayerMarker[16] = {'P', 'Z', 'M', '-', 'G', 'I', 'F', 'T', '-', 'P', 'L', 'A', 'Y', 'E', 'R', '1'};
 
 // Filled in by pzpack in the written file; never written at run time.
 __attribute__((used)) pzm::launch::TRuntimeRecord gRuntimeRecord = pzm::launch::EmptyRuntimeRecord();
@@ -48,9 +48,9 @@ TRuntimeSource OpenRuntime() {
 int Launch(int argc, char** argv, const std::vector<std::string>& env) {
     const TRuntimeSource source = OpenRuntime();
     const TRuntimeFolder folder = PrepareRuntime(source, env);
-    const TPlayerStart start = PlayerCommand(folder.Path, argc > 0 ? argv[0] : "pazzelmoor-gift",
-                                             std::vector<std::string>(argv + std::min(argc, 1), argv + argc), env,
-                                             source.Fd);
+    const TPlayerStart start =
+        PlayerCommand(folder.Path, argc > 0 ? argv[0] : "pazzelmoor-gift",
+                      std::vector<std::string>(argv + std::min(argc, 1), argv + argc), env, source.Fd);
     // Only a plain start (a double click) needs a window; options such as
     // --help do not.
     if (argc <= 1) {

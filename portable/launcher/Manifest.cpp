@@ -141,10 +141,9 @@ void CheckManifest(const TManifest& manifest) {
         if (!seen.insert(e.Path).second) refuse("it appears twice");
         const std::string_view parent = ParentOf(e.Path);
         if (!parent.empty() && !folders.count(parent)) refuse("its folder is not a folder listed before it");
-        if ((e.Mode & ~07777u) != 0) refuse("a mode beyond the permission bits");
+        if ((e.Mode & ~0777u) != 0) refuse("a mode beyond the permission bits");
         if (e.Kind == TEntryKind::Folder) folders.insert(e.Path);
-        if (e.Kind == TEntryKind::Link && !StaysInside(parent, e.Target))
-            refuse("a link leading out of the runtime");
+        if (e.Kind == TEntryKind::Link && !StaysInside(parent, e.Target)) refuse("a link leading out of the runtime");
         if (e.Kind == TEntryKind::File) {
             if (e.Size > (1ULL << 40) || total + e.Size > (1ULL << 40)) refuse("a size beyond reason");
             total += e.Size;

@@ -6,7 +6,7 @@
 // whether an extracted folder is still complete.
 //
 // Bytes (little-endian): "PZMMANI1", u32 count, then per entry: u8 kind
-// ('d', 'f', 'l'), u32 mode (permission bits), u64 size (a file's length),
+// ('d', 'f', 'l'), u32 mode (the 0777 permission bits), u64 size (a file's length),
 // u16 path length, the path, and for a link u16 target length and target.
 
 #include <cstdint>

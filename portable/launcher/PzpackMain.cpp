@@ -234,7 +234,8 @@ int main(int argc, char** argv) {
             else
                 throw ELaunch("unknown option " + a);
         }
-        if (o.Launcher.empty() || o.Runtime.empty() || o.Out.empty()) throw ELaunch("--launcher, --runtime and -o are needed");
+        if (o.Launcher.empty() || o.Runtime.empty() || o.Out.empty())
+            throw ELaunch("--launcher, --runtime and -o are needed");
         if (o.Level < 1 || o.Level > 22) throw ELaunch("the level must lie in 1..22");
         Pack(o);
         return 0;

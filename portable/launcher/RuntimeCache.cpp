@@ -43,7 +43,8 @@ void MakeFolders(const std::string& path) {
 
 std::string MakeTemporaryFolder(const std::string& pattern) {
     std::string name = pattern;
-    if (!::mkdtemp(name.data())) throw SystemError("making a folder in " + pattern.substr(0, pattern.rfind('/')), errno);
+    if (!::mkdtemp(name.data()))
+        throw SystemError("making a folder in " + pattern.substr(0, pattern.rfind('/')), errno);
     return name;
 }
 
@@ -156,7 +157,8 @@ TRuntimeFolder PrepareRuntime(const TRuntimeSource& source, const std::vector<st
             Extract(source, folder);
             return {folder, true};
         } catch (const ELaunch& e) {
-            reasons += std::string("; ") + e.what();
+            // The same damage found again says nothing new.
+            if (reasons.find(e.what()) == std::string::npos) reasons += std::string("; ") + e.what();
         }
     }
     throw ELaunch("the files it needs could not be unpacked (" + reasons + ")");

@@ -77,8 +77,7 @@ std::vector<std::string> ApplyEnvChanges(const std::vector<std::string>& env, co
                                          std::vector<THostVar>& host) {
     std::vector<std::string> out = env;
     for (const TEnvChange& c : changes) {
-        const bool known =
-            std::any_of(host.begin(), host.end(), [&c](const THostVar& v) { return v.Name == c.Name; });
+        const bool known = std::any_of(host.begin(), host.end(), [&c](const THostVar& v) { return v.Name == c.Name; });
         if (!known) {
             host.push_back({c.Name, FindVariable(env, c.Name)});
         }
