@@ -119,14 +119,16 @@ public:
     void BuildPieces();
     // Its two halves: the cut and the masks, which need only the picture's
     // size, and the piece images and colour keys, which need its pixels.
-    void BuildCut(int pictureWidth, int pictureHeight);
+    // The cut's threads as WorkerThreads counts them.
+    void BuildCut(int pictureWidth, int pictureHeight, int threads);
     void BuildImages();
     // Returns Columns * Rows; a grid without pieces raises EError.
     int ChooseGrid(int wanted, int width, int height);
     void GenerateCut();
     // Gives every empty pixel whose four neighbours are lines its left neighbour's label.
     void CloseHoles();
-    void ExtractPieces();
+    void ExtractPieces();  // on WorkerThreads
+    void ExtractPieces(int threads);
     void DrawPieceImages();
     // Each piece's average colour (red in the low byte), in Index order.
     std::vector<std::int32_t> AverageColors() const;
@@ -173,8 +175,8 @@ private:
     std::int32_t AverageColor(const TFormPiece& p) const;
     // Floods every cell of raster, sets boxes and slot and sheet sizes;
     // returns the byte size of one mask plane.
-    std::size_t FloodPieces(std::vector<std::uint8_t>& raster);
-    void BuildMaskSheets(const std::vector<std::uint8_t>& edges, const std::vector<std::uint8_t>& filled);
+    std::size_t FloodPieces(std::vector<std::uint8_t>& raster, int threads);
+    void BuildMaskSheets(const std::vector<std::uint8_t>& edges, const std::vector<std::uint8_t>& filled, int threads);
     void BuildPieceMask(const TFormPiece& p, const std::vector<std::uint8_t>& source, std::uint8_t* plane);
     void RotatePiece(TFormPiece& p, int turns, TTurnScratch& scratch);
 };

@@ -199,16 +199,36 @@ private slots:
     }
 
     void damagedGiftEndsTheStart() {
+        // Junk, and a program with a damaged gift behind it: both are damaged gifts.
+        QFile self(QCoreApplication::applicationFilePath());
+        QVERIFY(self.open(QIODevice::ReadOnly));
+        for (const QByteArray& content : {QByteArray("not a gift at all"), self.readAll() + "picture"}) {
+            TModalWatcher watcher;
+            QFile damaged(FDir.filePath(QStringLiteral("damaged")));
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(content);
+            damaged.close();
+            TProgram program(damaged.fileName().toStdString());
+            QVERIFY(!program.Start());
+            QVERIFY(!program.MainForm().NoGift());
+            QCOMPARE(program.MainForm().FatalError(),
+                     QStringLiteral("This jigsaw gift file is damaged and cannot be opened"));
+            QCOMPARE(watcher.Boxes, QStringList{program.MainForm().FatalError()});
+            QVERIFY(!program.Windows().SplashForm->isVisible());
+            QVERIFY(!program.MainForm().Timer1->isActive());
+        }
+    }
+
+    void playerOnItsOwnSaysWhatItIs() {
+        // This test program stands for the player with nothing behind it.
+        const QString self = QCoreApplication::applicationFilePath();
         TModalWatcher watcher;
-        QFile short_(FDir.filePath(QStringLiteral("short")));
-        QVERIFY(short_.open(QIODevice::WriteOnly));
-        short_.write("not a gift at all");
-        short_.close();
-        TProgram program(short_.fileName().toStdString());
+        TProgram program(self.toStdString());
         QVERIFY(!program.Start());
-        QCOMPARE(program.MainForm().FatalError(),
-                 QStringLiteral("This jigsaw gift file is damaged and cannot be opened"));
-        QCOMPARE(watcher.Boxes, QStringList{program.MainForm().FatalError()});
+        QVERIFY(program.MainForm().NoGift());
+        QCOMPARE(watcher.Boxes.size(), 1);
+        QVERIFY2(watcher.Boxes[0].contains(QStringLiteral("This copy carries no gift")), qPrintable(watcher.Boxes[0]));
+        QVERIFY(watcher.Boxes[0].contains(QStringLiteral("giftpack make --player ") + self));
         QVERIFY(!program.Windows().SplashForm->isVisible());
         QVERIFY(!program.MainForm().Timer1->isActive());
     }
