@@ -94,7 +94,10 @@ void TBoardWidget::paintEvent(QPaintEvent* e) {
     if (!FPainted) {
         // After the window's first paint, while the start waits for its first tick.
         FPainted = true;
-        QTimer::singleShot(0, this, [] { PrepareBusyCursor(); });
+        QTimer::singleShot(0, this, [this] {
+            PrepareBusyCursor();
+            FForm.BuildWhileWaiting();
+        });
     }
     QPainter p(this);
     if (!FForm.PaintBox1Paint()) {

@@ -46,7 +46,7 @@ TCutCheck Check(const TCutSettings& s, int width, int height, TPieces& p, bool w
                        p.Columns, p.Rows);
     try {
         if (withCut)
-            p.BuildCut(width, height);
+            p.BuildCut(width, height, p.WorkerThreads);
         else
             CheckBuildBudget(p, 0, 0);
     } catch (const EError& e) {

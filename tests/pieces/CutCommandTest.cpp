@@ -21,6 +21,7 @@
 #include "platform/Sha256.h"
 #include "platform/Shell.h"
 #include "play/Jigsaw.h"
+#include "play/StartSequence.h"
 #include "tools/giftpack/CutReport.h"
 #include "tools/giftpack/JpegWrite.h"
 #include "tools/giftpack/Png.h"
@@ -301,10 +302,12 @@ TEST_F(CutCommand, BoardOptionsReplayThePlayersOrder) {
 
         pzm::TNullShell shell;
         pzm::TJigsaw game(shell);
-        game.LoadAndBuild((dir / "b.gift").string());
+        pzm::TStartSequence start((dir / "b.gift").string());
+        start.Load(game);
+        start.Build(game);
         int w = 0, h = 0;
         ASSERT_EQ(std::sscanf(c.options, "--board %dx%d", &w, &h), 2);
-        game.BeginPlay(w, h);
+        start.BeginPlay(game, w, h);
         if (c.scale != 100) game.ApplyPieceSize(c.scale);
         if (c.arrange == 1) game.ArrangeAtEdge(c.shape, c.color);
         if (c.arrange == 2) game.ArrangeInGrid(c.shape, c.color);
