@@ -539,11 +539,7 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::SetBanner(const std::string& version) {
-    FWindows->SplashForm->SetBanner(
-        QStringLiteral(
-            "This free jigsaw gift was created by Pazzelmoor %1.  Click on our web site below and download the "
-            "free demo to see what else the latest version can do!  Or order the full-version now!")
-            .arg(QString::fromStdString(version)));
+    FWindows->SplashForm->SetBanner(TSplashForm::GiftBanner(QString::fromStdString(version)));
 }
 
 void TMainForm::SetStart(std::unique_ptr<TStartSequence> start) { FStart = std::move(start); }
