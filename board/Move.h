@@ -61,6 +61,22 @@ struct TLargestGroup {
     std::int32_t Stamp = 0;
 };
 
+// TMove's methods, by file (tools/check-file-maps keeps this true):
+//   board/Render.cpp         the board buffer, its redraws and paint, the lift image and its frames,
+//                            placing and re-scaling: TMove, StartPlay, ResizeBoard, RedrawRegion,
+//                            InvalidateBoardRect, PaintBoard, MakeLiftImage, DrawLift, ShowLiftAt,
+//                            RescalePositions, KeepOnBoard, PlaceRelative, PlacePiece
+//   board/HitTest.cpp        picking and the drawing order: PieceAt, MaskHit, NeighbourToward, SelectInBand,
+//                            BringToFront, SortDrawList, PutBack
+//   board/Drag.cpp           lifting, dragging, dropping, joining, and turning a group (a turn lifts and
+//                            drops it like a drag): PickAt, LiftGroup, LiftSingle, CollectGroup, DragTo,
+//                            SlideTo, Drop, NeighbourSlots, CheckJoins, Join, LargestGroup, UpdateLeaderRefs,
+//                            RotateGroup
+//   board/Arrange.cpp        arrangement: Scatter, Disarrange, ArrangeAtEdge, ArrangeInGrid, FinishArrangement
+//   board/PieceCommands.cpp  the piece pop-up's commands: PiecePopupOpening, UnlockPiece, SendPieceToBack,
+//                            CompactStamps
+//   board/Mouse.cpp          the mouse and the keys: BoardMouseDown, BoardMouseMove, BoardMouseUp, MouseDown,
+//                            MouseMove, MouseUp, KeyChange, UpdateMouseKeys, EndSelection
 class TMove : public TPieces {
 public:
     TMove(TShell& shell, THRTimer& timer);
