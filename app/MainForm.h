@@ -168,7 +168,9 @@ public:
     void HelpAboutJigItemClick();
     void HelpAboutItemClick();
     void PopupPieceOpening();
-    // Lets the window repaint where a menu that has just closed lay.
+    // Lets this window repaint where a menu that closed over it since the
+    // last call lay: a flash or a slide that follows handles no events, so
+    // the window system's request to repaint would wait until its end.
     void SettleMenu();
 
     // Sets the board colour (also the core's copy).
@@ -228,6 +230,10 @@ private:
     std::string FMusicFile;
     QColor FColor;
     QString FFatalError;
+    // A menu closed over this window since the last SettleMenu; the window
+    // system has asked this window to repaint since then.
+    bool FMenuClosed = false;
+    bool FMenuExposed = false;
 };
 
 }  // namespace pzm
