@@ -39,7 +39,9 @@ empty=
 for y in $(seq $((by + 10)) 15 $((by + bh / 2))); do
   for x in $(seq $((bx + 10)) 15 $((bx + bw / 2))); do
     if [ "$(x11_pixel "$work/start.png" "$x" "$y")" = "$board_color" ]; then
-      empty="$x $y"
+      ex=$x
+      ey=$y
+      empty=1
       break 2
     fi
   done
@@ -88,7 +90,7 @@ check() {
 }
 
 check menubar xdotool key alt+c -- h
-check board-popup x11_click "$main" $empty 3 -- h
+check board-popup x11_click "$main" "$ex" "$ey" 3 -- h
 check piece-popup x11_click "$main" "$piece_x" "$piece_y" 3 -- s
 
 gift_close
