@@ -598,6 +598,8 @@ void TMainForm::Timer1Timer() {
             // ticking while the congratulations are up.
             if (FJigsaw->ClockTick()) QTimer::singleShot(0, this, [this] { Guarded([this] { ShowFinish(); }); });
             if (FProgress) FProgress->SaveIfDue(*FJigsaw, FProgressClock.elapsed());
+            // After a while of silence the audio device stops waking the program.
+            FAudio->RestWhenSilent();
         }
     });
     if (!FFirstTick) return;
