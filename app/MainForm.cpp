@@ -475,7 +475,8 @@ void TMainForm::SetWindows(TWindows* windows) {
     FWindows = windows;
     WireSplash();
     // The printed order form's sound, whatever the Sound option.
-    connect(FWindows->OrderDlg.get(), &TOrderDlg::playWave, this, [](int n) { PlayWave(n); });
+    FWindows->OrderDlg.With(
+        [this](TOrderDlg& d) { connect(&d, &TOrderDlg::playWave, this, [](int n) { PlayWave(n); }); });
     connect(FWindows->OverlayForm.get(), &TOverlayForm::closedByUser, this, [this] { PictureItem->setChecked(false); });
     FShell->SetSolveDialog(FWindows->SolveDlg.get());
     // Stop, the close box or the end of a solve: the running solve ends after its step.
@@ -500,10 +501,12 @@ void TMainForm::showEvent(QShowEvent* e) {
 
 void TMainForm::FormShow() {
     TWindows& w = *FWindows;
-    w.PieceSizeDlg->HideHelp();
-    for (QWidget* d :
-         std::initializer_list<QWidget*>{w.CongratsDlg.get(), w.MouseDlg.get(), w.PieceSizeDlg.get(), w.SolveDlg.get()})
-        DropBold(d);
+    w.PieceSizeDlg.With([](TPieceSizeDlg& d) { d.HideHelp(); });
+    const auto dropBold = [](QWidget& d) { DropBold(&d); };
+    w.CongratsDlg.With(dropBold);
+    w.MouseDlg.With(dropBold);
+    w.PieceSizeDlg.With(dropBold);
+    dropBold(*w.SolveDlg);
     // Without a device or a MIDI decoder, no music for the whole run. The
     // question waits for the device opened while the windows were made.
     const bool music = FAudio->MusicAvailable();
@@ -536,11 +539,7 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::SetBanner(const std::string& version) {
-    FWindows->SplashForm->SetBanner(
-        QStringLiteral(
-            "This free jigsaw gift was created by Pazzelmoor %1.  Click on our web site below and download the "
-            "free demo to see what else the latest version can do!  Or order the full-version now!")
-            .arg(QString::fromStdString(version)));
+    FWindows->SplashForm->SetBanner(TSplashForm::GiftBanner(QString::fromStdString(version)));
 }
 
 void TMainForm::SetStart(std::unique_ptr<TStartSequence> start) { FStart = std::move(start); }
@@ -553,9 +552,10 @@ void TMainForm::LoadGift() {
     SetBanner(t.CreatorVersion);
     w.SplashForm->SetMessage(FromUtf8Lines(t.OpeningMessage), ResolveGiftColor(ColorTextOrWhite(t.OpeningBackColor)),
                              ToQFont(t.OpeningFont), GiftFontColor(t.OpeningFont));
-    w.AboutJigDlg->SetGift(QString::fromStdString(t.Title), QString::fromStdString(t.Creator),
-                           FromUtf8Lines(t.Description));
-    w.OrderDlg->SetObtainedFrom(QString::fromStdString(t.Creator));
+    w.AboutJigDlg.With(
+        [title = QString::fromStdString(t.Title), creator = QString::fromStdString(t.Creator),
+         description = FromUtf8Lines(t.Description)](TAboutJigDlg& d) { d.SetGift(title, creator, description); });
+    w.OrderDlg.With([creator = QString::fromStdString(t.Creator)](TOrderDlg& d) { d.SetObtainedFrom(creator); });
     // The signal handlers know of the song file before it can be left behind.
     FMusicFile = source.ExtractMusic(RemoveOnSignal);
     if (FMusicFile.empty()) {
@@ -563,7 +563,7 @@ void TMainForm::LoadGift() {
         SpeedMusic->setChecked(false);
     }
     SetColor(ResolveGiftColor(t.BoardColor));
-    w.PieceSizeDlg->SetScale(FJigsaw->PieceScale);
+    w.PieceSizeDlg.With([scale = FJigsaw->PieceScale](TPieceSizeDlg& d) { d.SetScale(scale); });
 }
 
 void TMainForm::SetColor(const QColor& c) {
@@ -627,7 +627,7 @@ void TMainForm::BeginPlay() {
             w.OverlayForm->FitClientHeight();
             w.ZoomForm->SetPicture(QSize(jigsaw->UnscaledPicture().Width(), jigsaw->UnscaledPicture().Height()),
                                    [jigsaw] { return ToQImage(jigsaw->UnscaledPicture()); });
-            w.PieceSizeDlg->SetPuzzle(FJigsaw.get());
+            w.PieceSizeDlg.With([jigsaw](TPieceSizeDlg& d) { d.SetPuzzle(jigsaw); });
             FStart->BeginPlay(*FJigsaw, PaintBox1->width(), PaintBox1->height());
             // Saved progress is offered before the fresh scatter is seen.
             FBoardHidden = FStart->HasSavedProgress(*FJigsaw, TProgressStore::DefaultFolder());
@@ -673,7 +673,7 @@ void TMainForm::OfferSavedProgress() {
     FProgress = FStart->OfferRestore(*FJigsaw, *FShell, TProgressStore::DefaultFolder(), PaintBox1->width(),
                                      PaintBox1->height(), FProgressClock.elapsed());
     RotatingPieces->setChecked(FJigsaw->RotationEnabled);
-    FWindows->PieceSizeDlg->SetScale(FJigsaw->PieceScale);
+    FWindows->PieceSizeDlg.With([scale = FJigsaw->PieceScale](TPieceSizeDlg& d) { d.SetScale(scale); });
     if (FJigsaw->PieceScale != 100) FWindows->OverlayForm->SetPicture(ToQImage(FJigsaw->Picture));
     RefreshPanels();
     FBoardHidden = false;
@@ -683,8 +683,9 @@ void TMainForm::OfferSavedProgress() {
 void TMainForm::ShowFinish() {
     if (FProgress) FProgress->Remove();
     FJigsaw->PlaySoundEffect(TSound::Finish);
-    FWindows->CongratsDlg->JigStatus->setText(QString::fromStdString(FJigsaw->CongratsText()));
-    FWindows->CongratsDlg->exec();
+    TCongratsDlg& congrats = FWindows->CongratsDlg.Get();
+    congrats.JigStatus->setText(QString::fromStdString(FJigsaw->CongratsText()));
+    congrats.exec();
     FWindows->ZoomForm->exec();
 }
 
@@ -847,7 +848,7 @@ void TMainForm::DisarrangeClick() {
 
 void TMainForm::PieceSizeClick() {
     if (!FJigsaw->Playing()) return;
-    TPieceSizeDlg& dlg = *FWindows->PieceSizeDlg;
+    TPieceSizeDlg& dlg = FWindows->PieceSizeDlg.Get();
     const int result = dlg.exec();
     QCoreApplication::processEvents();
     if (result != QDialog::Accepted) return;
@@ -940,7 +941,7 @@ void TMainForm::BackgroundColorClick() {
 }
 
 void TMainForm::RightMouseButtonClick() {
-    TMouseDlg& dlg = *FWindows->MouseDlg;
+    TMouseDlg& dlg = FWindows->MouseDlg.Get();
     dlg.SetItemIndex(FAlternativeMouse ? 1 : 0);
     if (dlg.exec() == QDialog::Accepted) {
         FAlternativeMouse = dlg.ItemIndex() == 1;
@@ -984,10 +985,10 @@ void TMainForm::SolveClick() {
 
 void TMainForm::HelpQuickItemClick() { FWindows->QuickHelpDlg->exec(); }
 
-void TMainForm::HelpOrderItemClick() { FWindows->OrderDlg->exec(); }
+void TMainForm::HelpOrderItemClick() { FWindows->OrderDlg.Get().exec(); }
 
 void TMainForm::HelpAboutJigItemClick() {
-    TAboutJigDlg& dlg = *FWindows->AboutJigDlg;
+    TAboutJigDlg& dlg = FWindows->AboutJigDlg.Get();
     const std::optional<TDateTimeParts> d = DecodeCreationDate(FJigsaw->CreationDate);
     const QString date =
         d ? QLocale::system().toString(QDate(d->Year, d->Month, d->Day), QLocale::ShortFormat) : QString();
@@ -997,7 +998,7 @@ void TMainForm::HelpAboutJigItemClick() {
     dlg.exec();
 }
 
-void TMainForm::HelpAboutItemClick() { FWindows->AboutBox->exec(); }
+void TMainForm::HelpAboutItemClick() { FWindows->AboutBox.Get().exec(); }
 
 void TMainForm::PopupPieceOpening() {
     const TPiecePopupState s = FJigsaw->PiecePopupOpening();

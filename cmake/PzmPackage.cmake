@@ -16,7 +16,7 @@ install(TARGETS giftpack RUNTIME DESTINATION bin)
 
 set(PZM_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
 set(PZM_PACKAGE_GZ ${CMAKE_BINARY_DIR}/package)
-set(PZM_MAN_PAGES pazzelmoor-gift.1 giftpack.1)
+set(PZM_MAN_PAGES pazzelmoor-gift.1 giftpack.1 pazzelmoor-gift-maker.1)
 set(gz_files)
 foreach(source IN LISTS PZM_MAN_PAGES ITEMS changelog)
   if(source STREQUAL changelog)
