@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The runtime package: cpack -G DEB in the build folder, then a look inside
 # with dpkg-deb: the player and giftpack in /usr/bin, the player the stripped
-# one, and the dependencies a receiving machine needs.
+# one, their manual pages, the dependencies a receiving machine needs, and
+# lintian with no error and no warning.
 #   package.sh BUILD_DIR SHIPPED_PLAYER WORKDIR
 set -euo pipefail
 build=$1
@@ -29,8 +30,14 @@ done
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/pazzelmoor-gift ./usr/bin/giftpack; do
   grep -qE "^-rwxr-xr-x .* $f\$" <<<"$contents" || fail "no executable $f in the package"
+  grep -qE "^-rw-r--r-- .* ./usr/share/man/man1/${f##*/}.1.gz\$" <<<"$contents" || fail "no manual page for $f"
 done
 dpkg-deb -x "$deb" "$work/root"
 cmp -s "$work/root/usr/bin/pazzelmoor-gift" "$player" || fail "the packaged player is not the shipped one"
 readelf -S -W "$work/root/usr/bin/giftpack" | grep -qF " .symtab " && fail "the packaged giftpack is not stripped"
+# Info and pedantic tags are shown but do not fail.
+lintian_status=0
+lintian --fail-on error,warning -I --pedantic "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
+grep -v '^running with root privileges' "$work/lintian.txt" || true
+[ "$lintian_status" -eq 0 ] || fail "lintian reports errors or warnings"
 echo "package: ok ($(stat -c %s "$deb") bytes)"
