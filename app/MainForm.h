@@ -24,11 +24,17 @@ class TSdlAudio;
 class TSoundStore;
 class TJigsaw;
 class TProgressKeeper;
+class TStartSequence;
 class TQtShell;
 struct TWindows;
 struct TMenuItem;
 struct TPieceItem;
 
+// TMainForm's methods, by file (tools/check-file-maps keeps this true):
+//   app/MainForm.cpp          the window, its controls and menus, the start, the close and the
+//                             commands: TMainForm, CreateControls, FormShow, closeEvent
+//   app/MainFormSession.cpp   the end of a session from outside and a close during a solve:
+//                             WatchSessionEnd, StopSolveFirst, KeepProgressNow, EndSession
 class TMainForm : public QMainWindow {
     Q_OBJECT
 
@@ -39,6 +45,9 @@ public:
 
     // The other eleven windows, created after this one (see TProgram).
     void SetWindows(TWindows* windows);
+    // The start, begun before the windows (its reading of the gift with
+    // them); without one, the first show begins it for the gift path.
+    void SetStart(std::unique_ptr<TStartSequence> start);
 
     TJigsaw& Jigsaw() const { return *FJigsaw; }
     TQtShell& Shell() const { return *FShell; }
@@ -47,8 +56,12 @@ public:
     const std::string& MusicFile() const { return FMusicFile; }
     // The board background: the gift's board colour, or the user's choice.
     QColor Color() const { return FColor; }
+    // The window is closing, or the session ending.
+    bool Closing() const { return FClosing; }
     // The message of the error that ended the start (a damaged gift), empty otherwise.
     const QString& FatalError() const { return FFatalError; }
+    // The start ended because the program carries no gift (the player on its own).
+    bool NoGift() const { return FNoGift; }
 
     // --- controls --------------------------------------------------------------
     QFrame* SpeedBar = nullptr;
@@ -131,6 +144,9 @@ public:
 
     // --- start and close ----------------------------------------------------------
     void FormShow();
+    // After the board's first paint, while the first tick is awaited: the
+    // puzzle is built, so that the tick only begins play.
+    void BuildWhileWaiting();
     void Timer1Timer();
     void ShowClosingMessage();
     void ShowWelcome();
@@ -171,7 +187,9 @@ public:
     void HelpAboutJigItemClick();
     void HelpAboutItemClick();
     void PopupPieceOpening();
-    // Lets the window repaint where a menu that has just closed lay.
+    // Lets this window repaint where a menu that closed over it since the
+    // last call lay: a flash or a slide that follows handles no events, so
+    // the window system's request to repaint would wait until its end.
     void SettleMenu();
 
     // Sets the board colour (also the core's copy).
@@ -206,6 +224,10 @@ private:
     static constexpr int kSolveStepWaitMs = 20;
     // Saves the game now if it is at a calm moment (a running solve stopped first).
     void KeepProgressNow();
+    // The first tick's part: play begins on the built puzzle, then the welcome.
+    void BeginPlay();
+    // The solved count and the time in their panels (each shown when on).
+    void RefreshPanels();
     void WireSplash();
     void SetBanner(const std::string& version);
     void StartMusic();
@@ -229,6 +251,11 @@ private:
     std::unique_ptr<TSdlAudio> FAudio;
     std::unique_ptr<TSoundStore> FSounds;
     std::unique_ptr<TJigsaw> FJigsaw;
+    std::unique_ptr<TStartSequence> FStart;
+    QString FBuildError;  // the build's failure, shown at the first tick
+    // While saved progress waits for its answer, the fresh scatter is not shown.
+    bool FBoardHidden = false;
+    std::string FTimeSeparator;                  // the user's, read once
     std::unique_ptr<TProgressKeeper> FProgress;  // none until the welcome has been answered
     QElapsedTimer FProgressClock;
     TWindows* FWindows = nullptr;
@@ -242,6 +269,11 @@ private:
     std::string FMusicFile;
     QColor FColor;
     QString FFatalError;
+    bool FNoGift = false;
+    // A menu closed over this window since the last SettleMenu; the window
+    // system has asked this window to repaint since then.
+    bool FMenuClosed = false;
+    bool FMenuExposed = false;
 };
 
 }  // namespace pzm

@@ -59,7 +59,9 @@ constexpr long long kMaxMusicBytes = 64LL << 20;
 // left.
 std::string ExtractMusic(const std::string& path, const GiftTrailer& trailer, const TTempFileWatch& watch = {});
 
-// The running program's file, through /proc/self/exe.
+// The gift package: the descriptor the launcher handed over (through
+// /proc/self/fd, which reaches the file also when it was renamed or moved),
+// else the running program's file, through /proc/self/exe.
 std::string OwnExecutablePath();
 
 }  // namespace pzm

@@ -289,7 +289,9 @@ TEST_F(ProgressStoreTest, AFolderThatIsNotTheUsersOwnKeepsNothingWithOneLine) {
     ::chmod(open.c_str(), 0777);
     fs::create_directories(foreign);
     const bool root = ::geteuid() == 0;
-    if (root) ::chown(foreign.c_str(), 65534, 65534);
+    if (root) {
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    }
     const TCase cases[] = {
         {"a symbolic link", link, "is a symbolic link", false},
         {"writable by others", open, "can be changed by other users", false},
