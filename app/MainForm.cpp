@@ -542,7 +542,7 @@ void TMainForm::FormShow() {
         const std::string path = FGiftPath.empty() ? OwnExecutablePath() : FGiftPath;
         if (IsBareProgram(path)) {
             FNoGift = true;
-            ShowNoGiftWindow(path);
+            ShowNoGiftWindow();
             return;
         }
         std::fprintf(stderr, "%s\n", e.what());
