@@ -65,4 +65,20 @@ if x11_differ "$work/board-only.png" "$work/cut/board.png"; then
   convert "$work/board-only.png" "$work/cut/board.png" -compose difference -composite "$work/difference.png"
   fail "the board under Wayland is not giftpack's board (difference.png)"
 fi
+
+# A secondary window is kept over the main window (Qt makes the active
+# window a parentless dialog's transient parent):
+# the about box's middle lies on the board.
+xdotool key --delay 80 alt+h a
+x11_wait_change "$work/about.png" "$screen" "$work/board.png" "" 10 || fail "no about box"
+sleep 0.5
+x11_screenshot "$work/about.png" "$screen"
+convert "$work/board.png" "$work/about.png" -compose difference -composite -alpha off -colorspace gray \
+  -threshold 0 "$work/about-changed.png"
+read -r ax ay aw ah <<<"$(x11_box "$work/about-changed.png" ffffff)" || fail "no about box found"
+echo "about box ${aw}x${ah} at ($ax, $ay)"
+mx=$((ax + aw / 2))
+my=$((ay + ah / 2))
+[ "$mx" -ge "$bx" ] && [ "$mx" -lt $((bx + bw)) ] && [ "$my" -ge "$by" ] && [ "$my" -lt $((by + bh)) ] ||
+  fail "the about box's middle ($mx, $my) is not over the main window's board"
 echo "wayland: ok"
