@@ -28,7 +28,7 @@ read -r symbol value size < <(readelf -sW "$lib" | awk '$8 ~ /^icudt[0-9]+_dat$/
 read -r secaddr secoff < <(readelf -SW "$lib" | awk '$2 == ".rodata" { print $4, $5 }')
 name=${symbol%_dat}l  # icudt72l: little-endian
 offset=$((0x$value - 0x$secaddr + 0x$secoff))
-tail -c +$((offset + 1)) "$lib" | head -c $((size)) >"$work/$name.dat"
+dd if="$lib" of="$work/$name.dat" bs=1M iflag=skip_bytes,count_bytes skip=$offset count=$((size)) status=none
 
 icupkg -l "$work/$name.dat" >"$work/all.lst"
 {
