@@ -4,12 +4,18 @@
 # libraries (loaded when the player starts, so unseen by dpkg-shlibdeps) and
 # OpenSSL's libcrypto (loaded for the first digest, likewise), the fonts
 # fontconfig puts in place of the gifts' font names, and the General MIDI
-# soundfont of the songs. Someone who receives gifts installs it once.
+# soundfont of the songs. Someone who receives gifts installs it once. It
+# also carries the portable players, for the gifts its giftpack makes.
 if(NOT TARGET stripped-player)
   return()
 endif()
 install(PROGRAMS ${PZM_SHIPPED_PLAYER} DESTINATION bin RENAME pazzelmoor-gift)
 install(TARGETS giftpack RUNTIME DESTINATION bin)
+# The portable players, which giftpack puts under the gifts it makes: files
+# installed as they are (never stripped: the runtime follows the launcher).
+if(PZM_PORTABLE_PLAYERS)
+  install(PROGRAMS ${PZM_PORTABLE_PLAYERS} DESTINATION lib/pazzelmoor-gift)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pazzelmoor-gift)

@@ -14,6 +14,7 @@ packages=(
   openbox xdotool x11-utils
   fonts-liberation2 fonts-dejavu-core fonts-comic-neue
   clang libclang-rt-14-dev
+  icu-devtools zstd
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The runtime package: cpack -G DEB in the build folder, then a look inside
 # with dpkg-deb: the player and giftpack in /usr/bin, the player the stripped
-# one, and the dependencies a receiving machine needs.
+# one, the portable players as built in /usr/lib/pazzelmoor-gift, and the
+# dependencies a receiving machine needs.
 #   package.sh BUILD_DIR SHIPPED_PLAYER WORKDIR
 set -euo pipefail
 build=$1
@@ -33,4 +34,10 @@ done
 dpkg-deb -x "$deb" "$work/root"
 cmp -s "$work/root/usr/bin/pazzelmoor-gift" "$player" || fail "the packaged player is not the shipped one"
 readelf -S -W "$work/root/usr/bin/giftpack" | grep -qF " .symtab " && fail "the packaged giftpack is not stripped"
+# The portable players, byte for byte as built, where the build made them.
+for p in pazzelmoor-gift-portable pazzelmoor-gift-portable-nomidi; do
+  [ -f "$build/portable/$p" ] || continue
+  grep -qE "^-rwxr-xr-x .* ./usr/lib/pazzelmoor-gift/$p\$" <<<"$contents" || fail "no executable $p in the package"
+  cmp -s "$work/root/usr/lib/pazzelmoor-gift/$p" "$build/portable/$p" || fail "the packaged $p is not the built one"
+done
 echo "package: ok ($(stat -c %s "$deb") bytes)"
