@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 
 #include "app/MainForm.h"
+#include "app/Trace.h"
 #include "dialogs/QtTypes.h"
 #include "play/Jigsaw.h"
 
@@ -17,17 +17,17 @@ namespace pzm {
 
 namespace {
 
-// For the drag benchmark: with PZM_MOTION_TRACE set, each release of a
-// button writes "motion-trace <moves> <cpu us> <largest us>" to standard
-// error: the motion events handled since the press and the thread CPU time
-// they took, paint included. Without it a move costs one cached test.
+// For the drag benchmark: with PZM_TRACE=motion (app/Trace.h), each release
+// of a button writes "motion-trace <moves> <cpu us> <largest us>" to
+// standard error: the motion events handled since the press and the thread
+// CPU time they took, paint included.
 class TMotionTrace {
 public:
     static TMotionTrace& Instance() {
         static TMotionTrace trace;
         return trace;
     }
-    bool On() const { return FOn; }
+    static bool On() { return TraceOn(TTraceKind::Motion); }
     static long long Now() {
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -45,7 +45,6 @@ public:
     }
 
 private:
-    bool FOn = std::getenv("PZM_MOTION_TRACE") != nullptr;
     long long FMoves = 0, FTotal = 0, FLargest = 0;
 };
 
@@ -95,7 +94,10 @@ void TBoardWidget::paintEvent(QPaintEvent* e) {
     if (!FPainted) {
         // After the window's first paint, while the start waits for its first tick.
         FPainted = true;
-        QTimer::singleShot(0, this, [] { PrepareBusyCursor(); });
+        QTimer::singleShot(0, this, [this] {
+            PrepareBusyCursor();
+            FForm.BuildWhileWaiting();
+        });
     }
     QPainter p(this);
     if (!FForm.PaintBox1Paint()) {

@@ -27,6 +27,7 @@
 #include "app/Application.h"
 #include "app/BoardWidget.h"
 #include "app/Program.h"
+#include "app/ProgramHelp.h"
 #include "app/QtShell.h"
 #include "app/SignalCleanup.h"
 #include "app/StartTrace.h"
@@ -45,14 +46,17 @@
 #include "dialogs/Splash.h"
 #include "dialogs/WebBrowser.h"
 #include "dialogs/Zoom.h"
+#include "gift/BareProgram.h"
 #include "gift/ColorValue.h"
 #include "gift/GiftDate.h"
 #include "gift/GiftFile.h"
-#include "play/GiftKey.h"
+#include "gift/GiftSource.h"
 #include "play/Jigsaw.h"
 #include "play/ProgressKeeper.h"
+#include "play/ProgressStore.h"
 #include "play/SavedGame.h"
 #include "play/Sound.h"
+#include "play/StartSequence.h"
 #include "resources/ButtonPictures.h"
 #include "resources/Waves.h"
 
@@ -95,6 +99,7 @@ TMainForm::TMainForm(std::string giftPath, QWidget* parent) : QMainWindow(parent
     setWindowIcon(MakeButtonIcon(TButtonPicture::Program));
     setFont(PixelFont(QStringLiteral("Arial"), 15, true));
     FColor = palette().color(QPalette::Window);
+    FTimeSeparator = TimeSeparator();
 
     CreateControls();
     CreateMenus();
@@ -231,6 +236,9 @@ void TMainForm::CreateControls() {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
+    // The first tick comes 100 ms after the show, not up to 5 % later; the
+    // second's ticks after it may be aligned with other wake-ups.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 }
 
@@ -467,7 +475,8 @@ void TMainForm::SetWindows(TWindows* windows) {
     FWindows = windows;
     WireSplash();
     // The printed order form's sound, whatever the Sound option.
-    connect(FWindows->OrderDlg.get(), &TOrderDlg::playWave, this, [](int n) { PlayWave(n); });
+    FWindows->OrderDlg.With(
+        [this](TOrderDlg& d) { connect(&d, &TOrderDlg::playWave, this, [](int n) { PlayWave(n); }); });
     connect(FWindows->OverlayForm.get(), &TOverlayForm::closedByUser, this, [this] { PictureItem->setChecked(false); });
     FShell->SetSolveDialog(FWindows->SolveDlg.get());
     // Stop, the close box or the end of a solve: the running solve ends after its step.
@@ -492,10 +501,12 @@ void TMainForm::showEvent(QShowEvent* e) {
 
 void TMainForm::FormShow() {
     TWindows& w = *FWindows;
-    w.PieceSizeDlg->HideHelp();
-    for (QWidget* d :
-         std::initializer_list<QWidget*>{w.CongratsDlg.get(), w.MouseDlg.get(), w.PieceSizeDlg.get(), w.SolveDlg.get()})
-        DropBold(d);
+    w.PieceSizeDlg.With([](TPieceSizeDlg& d) { d.HideHelp(); });
+    const auto dropBold = [](QWidget& d) { DropBold(&d); };
+    w.CongratsDlg.With(dropBold);
+    w.MouseDlg.With(dropBold);
+    w.PieceSizeDlg.With(dropBold);
+    dropBold(*w.SolveDlg);
     // Without a device or a MIDI decoder, no music for the whole run. The
     // question waits for the device opened while the windows were made.
     const bool music = FAudio->MusicAvailable();
@@ -509,9 +520,16 @@ void TMainForm::FormShow() {
     try {
         LoadGift();
     } catch (const std::exception& e) {
-        // A damaged gift ends the program with its message.
+        // A damaged gift ends the program with its message; the player on its
+        // own says what it is instead.
         w.SplashForm->close();
         FFatalError = QString::fromStdString(e.what());
+        const std::string path = FGiftPath.empty() ? OwnExecutablePath() : FGiftPath;
+        if (IsBareProgram(path)) {
+            FNoGift = true;
+            ShowNoGiftWindow(path);
+            return;
+        }
         std::fprintf(stderr, "%s\n", e.what());
         std::fflush(stderr);
         ShowErrorBox(nullptr, FFatalError);
@@ -521,31 +539,31 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::SetBanner(const std::string& version) {
-    FWindows->SplashForm->SetBanner(
-        QStringLiteral(
-            "This free jigsaw gift was created by Pazzelmoor %1.  Click on our web site below and download the "
-            "free demo to see what else the latest version can do!  Or order the full-version now!")
-            .arg(QString::fromStdString(version)));
+    FWindows->SplashForm->SetBanner(TSplashForm::GiftBanner(QString::fromStdString(version)));
 }
+
+void TMainForm::SetStart(std::unique_ptr<TStartSequence> start) { FStart = std::move(start); }
 
 void TMainForm::LoadGift() {
     TWindows& w = *FWindows;
-    FJigsaw->LoadGift(FGiftPath.empty() ? OwnExecutablePath() : FGiftPath);
-    const GiftTrailer& t = FJigsaw->Trailer;
+    if (!FStart) FStart = std::make_unique<TStartSequence>(FGiftPath.empty() ? OwnExecutablePath() : FGiftPath);
+    const TGiftSource& source = FStart->Load(*FJigsaw);
+    const GiftTrailer& t = source.Trailer();
     SetBanner(t.CreatorVersion);
     w.SplashForm->SetMessage(FromUtf8Lines(t.OpeningMessage), ResolveGiftColor(ColorTextOrWhite(t.OpeningBackColor)),
                              ToQFont(t.OpeningFont), GiftFontColor(t.OpeningFont));
-    w.AboutJigDlg->SetGift(QString::fromStdString(t.Title), QString::fromStdString(t.Creator),
-                           FromUtf8Lines(t.Description));
-    w.OrderDlg->SetObtainedFrom(QString::fromStdString(t.Creator));
+    w.AboutJigDlg.With(
+        [title = QString::fromStdString(t.Title), creator = QString::fromStdString(t.Creator),
+         description = FromUtf8Lines(t.Description)](TAboutJigDlg& d) { d.SetGift(title, creator, description); });
+    w.OrderDlg.With([creator = QString::fromStdString(t.Creator)](TOrderDlg& d) { d.SetObtainedFrom(creator); });
     // The signal handlers know of the song file before it can be left behind.
-    FMusicFile = ExtractMusic(FJigsaw->GiftFileName, t, RemoveOnSignal);
+    FMusicFile = source.ExtractMusic(RemoveOnSignal);
     if (FMusicFile.empty()) {
         Music->setChecked(false);
         SpeedMusic->setChecked(false);
     }
     SetColor(ResolveGiftColor(t.BoardColor));
-    w.PieceSizeDlg->SetScale(FJigsaw->PieceScale);
+    w.PieceSizeDlg.With([scale = FJigsaw->PieceScale](TPieceSizeDlg& d) { d.SetScale(scale); });
 }
 
 void TMainForm::SetColor(const QColor& c) {
@@ -553,31 +571,54 @@ void TMainForm::SetColor(const QColor& c) {
     FJigsaw->BoardColor = Rgb32(c.red(), c.green(), c.blue());
 }
 
+void TMainForm::RefreshPanels() {
+    if (ShowNum->isChecked()) SolvedStatus->setText(QString::fromStdString(FJigsaw->SolvedPanelText()));
+    if (ShowTimer->isChecked()) TimerStatus->setText(QString::fromStdString(FJigsaw->TimerPanelText(FTimeSeparator)));
+}
+
+void TMainForm::BuildWhileWaiting() {
+    if (!FFirstTick || !FStart || FStart->Built() || !FBuildError.isEmpty() || !FFatalError.isEmpty()) return;
+    TSplashForm& splash = *FWindows->SplashForm;
+    TBusyCursor busy(*FShell);
+    splash.SetButtonsEnabled(false);
+    try {
+        FStart->Build(*FJigsaw);
+        StartMark("built");
+    } catch (const std::exception& e) {
+        FBuildError = QString::fromStdString(e.what());
+    }
+    splash.SetButtonsEnabled(true);
+}
+
 void TMainForm::Timer1Timer() {
     Guarded([this] {
         if (FJigsaw->Ready) {
-            if (ShowNum->isChecked()) SolvedStatus->setText(QString::fromStdString(FJigsaw->SolvedPanelText()));
-            if (ShowTimer->isChecked())
-                TimerStatus->setText(QString::fromStdString(FJigsaw->TimerPanelText(TimeSeparator())));
+            RefreshPanels();
             // The finish comes after this handler, so that the timer keeps
             // ticking while the congratulations are up.
             if (FJigsaw->ClockTick()) QTimer::singleShot(0, this, [this] { Guarded([this] { ShowFinish(); }); });
             if (FProgress) FProgress->SaveIfDue(*FJigsaw, FProgressClock.elapsed());
+            // After a while of silence the audio device stops waking the program.
+            FAudio->RestWhenSilent();
         }
     });
     if (!FFirstTick) return;
-    FFirstTick = false;
     StartMark("first tick");
+    // A board that was not painted before the tick has not built yet.
+    BuildWhileWaiting();
+    FFirstTick = false;
+    Timer1->setTimerType(Qt::CoarseTimer);
     Timer1->setInterval(1000);
+    BeginPlay();
+}
 
+void TMainForm::BeginPlay() {
     TWindows& w = *FWindows;
-    QString error;
-    {
+    QString error = FBuildError;
+    if (error.isEmpty()) {
         TBusyCursor busy(*FShell);
         w.SplashForm->SetButtonsEnabled(false);
         try {
-            FJigsaw->BuildPuzzle();
-            StartMark("built");
             // The picture window shows the board's picture, the zoom window the
             // unscaled copy; each is copied when its window first draws it.
             const TJigsaw* jigsaw = FJigsaw.get();
@@ -586,8 +627,10 @@ void TMainForm::Timer1Timer() {
             w.OverlayForm->FitClientHeight();
             w.ZoomForm->SetPicture(QSize(jigsaw->UnscaledPicture().Width(), jigsaw->UnscaledPicture().Height()),
                                    [jigsaw] { return ToQImage(jigsaw->UnscaledPicture()); });
-            w.PieceSizeDlg->SetPuzzle(FJigsaw.get());
-            FJigsaw->BeginPlay(PaintBox1->width(), PaintBox1->height());
+            w.PieceSizeDlg.With([jigsaw](TPieceSizeDlg& d) { d.SetPuzzle(jigsaw); });
+            FStart->BeginPlay(*FJigsaw, PaintBox1->width(), PaintBox1->height());
+            // Saved progress is offered before the fresh scatter is seen.
+            FBoardHidden = FStart->HasSavedProgress(*FJigsaw, TProgressStore::DefaultFolder());
             PaintBox1->repaint();
             if (PictureItem->isChecked()) {
                 w.OverlayForm->show();
@@ -599,6 +642,8 @@ void TMainForm::Timer1Timer() {
         // Hidden, not closed: the welcome shows the same native window again.
         w.SplashForm->hide();
         w.SplashForm->SetButtonsEnabled(true);
+    } else {
+        w.SplashForm->hide();
     }
     if (!error.isEmpty()) {
         ShowError(error);
@@ -624,42 +669,23 @@ void TMainForm::ShowWelcome() {
 }
 
 void TMainForm::OfferSavedProgress() {
-    try {
-        FProgress = std::make_unique<TProgressKeeper>(TProgressStore::DefaultFolder(),
-                                                      GiftKey(FJigsaw->GiftFileName, FJigsaw->Trailer));
-    } catch (const std::exception& e) {
-        // Without the gift's key no progress is kept; play goes on.
-        std::fprintf(stderr, "pazzelmoor-gift: progress is not kept: %s\n", e.what());
-        return;
-    }
-    if (const std::optional<TSavedGame> saved = FProgress->Load(*FJigsaw)) {
-        if (FShell->Ask("Continue this puzzle where you left off?", TAskButtons::YesNo) == TAnswer::Yes) {
-            try {
-                RestoreGame(*FJigsaw, *saved, PaintBox1->width(), PaintBox1->height());
-            } catch (const EError& e) {
-                // The fresh start stays; the file is replaced at the next save.
-                std::fprintf(stderr, "pazzelmoor-gift: saved progress not restored: %s\n", e.what());
-            }
-            RotatingPieces->setChecked(FJigsaw->RotationEnabled);
-            FWindows->PieceSizeDlg->SetScale(FJigsaw->PieceScale);
-            FWindows->OverlayForm->SetPicture(ToQImage(FJigsaw->Picture));
-            if (ShowNum->isChecked()) SolvedStatus->setText(QString::fromStdString(FJigsaw->SolvedPanelText()));
-            if (ShowTimer->isChecked())
-                TimerStatus->setText(QString::fromStdString(FJigsaw->TimerPanelText(TimeSeparator())));
-            PaintBox1->update();
-        } else {
-            FProgress->Remove();
-        }
-    }
     FProgressClock.start();
-    FProgress->Begin(*FJigsaw, FProgressClock.elapsed());
+    FProgress = FStart->OfferRestore(*FJigsaw, *FShell, TProgressStore::DefaultFolder(), PaintBox1->width(),
+                                     PaintBox1->height(), FProgressClock.elapsed());
+    RotatingPieces->setChecked(FJigsaw->RotationEnabled);
+    FWindows->PieceSizeDlg.With([scale = FJigsaw->PieceScale](TPieceSizeDlg& d) { d.SetScale(scale); });
+    if (FJigsaw->PieceScale != 100) FWindows->OverlayForm->SetPicture(ToQImage(FJigsaw->Picture));
+    RefreshPanels();
+    FBoardHidden = false;
+    PaintBox1->update();
 }
 
 void TMainForm::ShowFinish() {
     if (FProgress) FProgress->Remove();
     FJigsaw->PlaySoundEffect(TSound::Finish);
-    FWindows->CongratsDlg->JigStatus->setText(QString::fromStdString(FJigsaw->CongratsText()));
-    FWindows->CongratsDlg->exec();
+    TCongratsDlg& congrats = FWindows->CongratsDlg.Get();
+    congrats.JigStatus->setText(QString::fromStdString(FJigsaw->CongratsText()));
+    congrats.exec();
     FWindows->ZoomForm->exec();
 }
 
@@ -744,7 +770,7 @@ void TMainForm::PaintBox1Resize() {
 }
 
 bool TMainForm::PaintBox1Paint() {
-    if (!FJigsaw || !FJigsaw->Ready) return false;
+    if (!FJigsaw || !FJigsaw->Ready || FBoardHidden) return false;
     FJigsaw->PaintBoard(Outlines->isChecked());
     return !FJigsaw->BoardImage.Empty();
 }
@@ -822,7 +848,7 @@ void TMainForm::DisarrangeClick() {
 
 void TMainForm::PieceSizeClick() {
     if (!FJigsaw->Playing()) return;
-    TPieceSizeDlg& dlg = *FWindows->PieceSizeDlg;
+    TPieceSizeDlg& dlg = FWindows->PieceSizeDlg.Get();
     const int result = dlg.exec();
     QCoreApplication::processEvents();
     if (result != QDialog::Accepted) return;
@@ -915,7 +941,7 @@ void TMainForm::BackgroundColorClick() {
 }
 
 void TMainForm::RightMouseButtonClick() {
-    TMouseDlg& dlg = *FWindows->MouseDlg;
+    TMouseDlg& dlg = FWindows->MouseDlg.Get();
     dlg.SetItemIndex(FAlternativeMouse ? 1 : 0);
     if (dlg.exec() == QDialog::Accepted) {
         FAlternativeMouse = dlg.ItemIndex() == 1;
@@ -959,10 +985,10 @@ void TMainForm::SolveClick() {
 
 void TMainForm::HelpQuickItemClick() { FWindows->QuickHelpDlg->exec(); }
 
-void TMainForm::HelpOrderItemClick() { FWindows->OrderDlg->exec(); }
+void TMainForm::HelpOrderItemClick() { FWindows->OrderDlg.Get().exec(); }
 
 void TMainForm::HelpAboutJigItemClick() {
-    TAboutJigDlg& dlg = *FWindows->AboutJigDlg;
+    TAboutJigDlg& dlg = FWindows->AboutJigDlg.Get();
     const std::optional<TDateTimeParts> d = DecodeCreationDate(FJigsaw->CreationDate);
     const QString date =
         d ? QLocale::system().toString(QDate(d->Year, d->Month, d->Day), QLocale::ShortFormat) : QString();
@@ -972,7 +998,7 @@ void TMainForm::HelpAboutJigItemClick() {
     dlg.exec();
 }
 
-void TMainForm::HelpAboutItemClick() { FWindows->AboutBox->exec(); }
+void TMainForm::HelpAboutItemClick() { FWindows->AboutBox.Get().exec(); }
 
 void TMainForm::PopupPieceOpening() {
     const TPiecePopupState s = FJigsaw->PiecePopupOpening();

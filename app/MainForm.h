@@ -24,6 +24,7 @@ class TSdlAudio;
 class TSoundStore;
 class TJigsaw;
 class TProgressKeeper;
+class TStartSequence;
 class TQtShell;
 struct TWindows;
 struct TMenuItem;
@@ -39,6 +40,9 @@ public:
 
     // The other eleven windows, created after this one (see TProgram).
     void SetWindows(TWindows* windows);
+    // The start, begun before the windows (its reading of the gift with
+    // them); without one, the first show begins it for the gift path.
+    void SetStart(std::unique_ptr<TStartSequence> start);
 
     TJigsaw& Jigsaw() const { return *FJigsaw; }
     TQtShell& Shell() const { return *FShell; }
@@ -49,6 +53,8 @@ public:
     QColor Color() const { return FColor; }
     // The message of the error that ended the start (a damaged gift), empty otherwise.
     const QString& FatalError() const { return FFatalError; }
+    // The start ended because the program carries no gift (the player on its own).
+    bool NoGift() const { return FNoGift; }
 
     // --- controls --------------------------------------------------------------
     QFrame* SpeedBar = nullptr;
@@ -131,6 +137,9 @@ public:
 
     // --- start and close ----------------------------------------------------------
     void FormShow();
+    // After the board's first paint, while the first tick is awaited: the
+    // puzzle is built, so that the tick only begins play.
+    void BuildWhileWaiting();
     void Timer1Timer();
     void ShowClosingMessage();
     void ShowWelcome();
@@ -194,6 +203,10 @@ private:
     void AddItems(QMenu* menu, std::span<const TMenuItem> items);
     void AddPieceItems(std::span<const TPieceItem> items);
     void LoadGift();
+    // The first tick's part: play begins on the built puzzle, then the welcome.
+    void BeginPlay();
+    // The solved count and the time in their panels (each shown when on).
+    void RefreshPanels();
     void WireSplash();
     void SetBanner(const std::string& version);
     void StartMusic();
@@ -217,6 +230,11 @@ private:
     std::unique_ptr<TSdlAudio> FAudio;
     std::unique_ptr<TSoundStore> FSounds;
     std::unique_ptr<TJigsaw> FJigsaw;
+    std::unique_ptr<TStartSequence> FStart;
+    QString FBuildError;  // the build's failure, shown at the first tick
+    // While saved progress waits for its answer, the fresh scatter is not shown.
+    bool FBoardHidden = false;
+    std::string FTimeSeparator;                  // the user's, read once
     std::unique_ptr<TProgressKeeper> FProgress;  // none until the welcome has been answered
     QElapsedTimer FProgressClock;
     TWindows* FWindows = nullptr;
@@ -228,6 +246,7 @@ private:
     std::string FMusicFile;
     QColor FColor;
     QString FFatalError;
+    bool FNoGift = false;
 };
 
 }  // namespace pzm

@@ -2,13 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+
+#include "app/Trace.h"
 
 namespace pzm {
 
 void StartMark(const char* what) {
-    static const bool on = std::getenv("PZM_START_TRACE") != nullptr;
-    if (!on) return;
+    if (!TraceOn(TTraceKind::Start)) return;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     std::fprintf(stderr, "start-trace %lld %s\n",
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()), what);

@@ -7,17 +7,18 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "app/Program.h"
+#include "app/ProgramHelp.h"
 #include "app/StartTrace.h"
 #include "gift/GiftFile.h"
 #include "platform/SignalFreeThread.h"
-#include "play/DecodeAhead.h"
-#include "play/Jigsaw.h"
+#include "play/StartSequence.h"
 
 int main(int argc, char** argv) {
+    if (const auto status = pzm::AnswerInfoSwitch(argc, argv, pzm::OwnExecutablePath())) return *status;
     pzm::StartMark("main");
-    // The picture decodes while Qt starts, the windows are made and the first
-    // tick is awaited; the build takes it over.
-    auto ahead = std::make_unique<pzm::TDecodeAhead>(pzm::OwnExecutablePath());
+    // The gift is read and its picture decoded while Qt starts and the
+    // windows are made; the start's steps take them over.
+    auto start = std::make_unique<pzm::TStartSequence>(pzm::OwnExecutablePath());
     // The font configuration (some ten milliseconds of reading and parsing)
     // is loaded beside Qt's start; the first window that measures a text
     // finds it ready.
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
     pzm::StartMark("application");
     pzm::TProgram program;
     pzm::StartMark("windows");
-    program.MainForm().Jigsaw().SetDecodeAhead(std::move(ahead));
-    if (!program.Start()) return 1;
+    program.MainForm().SetStart(std::move(start));
+    // The player on its own has said what it is: that is no failure.
+    if (!program.Start()) return program.MainForm().NoGift() ? 0 : 1;
     return app.exec();
 }

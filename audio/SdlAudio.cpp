@@ -5,6 +5,7 @@
 
 #include "audio/SdlLibrary.h"
 #include "platform/Errors.h"
+#include "platform/LauncherHandOver.h"
 #include "platform/SignalFreeThread.h"
 
 namespace pzm {
@@ -24,7 +25,9 @@ constexpr std::chrono::milliseconds kShortestPlay{500};
 TSdlAudio* gAudio = nullptr;
 
 std::string& DefaultSoundFonts() {
-    static std::string paths = TSdlAudio::kSoundFont;
+    // A portable player's soundfont comes with its runtime.
+    static std::string paths = LauncherRuntime().empty() ? std::string(TSdlAudio::kSoundFont)
+                                                         : LauncherRuntime() + "/share/sounds/sf2/TimGM6mb.sf2";
     return paths;
 }
 
@@ -55,8 +58,9 @@ TDevice OpenDevice(const std::string& soundFonts) {
     return {true, sdl->Mix_HasMusicDecoder("MIDI") == SDL_TRUE};
 }
 
-void CloseDevice() {
-    Sdl().Mix_CloseAudio();
+// mixerOpen: false for a device resting with its mixer closed.
+void CloseDevice(bool mixerOpen = true) {
+    if (mixerOpen) Sdl().Mix_CloseAudio();
     Sdl().Mix_Quit();
     Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -201,9 +205,41 @@ TSdlAudio::~TSdlAudio() {
         for (int n = 1; n <= kMaxWaves; ++n) FreeWave(n);
         for (auto& w : FPrepared)
             if (w.second) Sdl().Mix_FreeChunk(w.second);
-        CloseDevice();
+        CloseDevice(!FResting);
     }
     gAudio = nullptr;
+}
+
+bool TSdlAudio::OpenMixer() {
+    if (Sdl().Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) != 0) return false;
+    Sdl().Mix_AllocateChannels(1);
+    return true;
+}
+
+void TSdlAudio::RestWhenSilent(std::chrono::milliseconds silence) {
+    Settle();
+    if (!Mixing()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (Sdl().Mix_Playing(-1) != 0 || Sdl().Mix_PlayingMusic() != 0) {
+        FLastSound = now;
+        return;
+    }
+    if (now - FLastSound < silence) return;
+    // The song's synthesizer was made for the closed mixer: it is loaded again when asked.
+    FreeSong();
+    Sdl().Mix_CloseAudio();
+    FResting = true;
+}
+
+void TSdlAudio::Wake() {
+    if (!FResting) return;
+    FResting = false;
+    // A device that cannot be opened again leaves the output silent.
+    if (!OpenMixer()) {
+        FOpen = false;
+        Sdl().Mix_Quit();
+        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 bool TSdlAudio::DeviceOpen() const {
@@ -235,18 +271,21 @@ bool TSdlAudio::LoadWave(int n, std::span<const std::uint8_t> wave) {
 void TSdlAudio::FreeWave(int n) {
     std::erase_if(FPending, [n](const auto& p) { return p.first == n; });
     if (n < 1 || n > kMaxWaves || !FWaves[n - 1]) return;
-    if (Sdl().Mix_GetChunk(kEffectsChannel) == FWaves[n - 1]) Sdl().Mix_HaltChannel(kEffectsChannel);
+    if (Mixing() && Sdl().Mix_GetChunk(kEffectsChannel) == FWaves[n - 1]) Sdl().Mix_HaltChannel(kEffectsChannel);
     Sdl().Mix_FreeChunk(FWaves[n - 1]);
     FWaves[n - 1] = nullptr;
 }
 
 void TSdlAudio::PlayWave(int n) {
     Settle();
-    if (FOpen && n >= 1 && n <= kMaxWaves && FWaves[n - 1]) Sdl().Mix_PlayChannel(kEffectsChannel, FWaves[n - 1], 0);
+    if (!FOpen || n < 1 || n > kMaxWaves || !FWaves[n - 1]) return;
+    Wake();
+    FLastSound = std::chrono::steady_clock::now();
+    if (FOpen) Sdl().Mix_PlayChannel(kEffectsChannel, FWaves[n - 1], 0);
 }
 
 void TSdlAudio::StopWaves() {
-    if (FSettled && FOpen) Sdl().Mix_HaltChannel(kEffectsChannel);
+    if (Mixing()) Sdl().Mix_HaltChannel(kEffectsChannel);
 }
 
 bool TSdlAudio::MusicAvailable() const {
@@ -257,6 +296,8 @@ bool TSdlAudio::MusicAvailable() const {
 void TSdlAudio::PlayMusic(const std::string& path) {
     StopMusic();
     Settle();
+    Wake();
+    FLastSound = std::chrono::steady_clock::now();
     if (!FOpen) throw EError("The audio device is not open");
     // The same song again (its repeat) plays from the loaded copy, so that a
     // repeat does not load the soundfont again.
@@ -281,7 +322,8 @@ void TSdlAudio::StopMusic() {
     FSongPlaying = false;
     // The finished hook also runs inside the halt, on this thread, where it is
     // ignored.
-    if (FSettled && FOpen) Sdl().Mix_HaltMusic();
+    FLastSound = std::chrono::steady_clock::now();
+    if (Mixing()) Sdl().Mix_HaltMusic();
 }
 
 void TSdlAudio::FreeSong() {

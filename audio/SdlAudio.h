@@ -1,7 +1,9 @@
 #pragma once
 // The player's audio output: SDL2_mixer for the waves and for the song, MIDI
 // through FluidSynth and a General MIDI soundfont. Opened once for the run,
-// if wanted on a thread of its own while the program starts.
+// if wanted on a thread of its own while the program starts. After a while
+// of silence the device may rest (closed, so that the mixer's thread no
+// longer wakes the program every buffer); the next sound opens it again.
 
 #include <atomic>
 #include <chrono>
@@ -64,6 +66,9 @@ public:
     bool MusicAvailable() const override;
     void PlayMusic(const std::string& path) override;
     void StopMusic() override;
+    // Lets the device rest when nothing has played for the given time.
+    static constexpr std::chrono::milliseconds kRestAfter{5000};
+    void RestWhenSilent(std::chrono::milliseconds silence = kRestAfter);
 
 private:
     struct TOpening;
@@ -78,6 +83,11 @@ private:
     // mixer, and loads the waves given until then.
     void Settle();
     static void MusicFinishedHook();
+    // Opens the mixer on the device; false (a silent output) when it fails.
+    bool OpenMixer();
+    // Opens a resting device again before a sound plays.
+    void Wake();
+    bool Mixing() const { return FSettled && FOpen && !FResting; }
     void MusicFinished();
     void FreeSong();
 
@@ -91,6 +101,9 @@ private:
     std::vector<std::pair<int, std::span<const std::uint8_t>>> FPending;
     bool FOpen = false;
     bool FMidi = false;
+    bool FResting = false;  // the mixer closed while nothing plays
+    // The last time a sound was asked for or found playing.
+    std::chrono::steady_clock::time_point FLastSound = std::chrono::steady_clock::now();
     std::thread::id FUiThread;
     Mix_Chunk* FWaves[kMaxWaves] = {};
     // Waves converted in the background, by their bytes, not yet loaded.

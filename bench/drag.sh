@@ -9,7 +9,7 @@
 # INTERVAL ms (xdotool, one process), back and forth. The player's CPU time
 # (every thread, /proc/PID/task/*/schedstat) over the moves, minus its idle
 # rate measured just before over the same wall time, is divided by the motion
-# events it handled (PZM_MOTION_TRACE, which also gives the thread CPU time
+# events it handled (PZM_TRACE=motion, which also gives the thread CPU time
 # spent in the board's move handler, paint included, and its largest). The X
 # server's CPU per event is shown beside it. Each case is run at every piece
 # SCALE given (default 100, the gift's own size, where a 500-piece group
@@ -17,12 +17,17 @@
 # With PERF_DIR set, perf records the player's call graphs over the press, the
 # moves and the drop into PERF_DIR/perf-SCALE-GROUP-{press,move,drop}.data
 # (and adds its own cost to the figures).
+# WINDOW=WxH sets the main window's client size (default 1270x990, nearly a
+# 1280 x 1024 screen; 3840x2141 is a maximised window on a 4K screen); the
+# screen is made large enough for it.
 #   bench/drag.sh [BUILD_DIR] [MOVES] [SCALE...]    (INTERVAL=10 by default; STRIDE=1 by
 # default multiplies the moves' steps, so that STRIDE=3 takes a lift 450 x 300
 # pixels from where it was pressed, past the margin of a large lift's window;
 # with SNAP_DIR set, the window is saved there as held-SCALE-GROUP.png after
 # the moves, the group still held: two builds must give the same pictures)
-set -euo pipefail
+set -eEuo pipefail
+# A failing command says where, instead of ending the run without a word.
+trap 'rc=$?; echo "drag: line $LINENO: \"$BASH_COMMAND\" failed with status $rc" >&2' ERR
 cd "$(dirname "$0")/.."
 build=${1:-build}
 moves=${2:-300}
@@ -31,6 +36,9 @@ scales=("$@")
 [ ${#scales[@]} -gt 0 ] || scales=(100 25)
 interval=${INTERVAL:-10}
 stride=${STRIDE:-1}
+window=${WINDOW:-1270x990}
+[[ "$window" =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "drag: WINDOW must be WxH, not '$window'" >&2; exit 2; }
+window_w=${BASH_REMATCH[1]} window_h=${BASH_REMATCH[2]}
 groups=(1 500 2000)
 player=$build/app/pazzelmoor-gift
 giftpack=$build/tools/giftpack/giftpack
@@ -49,18 +57,17 @@ cleanup() {
   rm -rf "$work"
 }
 gift_test "drag" "$work"
-x11_start 1280x1024x24
+# Room for the window's frame round the client area.
+x11_start "$((window_w + 64 > 1280 ? window_w + 64 : 1280))x$((window_h + 64 > 1024 ? window_h + 64 : 1024))x24"
 trap cleanup EXIT
-export SDL_AUDIODRIVER=dummy PZM_MOTION_TRACE=1
+export SDL_AUDIODRIVER=dummy PZM_TRACE=motion
 gift_make "$player" "$giftpack" 4000x3000 2000 7 --title "Large"
 
 # CPU nanoseconds a process has used, all its threads.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+# awk's numbers are doubles, exact to 2^53 ns; its %d stops at 2^31 - 1 in mawk.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 now_ns() { date +%s%N; }
 
-# The main window's client size: nearly the whole screen, frame included,
-# as a player of 2000 pieces would have it.
-window_w=1270 window_h=990
 # Starts the gift (output in out-TAG.txt and err-TAG.txt), sets pid and main,
 # sizes the window, closes the welcome and answers Yes to continue.
 start_saved() {
@@ -133,6 +140,8 @@ run() {
   local status=0
   "$drag_game" "$work/gift" "$bw" "$bh" "$group" "$scale" >"$work/game.txt" || status=$?
   [ "$status" -eq 0 ] || fail "drag_game ended with status $status (scale $scale, group $group)"
+  grep -q '^grab ' "$work/game.txt" && grep -q '^lift ' "$work/game.txt" ||
+    fail "drag_game gave no grab point (scale $scale, group $group): $(cat "$work/game.txt")"
   read -r _ gx gy < <(awk '$1 == "grab"' "$work/game.txt")
   read -r _ lw lh < <(awk '$1 == "lift"' "$work/game.txt")
   start_saved "$scale-$group"

@@ -4,8 +4,10 @@
 # takes the first click), for the sample gift, a 4000 x 3000 picture at 80,
 # 2000 and 8000 pieces and a 4160 x 4032 picture at 16 380 pieces. Beside
 # them, in the same run: the first paint of a bare Qt window of the player's
-# size, the decode of the same JPEG alone (giftpack picture, a whole process)
-# and the decode plus the build headless (giftpack cut). Each time is the
+# size, the decode of the same JPEG alone (inside giftpack picture) and the
+# decode plus the build headless (giftpack cut), and the floor of a start:
+# the bare window's first paint + the decode + the first tick's 100 ms, with
+# the player's start over it. Each time is the
 # median of RUNS runs (default 5) in milliseconds; peak memory is the largest
 # resident size (VmHWM) when the board became playable. The window is looked
 # for every few milliseconds from outside, which adds that much. The board's
@@ -84,7 +86,7 @@ end_gift() {
 playable() {
   local t0 t1 pid peak main_cpu all_cpu painted _
   t0=$(now_ms)
-  PZM_START_TRACE=1 "$1" >/dev/null 2>"$work/trace.txt" &
+  PZM_TRACE=start "$1" >/dev/null 2>"$work/trace.txt" &
   pid=$!
   for _ in $(seq 60000); do
     [ -n "$(x11_windows "Pazzelmoor Gift" modal)" ] && break
@@ -104,6 +106,12 @@ playable() {
   # bare window's; seen: when it was found from outside.
   painted=$(awk '$3 == "welcome" && $4 == "painted" { print $2; exit }' "$work/run-marks")
   echo "${painted:-$((t1 - t0))} $((t1 - t0)) $peak $main_cpu $all_cpu"
+}
+
+# The decode of a gift's picture inside giftpack picture, without its start and the BMP.
+decode_ms() {
+  "$giftpack" picture --timings "$1" -o "$work/picture.bmp" 2>&1 >/dev/null |
+    awk '/decode/ { printf "%.1f", $(NF - 1) }'
 }
 
 # The load, decode and build of a gift inside giftpack cut, without its start and its report.
@@ -132,11 +140,12 @@ declare -A peer_mib=([sample]=127 [80]=315 [2000]=332 [16380]=520)
 bare_start=$(median_of bare_ms)
 bare_peak=$(peak_of "$bare")
 printf 'bare Qt window: first paint %s ms, peak %s MiB\n\n' "$bare_start" "$bare_peak"
-printf '%-7s %9s %9s %9s %9s %8s %10s %10s %11s\n' case decode build playable seen 'ratio' 'peak' 'peak cut' \
-  'vs other'
+printf '%-7s %9s %9s %9s %9s %9s %6s %8s %10s %10s %11s\n' case decode build floor playable seen 'floor' 'ratio' \
+  'peak' 'peak cut' 'vs other'
 for c in "${cases[@]}"; do
   gift=$(gift_of "$c")
-  decode=$(median_of elapsed_ms "$giftpack" picture "$gift" -o "$work/picture.bmp")
+  decode=$(median_of decode_ms "$gift")
+  floor=$(awk -v b="$bare_start" -v d="$decode" 'BEGIN { printf "%d", b + d + 100 + 0.5 }')
   cut=$(median_of build_ms "$gift")
   cut_peak=$(peak_of "$giftpack" cut "$gift")
   times=() seens=() peaks=() mains=() alls=()
@@ -154,16 +163,17 @@ for c in "${cases[@]}"; do
   peak=$(printf '%s\n' "${peaks[@]}" | median)
   main_cpu=$(printf '%s\n' "${mains[@]}" | median)
   all_cpu=$(printf '%s\n' "${alls[@]}" | median)
-  # (a): start to playable over the floor, the bare window's start plus the
-  # headless decode and build.
+  # Over the floor: the bare window's first paint, the decode and the first tick's wait.
+  over=$(awk -v s="$start" -v f="$floor" 'BEGIN { printf "%.2f", s / f }')
+  # Over the bare window's start plus the headless decode and build.
   ratio=$(awk -v s="$start" -v b="$bare_start" -v c="$cut" 'BEGIN { printf "%.2f", s / (b + c) }')
   vs=-
   if [ -n "${peer_ms[$c]:-}" ]; then
     vs=$(awk -v s="$start" -v p="${peer_ms[$c]}" -v m="$peak" -v q="${peer_mib[$c]}" \
       'BEGIN { printf "%.2f/%.2f", s / p, m / q }')
   fi
-  printf '%-7s %6s ms %6s ms %6s ms %6s ms %8s %6s MiB %6s MiB %11s   (playable: %s)\n' "$c" "$decode" "$cut" \
-    "$start" "$seen" "$ratio" "$peak" "$cut_peak" "$vs" "${times[*]}"
+  printf '%-7s %6s ms %6s ms %6s ms %6s ms %6s ms %6s %8s %6s MiB %6s MiB %11s   (playable: %s)\n' "$c" "$decode" \
+    "$cut" "$floor" "$start" "$seen" "$over" "$ratio" "$peak" "$cut_peak" "$vs" "${times[*]}"
   printf '        cpu until seen: main thread %s ms (off a core %s ms), whole process %s ms\n' "$main_cpu" \
     "$((seen - main_cpu))" "$all_cpu"
   # The median of each start mark over the runs, in the order they came.
@@ -184,10 +194,11 @@ playable: the welcome window's first paint, by the player's own mark (the bare w
 same way); seen: when the benchmark found it on screen from outside (polling with xdotool and xprop).
 cpu: time on a core until the welcome window was seen; the main thread's time off a core is
 start-up spent waiting (the first tick's 100 ms among it).
-marks: the player's own start marks (PZM_START_TRACE), median ms from the start of the process.
-decode: giftpack picture (a whole process: the decode and a BMP written); build: the load, decode
-and build inside giftpack cut (--timings); ratio: playable / (bare window + build), at most 1.3
-wanted; peak: the player's resident peak when the welcome was seen; peak cut: giftpack cut's; vs other: start and peak over the other
+marks: the player's own start marks (PZM_TRACE=start), median ms from the start of the process.
+decode: the decode inside giftpack picture (--timings); build: the load, decode and build inside
+giftpack cut (--timings); floor: bare window + decode + the first tick's 100 ms, the least a start
+can take; floor (column): playable / floor, at most 1.1 wanted for the sample; ratio: playable /
+(bare window + build), at most 1.3 wanted; peak: the player's resident peak when the welcome was seen; peak cut: giftpack cut's; vs other: start and peak over the other
 player's figures in the issue (wanted: start at most 0.4 for the sample, 0.25 at 2000, 0.06 at
 16 380; peak at most 0.6).
 NOTE

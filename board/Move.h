@@ -9,6 +9,7 @@
 
 #include "board/Band.h"
 #include "board/Dirty.h"
+#include "board/LiftBuffer.h"
 #include "pieces/Pieces.h"
 #include "platform/Clock.h"
 #include "platform/Geometry.h"
@@ -60,6 +61,22 @@ struct TLargestGroup {
     std::int32_t Stamp = 0;
 };
 
+// TMove's methods, by file (tools/check-file-maps keeps this true):
+//   board/Render.cpp         the board buffer, its redraws and paint, the lift image and its frames,
+//                            placing and re-scaling: TMove, StartPlay, ResizeBoard, RedrawRegion,
+//                            InvalidateBoardRect, PaintBoard, MakeLiftImage, DrawLift, ShowLiftAt,
+//                            RescalePositions, KeepOnBoard, PlaceRelative, PlacePiece
+//   board/HitTest.cpp        picking and the drawing order: PieceAt, MaskHit, NeighbourToward, SelectInBand,
+//                            BringToFront, SortDrawList, PutBack
+//   board/Drag.cpp           lifting, dragging, dropping, joining, and turning a group (a turn lifts and
+//                            drops it like a drag): PickAt, LiftGroup, LiftSingle, CollectGroup, DragTo,
+//                            SlideTo, Drop, NeighbourSlots, CheckJoins, Join, LargestGroup, UpdateLeaderRefs,
+//                            RotateGroup
+//   board/Arrange.cpp        arrangement: Scatter, Disarrange, ArrangeAtEdge, ArrangeInGrid, FinishArrangement
+//   board/PieceCommands.cpp  the piece pop-up's commands: PiecePopupOpening, UnlockPiece, SendPieceToBack,
+//                            CompactStamps
+//   board/Mouse.cpp          the mouse and the keys: BoardMouseDown, BoardMouseMove, BoardMouseUp, MouseDown,
+//                            MouseMove, MouseUp, KeyChange, UpdateMouseKeys, EndSelection
 class TMove : public TPieces {
 public:
     TMove(TShell& shell, THRTimer& timer);
@@ -74,19 +91,11 @@ public:
     TColorBitmap LiftImage;                // lifted pieces and shadow on black
     TMonoBitmap LiftMask;                  // black where the lift image covers the board
     int ShadowDepth = 2;                   // pixels, 2..10
-    // The lift's pixels (from LiftRect's top-left) that LiftImage and LiftMask
-    // can hold: all of a small lift; of a large one the part the board shows
-    // and LiftWindowMargin around it, the window moving as frames need. They
-    // are a ring buffer of the window's size, holding the lift's pixel (x, y)
-    // at LiftPixelAt(x, y), so that the window moves without a copy; the
-    // window as it was made (from LiftRingOrigin) lies in the buffer unsplit.
-    TRect LiftWindow;
+    // Which of the lift's pixels LiftImage and LiftMask hold, and where: all
+    // of a small lift; of a large one the part the board shows and
+    // LiftWindowMargin around it, a ring buffer that frames move.
+    TLiftBuffer LiftBuffer;
     int LiftWindowMargin = 256;
-    TRect LiftDrawn;           // the part of LiftWindow drawn so far, in the same pixels
-    TPoint LiftRingOrigin;     // the lift pixel at the buffer's top-left
-    TRect LiftWritten;         // bounds the buffer pixels drawn since it was made black and clear
-    int LiftShadow = 0;        // the shadow depth the lift was made with, 0 without
-    bool LiftOutlines = true;  // the outline setting the lift was made with
     TDirty Dirty;
     TBand Band;
     TPoint GrabOffset;  // mouse minus LiftRect's top-left at the first drag move
@@ -95,9 +104,6 @@ public:
     int SolvedCount = 0;  // pieces with Joined set
     bool SolveCheckPending = false;
     bool AutoSolveRunning = false;
-    // Draws the lift and redrawn regions piece by piece in list order, as the
-    // faster passes must match (for tests and benchmarks).
-    bool PlainDrawing = false;
 
     TMouseState MouseState = TMouseState::Idle;
     TPoint ClickPoint;
@@ -120,14 +126,11 @@ public:
     void PaintBoard(bool outlinesChecked);
     void MakeLiftImage();
     // Draws what need (lift pixels) holds of the lift image and its mask that
-    // is not drawn yet, moving LiftWindow to hold it; a lift is drawn as far
-    // as the board shows it.
+    // is not drawn yet, moving the lift buffer's window to hold it; a lift is
+    // drawn as far as the board shows it.
     void DrawLift(const TRect& need);
-    // Where LiftImage and LiftMask hold the lift's pixel (x, y) of LiftDrawn.
-    TPoint LiftPixelAt(int x, int y) const {
-        return {RingIndex(x - LiftRingOrigin.x, LiftImage.Width()),
-                RingIndex(y - LiftRingOrigin.y, LiftImage.Height())};
-    }
+    // Where LiftImage and LiftMask hold the lift's pixel (x, y) of its drawn part.
+    TPoint LiftPixelAt(int x, int y) const { return LiftBuffer.PixelAt(x, y); }
     void ShowLiftAt(int x, int y);
     void RescalePositions();
     bool KeepOnBoard(TRect& r, const TRect& bounds) const;

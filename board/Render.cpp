@@ -56,14 +56,14 @@ inline bool AllDecided(const std::uint8_t* done) {
 // mask) or as it was, and each sets it outright: the topmost piece that sets
 // a pixel decides it, a pixel once decided is not looked at again, and the
 // pieces below a wholly decided area are not visited. The background and
-// every colour set have no top byte, which the passes would clear.
+// every colour set are opaque, as the passes would leave them.
 void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, bool withLifted, bool outlines,
                          const TRect& area, TColorBitmap& out, TPoint at, std::vector<std::uint8_t>& decided,
                          std::vector<int>& rowLeft) {
     std::array<TColor32, 256> palette{};
     std::copy_n(m.ImageSheet.Palette.begin(), std::min<std::size_t>(m.ImageSheet.Palette.size(), palette.size()),
                 palette.begin());
-    for (TColor32& c : palette) c &= kWhite32;
+    for (TColor32& c : palette) c = Opaque32(c);
     const int width = area.Width();
     const int sheetWidth = std::min({m.ImageSheet.Width(), m.MaskSheet.Width(), m.OutlineSheet.Width()});
     const int sheetHeight = std::min({m.ImageSheet.Height(), m.MaskSheet.Height(), m.OutlineSheet.Height()});
@@ -208,22 +208,12 @@ TRect PlaceWindow(const TRect& need, int w, int h, const TRect& whole) {
                            std::clamp(y, whole.top, std::max(whole.top, whole.bottom - h)), w, h);
 }
 
-// The lift's buffer made anew for window: black and clear, nothing drawn, the
-// window unsplit in it.
-void StartLiftBuffer(TMove& m, const TRect& window) {
-    m.LiftWindow = window;
-    m.LiftImage.SetSize(window.Width(), window.Height());
-    m.LiftMask.SetSize(window.Width(), window.Height());
-    m.LiftRingOrigin = window.TopLeft();
-    m.LiftDrawn = {};
-    m.LiftWritten = {};
-}
-
 // The drawn part of the lift on the board at LiftRect, into the frame's
 // rectangles (the window's other pixels hold other parts of the lift, or none).
 void AddLiftFrame(TMove& m, bool replace) {
-    const TRect r = m.LiftDrawn.Offset(m.LiftRect.left, m.LiftRect.top);
-    const TRect source = m.LiftDrawn.Offset(-m.LiftRingOrigin.x, -m.LiftRingOrigin.y);
+    const TRect& drawn = m.LiftBuffer.Drawn();
+    const TRect r = drawn.Offset(m.LiftRect.left, m.LiftRect.top);
+    const TRect source = m.LiftBuffer.BufferRect(drawn);
     if (replace)
         m.Dirty.Replace(r, m.LiftImage, m.LiftMask, source);
     else
@@ -231,8 +221,8 @@ void AddLiftFrame(TMove& m, bool replace) {
 }
 
 // Whether the front-to-back passes give what the plain ones would: the board
-// colour (the background they assume) has no top byte.
-bool FrontToBackFits(const TMove& m) { return (m.BoardColor & ~kWhite32) == 0 && !m.PlainDrawing; }
+// colour (the background they assume) is opaque.
+bool FrontToBackFits(const TMove& m) { return (m.BoardColor & kOpaque32) == kOpaque32; }
 
 // The background, then every piece of the list in its order, over the whole
 // board. A large board goes in bands of rows on worker threads: each band
@@ -339,32 +329,15 @@ void TMove::MakeLiftImage() {
     }
     LiftOrigin = LiftRect.TopLeft();
     const TRect whole = LiftBounds(*this);
-    StartLiftBuffer(
-        *this, PlainDrawing
-                   ? whole
-                   : PlaceWindow(LiftShownPart(*this).Intersect(whole),
+    LiftBuffer.Start(PlaceWindow(LiftShownPart(*this).Intersect(whole),
                                  std::min(whole.Width(), std::max(BoardWidth, 0) + 2 * LiftWindowMargin),
-                                 std::min(whole.Height(), std::max(BoardHeight, 0) + 2 * LiftWindowMargin), whole));
+                                 std::min(whole.Height(), std::max(BoardHeight, 0) + 2 * LiftWindowMargin), whole),
+                     LiftImage, LiftMask);
+    LiftBuffer.SetLook(ShowShadows ? ShadowDepth : 0, ShowOutlines);
     // A piece still flagged from an earlier lift would not be drawn.
     SetLifted(LiftedPieces, false);
-    LiftShadow = ShowShadows ? ShadowDepth : 0;
-    LiftOutlines = ShowOutlines;
-    if (PlainDrawing) {
-        MoveListBy(LiftedPieces, -LiftOrigin.x, -LiftOrigin.y);
-        DrawPieceList(LiftedPieces, LiftImage);
-        AndPieceMasks(LiftedPieces, LiftMask);
-        if (ShowShadows) {
-            // Solid black, offset down and right, under the pieces.
-            MoveListBy(LiftedPieces, ShadowDepth, ShadowDepth);
-            AndPieceMasks(LiftedPieces, LiftMask);
-            MoveListBy(LiftedPieces, -ShadowDepth, -ShadowDepth);
-        }
-        MoveListBy(LiftedPieces, LiftOrigin.x, LiftOrigin.y);
-        LiftDrawn = LiftImage.Bounds();
-    } else {
-        // Drawn as the board shows it, the rest when frames reveal it.
-        DrawLift(LiftShownPart(*this));
-    }
+    // Drawn as the board shows it, the rest when frames reveal it.
+    DrawLift(LiftShownPart(*this));
     SetLifted(LiftedPieces, true);
     RedrawRegion(LiftRect);
     InvalidateBoardRect(LiftRect);
@@ -376,55 +349,36 @@ void TMove::MakeLiftImage() {
 
 void TMove::DrawLift(const TRect& need) {
     const TRect want = need.Intersect(LiftBounds(*this));
-    if (want.IsEmpty() || LiftDrawn.Intersect(want) == want) return;
-    if (LiftWindow.Intersect(want) != want) {
-        // The window moves round want, keeping what it holds of the drawn part
-        // where it is: the window's pixels are a ring buffer. A window that
-        // grows to hold want (after the board grew) starts anew at its size.
-        const TRect next = PlaceWindow(want, std::max(LiftWindow.Width(), want.Width()),
-                                       std::max(LiftWindow.Height(), want.Height()), LiftBounds(*this));
-        if (next.Width() != LiftWindow.Width() || next.Height() != LiftWindow.Height()) {
-            StartLiftBuffer(*this, next);
-        } else {
-            LiftDrawn = LiftDrawn.Intersect(next);
-            LiftWindow = next;
-        }
+    if (want.IsEmpty() || LiftBuffer.Holds(want)) return;
+    const TRect& window = LiftBuffer.Window();
+    if (window.Intersect(want) != want) {
+        // The window moves round want; one that grows to hold want (after the
+        // board grew) starts anew at its size.
+        LiftBuffer.MoveWindow(PlaceWindow(want, std::max(window.Width(), want.Width()),
+                                          std::max(window.Height(), want.Height()), LiftBounds(*this)),
+                              LiftImage, LiftMask);
     }
     // The drawn part stays one rectangle: the bands that grow it to hold want,
     // a step further on each side it grows, so that a drag pays for its list
     // of pieces only every few frames.
+    const TRect& drawn = LiftBuffer.Drawn();
     TRect grown = want;
-    if (!LiftDrawn.IsEmpty()) {
-        grown = LiftDrawn.Union(want);
-        if (grown.left < LiftDrawn.left) grown.left -= kLiftGrowStep;
-        if (grown.top < LiftDrawn.top) grown.top -= kLiftGrowStep;
-        if (grown.right > LiftDrawn.right) grown.right += kLiftGrowStep;
-        if (grown.bottom > LiftDrawn.bottom) grown.bottom += kLiftGrowStep;
-        grown = grown.Intersect(LiftWindow);
+    if (!drawn.IsEmpty()) {
+        grown = drawn.Union(want);
+        if (grown.left < drawn.left) grown.left -= kLiftGrowStep;
+        if (grown.top < drawn.top) grown.top -= kLiftGrowStep;
+        if (grown.right > drawn.right) grown.right += kLiftGrowStep;
+        if (grown.bottom > drawn.bottom) grown.bottom += kLiftGrowStep;
+        grown = grown.Intersect(LiftBuffer.Window());
     }
-    std::array<TRect, 4> parts{};
-    const int count = OutsideParts(grown, LiftDrawn, parts);
     // The same pixels on the lift's black as drawing the lifted pieces whole,
-    // front to back in bands; their mask and shadow the same. Each part goes
-    // where the ring buffer holds it, on black and a clear mask: as the buffer
-    // was made, or filled again where an earlier part was drawn.
-    for (int i = 0; i < count; ++i) {
-        std::array<TRingPart, 4> ring{};
-        const int pieces = RingParts(parts[i].Offset(-LiftRingOrigin.x, -LiftRingOrigin.y), LiftImage.Width(),
-                                     LiftImage.Height(), ring);
-        for (int k = 0; k < pieces; ++k) {
-            const TRingPart& part = ring[static_cast<std::size_t>(k)];
-            const TPoint shift{-LiftOrigin.x - LiftRingOrigin.x - part.Offset.x,
-                               -LiftOrigin.y - LiftRingOrigin.y - part.Offset.y};
-            const bool used = part.Rect.Intersects(LiftWritten);
-            if (used) LiftMask.Fill(part.Rect, true);
-            DrawAreaInBands(*this, LiftedPieces, shift, true, LiftOutlines, part.Rect, used ? &kBlack32 : nullptr,
-                            LiftImage);
-            AndMasksInBands(*this, LiftedPieces, shift, LiftShadow, part.Rect, LiftMask);
-            LiftWritten = LiftWritten.Union(part.Rect);
-        }
-    }
-    LiftDrawn = grown;
+    // front to back in bands; their mask and shadow the same.
+    LiftBuffer.Draw(grown, LiftMask, [&](const TRect& rect, TPoint offset, bool used) {
+        const TPoint shift{-LiftOrigin.x - offset.x, -LiftOrigin.y - offset.y};
+        DrawAreaInBands(*this, LiftedPieces, shift, true, LiftBuffer.Outlines(), rect, used ? &kBlack32 : nullptr,
+                        LiftImage);
+        AndMasksInBands(*this, LiftedPieces, shift, LiftBuffer.Shadow(), rect, LiftMask);
+    });
 }
 
 void TMove::ShowLiftAt(int x, int y) {

@@ -106,13 +106,11 @@ struct TWaitCursor {
 
 }  // namespace
 
-TOrderDlg::TOrderDlg(QWidget* parent) : TLazyDialog(parent) {
+TOrderDlg::TOrderDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Order Form"));
     setFixedSize(kClientWidth, kClientHeight);
     setFont(FormFont(17));
-}
 
-void TOrderDlg::MakeControls() {
     const QString product = QStringLiteral("Pazzelmoor Gift");
     const QRect banner((kClientWidth - 441) / 2, 8, 441, 46);
     ProductShad = MakeLabel(this, product, banner.translated(1, 1), Qt::AlignCenter);
@@ -235,7 +233,6 @@ void TOrderDlg::MakeControls() {
     });
     connect(OnlineBtn, &QToolButton::clicked, this,
             [this] { OpenWebPage(this, QString::fromUtf8(maker::kOnlineShop)); });
-    Distrib->setText(FObtainedFrom);
 }
 
 TOrderDlg::~TOrderDlg() = default;
@@ -245,10 +242,7 @@ QPrinter& TOrderDlg::Printer() {
     return *FPrinter;
 }
 
-void TOrderDlg::SetObtainedFrom(const QString& text) {
-    FObtainedFrom = text;
-    if (FParts.Made()) Distrib->setText(text);
-}
+void TOrderDlg::SetObtainedFrom(const QString& text) { Distrib->setText(text); }
 
 int TOrderDlg::Total() const {
     int total = 0;

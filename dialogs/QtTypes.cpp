@@ -78,22 +78,13 @@ QImage ToQImage(const TIndexedBitmap& b) {
 
 QImage WrapBoard(const TColorBitmap& b) {
     if (b.Empty()) return QImage();
-    // 0x00RRGGBB words are Format_RGB32 pixels; the const buffer keeps Qt
+    // 0xFFRRGGBB words are Format_RGB32 pixels; the const buffer keeps Qt
     // from ever writing into the board.
     return QImage(reinterpret_cast<const uchar*>(b.Data()), b.Width(), b.Height(),
                   static_cast<qsizetype>(b.StrideBytes()), QImage::Format_RGB32);
 }
 
-QImage ToQImage(const TColorBitmap& b) {
-    if (b.Empty()) return QImage();
-    QImage image(b.Width(), b.Height(), QImage::Format_RGB32);
-    for (int y = 0; y < b.Height(); ++y) {
-        const TColor32* from = b.Row(y);
-        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < b.Width(); ++x) to[x] = 0xFF000000u | from[x];
-    }
-    return image;
-}
+QImage ToQImage(const TColorBitmap& b) { return WrapBoard(b).copy(); }
 
 QColor ResolveGiftColor(std::int32_t value) {
     if (IsSystemColor(value)) {

@@ -19,16 +19,15 @@ namespace pzm {
 
 struct GiftFont;
 
-QColor ToQColor(TColor32 c);    // 0x00RRGGBB
+QColor ToQColor(TColor32 c);    // 0xFFRRGGBB (top byte ignored)
 QRect ToQRect(const TRect& r);  // right and bottom excluded on both sides
 // An 8-bit copy with the picture's palette as the colour table.
 QImage ToQImage(const TIndexedBitmap& b);
 // Format_RGB32 over the bitmap's own pixels, no copy: only ever read it, and
-// keep the bitmap alive (and unresized) while the image is in use. Its pad
-// byte is 0, not Qt's 0xFF: draw it onto opaque surfaces only (an alpha
-// surface reads it as transparent).
+// keep the bitmap alive (and unresized) while the image is in use. The
+// words carry Qt's 0xFF pad byte, so it is opaque on any surface.
 QImage WrapBoard(const TColorBitmap& b);
-// An opaque Format_RGB32 copy, safe on any surface; for small bitmaps.
+// A Format_RGB32 copy that outlives the bitmap; for small bitmaps.
 QImage ToQImage(const TColorBitmap& b);
 // A gift colour value: 0x00BBGGRR (high byte ignored), or -1..-21, a colour
 // of the user's scheme taken from the application's palette.

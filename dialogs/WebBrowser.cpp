@@ -6,6 +6,7 @@
 
 #include "dialogs/MakerTexts.h"
 #include "platform/DesktopBrowser.h"
+#include "platform/HostEnvironment.h"
 
 namespace pzm {
 
@@ -23,7 +24,15 @@ void OpenWebPage(QWidget* parent, const QString& address) {
     }
     QStringList rest;
     for (std::size_t i = 1; i < args.size(); ++i) rest << QString::fromStdString(args[i]);
-    QProcess::startDetached(QString::fromStdString(args[0]), rest);
+    // The browser gets the receiver's environment, not the one a portable
+    // player's launcher made for the player.
+    QStringList env;
+    for (const std::string& entry : HostEnvironment()) env << QString::fromStdString(entry);
+    QProcess browser;
+    browser.setProgram(QString::fromStdString(args[0]));
+    browser.setArguments(rest);
+    browser.setEnvironment(env);
+    browser.startDetached();
 }
 
 }  // namespace pzm

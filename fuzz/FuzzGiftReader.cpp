@@ -1,6 +1,7 @@
 // The gift reader on a whole gift image: the trailer with its texts, colours
 // and date, then the picture and the music blocks (the song into a real
-// temporary file, checked and removed).
+// temporary file, checked and removed); on a damaged trailer, the player's
+// question whether the file is a program with no gift behind it.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzInput.h"
+#include "gift/BareProgram.h"
 #include "gift/ColorValue.h"
 #include "gift/Cp1252.h"
 #include "gift/GiftDate.h"
@@ -26,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         t = pzm::ReadGiftTrailer(file.Path());
     } catch (const pzm::EError&) {
+        (void)pzm::IsBareProgram(file.Path());
         return 0;
     }
     for (const std::string* s : {&t.Title, &t.Creator, &t.Description, &t.OpeningMessage, &t.ClosingMessage})

@@ -24,7 +24,7 @@ constexpr bool IsSystemColor(std::int64_t v) { return v <= -1 && v >= -kSystemCo
 constexpr bool IsColorValue(std::int64_t v) { return IsSystemColor(v) || (v >= 0 && v <= kColorValueMax); }
 // 1 scroll bar, 2 desktop background ... 21 button highlight.
 constexpr int SystemColorIndex(TColorValue v) { return -v; }
-// An explicit value as 0x00RRGGBB for the raster layer; the high byte is ignored.
+// An explicit value as the raster layer's opaque 0xFFRRGGBB; the high byte is ignored.
 constexpr TColor32 ExplicitColorRgb(TColorValue v) {
     const auto u = static_cast<std::uint32_t>(v);
     return Rgb32(u & 0xFF, (u >> 8) & 0xFF, (u >> 16) & 0xFF);

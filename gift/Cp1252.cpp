@@ -85,4 +85,31 @@ std::optional<std::string> Utf8ToCp1252(std::string_view utf8) {
     return out;
 }
 
+std::optional<TUnsupportedChar> FirstUnsupported(std::string_view utf8) {
+    std::size_t position = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t start = i;
+        ++position;
+        const auto c = NextCodePoint(utf8, i);
+        if (!c) return TUnsupportedChar{0, false, position, std::string(utf8.substr(start, 1))};
+        if (!ToCp1252(*c)) return TUnsupportedChar{*c, true, position, std::string(utf8.substr(start, i - start))};
+    }
+    return std::nullopt;
+}
+
+std::string ReplaceUnsupported(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t start = i;
+        const auto c = NextCodePoint(utf8, i);
+        if (!c) i = start + 1;
+        if (c && ToCp1252(*c))
+            out.append(utf8.substr(start, i - start));
+        else
+            out += '?';
+    }
+    return out;
+}
+
 }  // namespace pzm

@@ -1,5 +1,7 @@
 #include "gift/GiftFile.h"
 
+#include "gift/ReadFile.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -11,51 +13,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/LauncherHandOver.h"
+
 namespace pzm {
 
 namespace {
-
-// A file opened for reading; closed on every path out.
-class TReadFile {
-public:
-    explicit TReadFile(const std::string& path) : FFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        struct stat st {};
-        if (FFd < 0 || ::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            Close();
-            throw EFOpenError(path);
-        }
-        FSize = st.st_size;
-    }
-    ~TReadFile() { Close(); }
-    TReadFile(const TReadFile&) = delete;
-    TReadFile& operator=(const TReadFile&) = delete;
-
-    long long Size() const { return FSize; }
-
-    // Checks that [offset, offset + size) lies inside the file.
-    void CheckRange(long long offset, long long size) const {
-        if (offset < 0 || size < 0 || offset > FSize || size > FSize - offset) throw EReadError();
-    }
-    // Exactly size bytes at offset, or EReadError.
-    void ReadAt(long long offset, std::uint8_t* to, std::size_t size) const {
-        while (size > 0) {
-            const ssize_t n = ::pread(FFd, to, size, offset);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) throw EReadError();
-            to += n;
-            offset += n;
-            size -= static_cast<std::size_t>(n);
-        }
-    }
-
-private:
-    void Close() {
-        if (FFd >= 0) ::close(FFd);
-        FFd = -1;
-    }
-    int FFd;
-    long long FSize = 0;
-};
 
 // Holds off every asynchronous signal while it lives.
 class TSignalsHeld {
@@ -134,18 +96,40 @@ std::string TempDirectory() {
 
 }  // namespace
 
-TGiftTrailerBytes ReadGiftTrailerBytes(const std::string& path) {
-    const TReadFile file(path);
+TReadFile::TReadFile(const std::string& path) : FFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    struct stat st {};
+    if (FFd < 0 || ::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (FFd >= 0) ::close(FFd);
+        throw EFOpenError(path);
+    }
+    FSize = st.st_size;
+}
+
+TReadFile::~TReadFile() { ::close(FFd); }
+
+void TReadFile::CheckRange(long long offset, long long size) const {
+    if (offset < 0 || size < 0 || offset > FSize || size > FSize - offset) throw EReadError();
+}
+
+void TReadFile::ReadAt(long long offset, std::uint8_t* to, std::size_t size) const {
+    while (size > 0) {
+        const ssize_t n = ::pread(FFd, to, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw EReadError();
+        to += n;
+        offset += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+TGiftTrailerBytes ReadTrailerBlock(const TReadFile& file) {
     if (file.Size() < static_cast<long long>(kGiftTrailerSize)) throw EStreamError();
     TGiftTrailerBytes bytes;
     file.ReadAt(file.Size() - static_cast<long long>(kGiftTrailerSize), bytes.data(), bytes.size());
     return bytes;
 }
 
-GiftTrailer ReadGiftTrailer(const std::string& path) { return DecodeGiftTrailer(ReadGiftTrailerBytes(path)); }
-
-std::vector<std::uint8_t> ReadPictureBytes(const std::string& path, const GiftTrailer& trailer) {
-    const TReadFile file(path);
+std::vector<std::uint8_t> ReadPictureBlock(const TReadFile& file, const GiftTrailer& trailer) {
     file.CheckRange(trailer.PictureOffset, trailer.PictureSize);
     if (trailer.PictureSize > kMaxPictureBytes)
         throw EError("The picture is too large to cut (" + std::to_string(trailer.PictureSize) +
@@ -155,9 +139,8 @@ std::vector<std::uint8_t> ReadPictureBytes(const std::string& path, const GiftTr
     return bytes;
 }
 
-std::string ExtractMusic(const std::string& path, const GiftTrailer& trailer, const TTempFileWatch& watch) {
+std::string CopyMusicBlock(const TReadFile& file, const GiftTrailer& trailer, const TTempFileWatch& watch) {
     if (!trailer.HasMusic()) return {};
-    const TReadFile file(path);
     file.CheckRange(trailer.MusicOffset, trailer.MusicSize);
     TTempFile temp(TempDirectory() + "/jigXXXXXX", watch);
     std::vector<std::uint8_t> chunk(64 * 1024);
@@ -173,7 +156,21 @@ std::string ExtractMusic(const std::string& path, const GiftTrailer& trailer, co
     return temp.Keep();
 }
 
+TGiftTrailerBytes ReadGiftTrailerBytes(const std::string& path) { return ReadTrailerBlock(TReadFile(path)); }
+
+GiftTrailer ReadGiftTrailer(const std::string& path) { return DecodeGiftTrailer(ReadGiftTrailerBytes(path)); }
+
+std::vector<std::uint8_t> ReadPictureBytes(const std::string& path, const GiftTrailer& trailer) {
+    return ReadPictureBlock(TReadFile(path), trailer);
+}
+
+std::string ExtractMusic(const std::string& path, const GiftTrailer& trailer, const TTempFileWatch& watch) {
+    if (!trailer.HasMusic()) return {};
+    return CopyMusicBlock(TReadFile(path), trailer, watch);
+}
+
 std::string OwnExecutablePath() {
+    if (const int fd = LauncherGiftDescriptor(); fd >= 0) return "/proc/self/fd/" + std::to_string(fd);
     std::string buf(256, '\0');
     for (;;) {
         const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());

@@ -51,7 +51,9 @@ using TTempFileWatch = std::function<void(const std::string& path)>;
 // caller deletes it. Returns "" without music. On failure no file is left.
 std::string ExtractMusic(const std::string& path, const GiftTrailer& trailer, const TTempFileWatch& watch = {});
 
-// The running program's file, through /proc/self/exe.
+// The gift package: the descriptor the launcher handed over (through
+// /proc/self/fd, which reaches the file also when it was renamed or moved),
+// else the running program's file, through /proc/self/exe.
 std::string OwnExecutablePath();
 
 }  // namespace pzm

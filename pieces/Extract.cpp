@@ -148,16 +148,18 @@ struct TRegionFill {
 
 }  // namespace
 
-void TPieces::ExtractPieces() {
+void TPieces::ExtractPieces() { ExtractPieces(WorkerThreads); }
+
+void TPieces::ExtractPieces(int threads) {
     TBusyCursor busy(FShell);
     TProgressScope progress(FProgress);
     std::vector<std::uint8_t> filled(CutMap.begin(), CutMap.begin() + static_cast<std::ptrdiff_t>(CutMapSize));
-    const std::size_t plane = FloodPieces(filled);
+    const std::size_t plane = FloodPieces(filled, threads);
     SheetBytes = static_cast<int>(2 * plane);
     MaskBlockSize = 2 * plane;
     std::vector<std::uint8_t>().swap(MaskBlock);
     MaskBlock.assign(MaskBlockSize, 255);
-    BuildMaskSheets(CutMap, filled);
+    BuildMaskSheets(CutMap, filled, threads);
     std::vector<std::uint8_t>().swap(filled);
     std::vector<std::uint8_t>().swap(CutMap);
     CutMapSize = 0;
@@ -261,7 +263,7 @@ struct TWindowFlood {
 
 }  // namespace
 
-std::size_t TPieces::FloodPieces(std::vector<std::uint8_t>& raster) {
+std::size_t TPieces::FloodPieces(std::vector<std::uint8_t>& raster, int threads) {
     SlotWidth = 0;
     SlotHeight = 0;
     const int halfW = (PuzzleWidth / Columns) >> 1;
@@ -285,22 +287,21 @@ std::size_t TPieces::FloodPieces(std::vector<std::uint8_t>& raster) {
         p.Height = p.Height - p.HomeY + 2;
     };
     std::vector<std::uint8_t> again(static_cast<std::size_t>(PieceCount), 0);
-    TWorkers(WorkerThreads)
-        .For(
-            PieceCount, static_cast<std::int64_t>(PuzzleWidth) * PuzzleHeight * 4,
-            [&](int begin, int end) {
-                TWindowFlood flood{CutMap.data(), PuzzleWidth, PuzzleHeight, seedX, seedY, marginX, marginY, {}, {}};
-                for (int k = begin; k < end; ++k) {
-                    TFormPiece& p = *PieceItems[static_cast<std::size_t>(k)];
-                    const int row = k / Columns, col = k % Columns;
-                    if (flood.Flood(row, col, CellLabel(row + 1, col + 1), raster.data(), p.HomeX, p.HomeY, p.Width,
-                                    p.Height))
-                        boxFrom(p);
-                    else
-                        again[static_cast<std::size_t>(k)] = 1;
-                }
-            },
-            [&](int done) { FProgress.ShowProgress(done, 3 * PieceCount, "Extracting: "); });
+    TWorkers(threads).For(
+        PieceCount, static_cast<std::int64_t>(PuzzleWidth) * PuzzleHeight * 4,
+        [&](int begin, int end) {
+            TWindowFlood flood{CutMap.data(), PuzzleWidth, PuzzleHeight, seedX, seedY, marginX, marginY, {}, {}};
+            for (int k = begin; k < end; ++k) {
+                TFormPiece& p = *PieceItems[static_cast<std::size_t>(k)];
+                const int row = k / Columns, col = k % Columns;
+                if (flood.Flood(row, col, CellLabel(row + 1, col + 1), raster.data(), p.HomeX, p.HomeY, p.Width,
+                                p.Height))
+                    boxFrom(p);
+                else
+                    again[static_cast<std::size_t>(k)] = 1;
+            }
+        },
+        [&](int done) { FProgress.ShowProgress(done, 3 * PieceCount, "Extracting: "); });
     std::vector<TPoint> stack;
     for (int k = 0; k < PieceCount; ++k) {
         TFormPiece& p = *PieceItems[static_cast<std::size_t>(k)];
@@ -328,8 +329,9 @@ std::size_t TPieces::FloodPieces(std::vector<std::uint8_t>& raster) {
     return static_cast<std::size_t>(SheetWidth / 8) * static_cast<std::size_t>(SheetHeight);
 }
 
-void TPieces::BuildMaskSheets(const std::vector<std::uint8_t>& edges, const std::vector<std::uint8_t>& filled) {
-    const TWorkers workers(WorkerThreads);
+void TPieces::BuildMaskSheets(const std::vector<std::uint8_t>& edges, const std::vector<std::uint8_t>& filled,
+                              int threads) {
+    const TWorkers workers(threads);
     std::uint8_t* planes[2] = {MaskBlock.data(), MaskBlock.data() + MaskBlockSize / 2};
     const std::vector<std::uint8_t>* sources[2] = {&edges, &filled};
     for (int plane = 0; plane < 2; ++plane)

@@ -173,16 +173,16 @@ int TPieces::ChooseGrid(int wanted, int width, int height) {
 }
 
 void TPieces::BuildPieces() {
-    BuildCut(Picture.Width(), Picture.Height());
+    BuildCut(Picture.Width(), Picture.Height(), WorkerThreads);
     BuildImages();
 }
 
-void TPieces::BuildCut(int pictureWidth, int pictureHeight) {
+void TPieces::BuildCut(int pictureWidth, int pictureHeight, int threads) {
     PieceCount = ChooseGrid(PieceCountWanted, pictureWidth, pictureHeight);
     Random.RandomSeed = static_cast<std::uint32_t>(CutSeed);
     GenerateCut();
     CreatePieces();
-    ExtractPieces();
+    ExtractPieces(threads);
 }
 
 void TPieces::BuildImages() {

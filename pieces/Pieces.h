@@ -35,6 +35,17 @@ enum TSortOrder : int {
     SortRandom = 4,
 };
 
+// TPieces's methods, by file (tools/check-file-maps keeps this true):
+//   pieces/Pieces.cpp        the pieces, their lists and positions, the grid, the build's steps and the piece
+//                            size: CreatePieces, FreePieces, SortList, SetPosition, Neighbour, ShapeOf,
+//                            ChooseGrid, BuildPieces, BuildCut, BuildImages, PieceSizeInRange,
+//                            ChangePieceSize, FreePuzzle
+//   pieces/Cut.cpp           the cut lines: GenerateCut, DrawCutLines, CloseHoles, DrawSizePreview
+//   pieces/Extract.cpp       the masks: ExtractPieces, FloodPieces, BuildMaskSheets, BuildPieceMask
+//   pieces/Sheets.cpp        the piece images, colour keys and drawing pieces: DrawPieceImages, SortColors,
+//                            AverageColors, DrawPiece, DrawPieceAt, DrawPieceList, DrawPiecesInRect,
+//                            AndPieceMasks, SetLifted
+//   pieces/Rotate.cpp        quarter turns: RotatePiece, RotatePieces, SetAllTurns
 class TPieces {
 public:
     explicit TPieces(TShell& shell);
@@ -119,14 +130,16 @@ public:
     void BuildPieces();
     // Its two halves: the cut and the masks, which need only the picture's
     // size, and the piece images and colour keys, which need its pixels.
-    void BuildCut(int pictureWidth, int pictureHeight);
+    // The cut's threads as WorkerThreads counts them.
+    void BuildCut(int pictureWidth, int pictureHeight, int threads);
     void BuildImages();
     // Returns Columns * Rows; a grid without pieces raises EError.
     int ChooseGrid(int wanted, int width, int height);
     void GenerateCut();
     // Gives every empty pixel whose four neighbours are lines its left neighbour's label.
     void CloseHoles();
-    void ExtractPieces();
+    void ExtractPieces();  // on WorkerThreads
+    void ExtractPieces(int threads);
     void DrawPieceImages();
     // Each piece's average colour (red in the low byte), in Index order.
     std::vector<std::int32_t> AverageColors() const;
@@ -173,8 +186,8 @@ private:
     std::int32_t AverageColor(const TFormPiece& p) const;
     // Floods every cell of raster, sets boxes and slot and sheet sizes;
     // returns the byte size of one mask plane.
-    std::size_t FloodPieces(std::vector<std::uint8_t>& raster);
-    void BuildMaskSheets(const std::vector<std::uint8_t>& edges, const std::vector<std::uint8_t>& filled);
+    std::size_t FloodPieces(std::vector<std::uint8_t>& raster, int threads);
+    void BuildMaskSheets(const std::vector<std::uint8_t>& edges, const std::vector<std::uint8_t>& filled, int threads);
     void BuildPieceMask(const TFormPiece& p, const std::vector<std::uint8_t>& source, std::uint8_t* plane);
     void RotatePiece(TFormPiece& p, int turns, TTurnScratch& scratch);
 };

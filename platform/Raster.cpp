@@ -54,7 +54,7 @@ inline std::uint8_t FetchBits(const std::uint8_t* row, int pos) {
     return static_cast<std::uint8_t>((row[byte] << shift) | (row[byte + 1] >> (8 - shift)));
 }
 
-// For each byte of mask bits, the eight pixel masks: white bit -> 0x00FFFFFF.
+// For each byte of mask bits, the eight pixel masks: white bit -> kWhite32, black bit -> kBlack32.
 struct TExpandTable {
     std::array<std::array<TColor32, 8>, 256> v{};
     TExpandTable() {
@@ -168,7 +168,7 @@ void TColorBitmap::MergePaintMask(const TMonoBitmap& m, const TRect& src, int dx
     if (!ClipBlit(b, FClip, m.Width(), m.Height())) return;
     for (int y = 0; y < b.h; ++y)
         MaskRow(Row(b.dy + y) + b.dx, m.Row(b.sy + y), b.sx, b.w,
-                [](TColor32 d, TColor32 k) { return d | (~k & kWhite32); });
+                [](TColor32 d, TColor32 k) { return d | (~k & kRgbBits32); });
 }
 
 void TColorBitmap::CopyIndexed(const TIndexedBitmap& s, const TRect& src, int dx, int dy) {
@@ -176,6 +176,7 @@ void TColorBitmap::CopyIndexed(const TIndexedBitmap& s, const TRect& src, int dx
     if (!ClipBlit(b, FClip, s.Width(), s.Height())) return;
     std::array<TColor32, 256> pal{};
     std::copy_n(s.Palette.begin(), std::min<std::size_t>(s.Palette.size(), 256), pal.begin());
+    for (auto& c : pal) c = Opaque32(c);
     for (int y = 0; y < b.h; ++y) {
         TColor32* d = Row(b.dy + y) + b.dx;
         const std::uint8_t* p = s.Row(b.sy + y) + b.sx;
@@ -278,7 +279,7 @@ void TColorBitmap::PaintIndexed(const TIndexedBitmap& s, const TMonoBitmap& m, c
     if (!ClipBlit(b, FClip, std::min(s.Width(), m.Width()), std::min(s.Height(), m.Height()))) return;
     std::array<TColor32, 256> pal{};
     std::copy_n(s.Palette.begin(), std::min<std::size_t>(s.Palette.size(), 256), pal.begin());
-    for (auto& c : pal) c &= kWhite32;
+    for (auto& c : pal) c = Opaque32(c);
     for (int y = 0; y < b.h; ++y) {
         TColor32* __restrict d = Row(b.dy + y) + b.dx;
         const std::uint8_t* __restrict p = s.Row(b.sy + y) + b.sx;
@@ -290,11 +291,9 @@ void TColorBitmap::PaintIndexed(const TIndexedBitmap& s, const TMonoBitmap& m, c
                 for (int k = 0; k < 8; ++k) d[x + k] = pal[p[x + k]];
                 continue;
             }
-            if (n == 8 && bits == 0xFF) {  // outside
-                for (int k = 0; k < 8; ++k) d[x + k] &= kWhite32;
-                continue;
-            }
-            for (int k = 0; k < n; ++k) d[x + k] = ((bits >> (7 - k)) & 1) ? (d[x + k] & kWhite32) : pal[p[x + k]];
+            if (n == 8 && bits == 0xFF) continue;  // outside
+            for (int k = 0; k < n; ++k)
+                if (!((bits >> (7 - k)) & 1)) d[x + k] = pal[p[x + k]];
         }
     }
 }

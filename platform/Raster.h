@@ -4,9 +4,11 @@
 // rectangle once against the target's bounds and clip rectangle and the
 // source's bounds, then runs row-wise loops over contiguous memory.
 //
-// Colour pixels are 0x00RRGGBB (the layout of QImage::Format_RGB32, whose
-// high byte we keep at 0): black is 0 and white 0x00FFFFFF, so AND with a
-// black mask clears a pixel and OR with black leaves it unchanged.
+// Colour pixels are 0xFFRRGGBB, QImage::Format_RGB32's layout with the top
+// byte at 0xFF as Qt requires: a surface with alpha (a Wayland window) shows
+// them opaque. Black is 0xFF000000 and white 0xFFFFFFFF, so on such words AND
+// with a black mask gives black and OR with black leaves a pixel unchanged;
+// a palette colour gets its top byte where it enters a colour bitmap.
 // Mask bits: 0 = black = belongs to a piece, 1 = white = background.
 
 #include <cstdint>
@@ -18,11 +20,14 @@
 namespace pzm {
 
 using TColor32 = std::uint32_t;
-constexpr TColor32 kBlack32 = 0x000000;
-constexpr TColor32 kWhite32 = 0xFFFFFF;
+constexpr TColor32 kOpaque32 = 0xFF000000;  // the top byte of every colour pixel
+constexpr TColor32 kRgbBits32 = 0x00FFFFFF;
+constexpr TColor32 kBlack32 = kOpaque32;
+constexpr TColor32 kWhite32 = kOpaque32 | kRgbBits32;
 
 // A colour from its components, and back.
-constexpr TColor32 Rgb32(unsigned r, unsigned g, unsigned b) { return (r << 16) | (g << 8) | b; }
+constexpr TColor32 Rgb32(unsigned r, unsigned g, unsigned b) { return kOpaque32 | (r << 16) | (g << 8) | b; }
+constexpr TColor32 Opaque32(TColor32 c) { return c | kOpaque32; }
 constexpr unsigned Red32(TColor32 c) { return (c >> 16) & 0xFF; }
 constexpr unsigned Green32(TColor32 c) { return (c >> 8) & 0xFF; }
 constexpr unsigned Blue32(TColor32 c) { return c & 0xFF; }
@@ -81,9 +86,9 @@ public:
     void MergePaintMask(const TMonoBitmap& m, const TRect& src, int dx, int dy);
     // Palette picture pixels, looked up in its palette.
     void CopyIndexed(const TIndexedBitmap& s, const TRect& src, int dx, int dy);
-    // Where the mask has a 0 bit, the source's palette colour; elsewhere the
-    // pixel kept. Both lose their top byte, as an AND with the expanded mask
-    // and an OR of a sheet made so would leave them.
+    // Where the mask has a 0 bit, the source's palette colour (made opaque);
+    // elsewhere the pixel kept, as an AND with the expanded mask and an OR of
+    // a sheet made so would leave them.
     void PaintIndexed(const TIndexedBitmap& s, const TMonoBitmap& m, const TRect& src, int dx, int dy);
 
     friend bool operator==(const TColorBitmap& a, const TColorBitmap& b) {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "gift/GiftFile.h"
+#include "gift/GiftSource.h"
 #include "picture/DecodePicture.h"
 #include "platform/Progress.h"
 #include "platform/SignalFreeThread.h"
@@ -18,25 +18,34 @@ void TDecodeAhead::Run() {
     TIndexedBitmap picture;
     std::exception_ptr error;
     try {
-        const GiftTrailer trailer = ReadGiftTrailer(FPath);
+        auto source = std::make_unique<TGiftSource>(FPath);
+        const TGiftSource& s = *source;
         {
             const std::lock_guard lock(FLock);
-            FTrailer = trailer;
-            FTrailerRead = true;
+            FSource = std::move(source);
+            FOpened = true;
+            FChanged.notify_all();
+        }
+        std::vector<std::uint8_t> bytes = s.ReadPicture();
+        {
+            const std::lock_guard lock(FLock);
+            FBytes = bytes;
+            FRead = true;
+            FChanged.notify_all();
         }
         DecodePicture(
-            ReadPictureBytes(FPath, trailer), picture,
+            std::move(bytes), picture,
             [this] {
                 const std::lock_guard lock(FLock);
                 ++FSteps;
-                FChanged.notify_one();
+                FChanged.notify_all();
             },
             [this](int width, int height) {
                 const std::lock_guard lock(FLock);
                 FWidth = width;
                 FHeight = height;
                 FSizeKnown = true;
-                FChanged.notify_one();
+                FChanged.notify_all();
             });
     } catch (...) {
         error = std::current_exception();
@@ -45,13 +54,38 @@ void TDecodeAhead::Run() {
     FPicture = std::move(picture);
     FError = error;
     FDone = true;
-    FChanged.notify_one();
+    FChanged.notify_all();
 }
 
-bool TDecodeAhead::Finish(const std::string& path, const GiftTrailer& trailer, TIndexedBitmap& target,
-                          TProgress& progress) {
+void TDecodeAhead::Wait(std::unique_lock<std::mutex>& lock, const bool& what) {
+    FChanged.wait(lock, [&] { return what || FDone; });
+}
+
+const TGiftSource& TDecodeAhead::Source() {
     std::unique_lock lock(FLock);
-    if (!ForGift(lock, path, trailer)) return false;
+    Wait(lock, FOpened);
+    if (!FOpened) std::rethrow_exception(FError);
+    return *FSource;
+}
+
+std::vector<std::uint8_t> TDecodeAhead::TakePictureBytes() {
+    std::unique_lock lock(FLock);
+    Wait(lock, FRead);
+    if (!FRead) std::rethrow_exception(FError);
+    return std::move(FBytes);
+}
+
+bool TDecodeAhead::PictureSize(int& width, int& height) {
+    std::unique_lock lock(FLock);
+    Wait(lock, FSizeKnown);
+    if (!FSizeKnown) return false;
+    width = FWidth;
+    height = FHeight;
+    return true;
+}
+
+void TDecodeAhead::Finish(TIndexedBitmap& target, TProgress& progress) {
+    std::unique_lock lock(FLock);
     int shown = 0;
     for (;;) {
         FChanged.wait(lock, [&] { return FSteps > shown || FDone; });
@@ -65,23 +99,6 @@ bool TDecodeAhead::Finish(const std::string& path, const GiftTrailer& trailer, T
     }
     if (FError) std::rethrow_exception(FError);
     target = std::move(FPicture);
-    return true;
-}
-
-bool TDecodeAhead::ForGift(std::unique_lock<std::mutex>& lock, const std::string& path, const GiftTrailer& trailer) {
-    // The trailer comes before the size, any step and the end.
-    FChanged.wait(lock, [this] { return FTrailerRead || FDone; });
-    return FTrailerRead && path == FPath && trailer == FTrailer;
-}
-
-bool TDecodeAhead::PictureSize(const std::string& path, const GiftTrailer& trailer, int& width, int& height) {
-    std::unique_lock lock(FLock);
-    if (!ForGift(lock, path, trailer)) return false;
-    FChanged.wait(lock, [this] { return FSizeKnown || FDone; });
-    if (!FSizeKnown) return false;
-    width = FWidth;
-    height = FHeight;
-    return true;
 }
 
 }  // namespace pzm

@@ -1,63 +1,71 @@
 #pragma once
-// The gift's picture read and decoded on a worker thread from the start of
-// the program, so that the decode overlaps the start of the windows and the
-// wait for the first tick. The build then takes the picture over with
-// Finish, which hands the decoder's progress steps on, on the caller's
+// The gift opened, read and its picture decoded on a worker thread from the
+// start of the program, so that the reading and the decode overlap the start
+// of the windows. The package is opened once, by the worker; the start takes
+// the open source (trailer, song) from it, the build takes the picture over
+// with Finish, which hands the decoder's progress steps on, on the caller's
 // thread and in their order, as they come: the status line shows the same
 // texts as for a decode on the spot.
 
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "gift/GiftTrailer.h"
 #include "platform/Raster.h"
 
 namespace pzm {
 
+class TGiftSource;
 class TProgress;
 
 class TDecodeAhead {
 public:
     // Starts at once; every failure (of the file, the trailer, the picture)
-    // is kept for Finish.
+    // is kept for the call that needs what failed.
     explicit TDecodeAhead(std::string giftPath);
-    // Waits for the worker when Finish was never called.
+    // Waits for the worker.
     ~TDecodeAhead();
     TDecodeAhead(const TDecodeAhead&) = delete;
     TDecodeAhead& operator=(const TDecodeAhead&) = delete;
 
-    // For the gift at path with this trailer (as the worker read it):
-    // waits for the decode, passing each progress step to progress.DecodeStep
-    // as it comes, then moves the picture into target or raises the error of
-    // the read or the decode, as DecodePicture would. False, with nothing
-    // done, for another gift or when the worker could not read the trailer:
-    // the caller decodes itself.
-    bool Finish(const std::string& path, const GiftTrailer& trailer, TIndexedBitmap& target, TProgress& progress);
+    // The opened package; waits for the open and raises its error (a file
+    // that cannot be opened, a damaged trailer).
+    const TGiftSource& Source();
 
-    // The picture's size as soon as its header is read, for the same gift as
-    // Finish; false (width and height left) for another gift or when the
-    // decode ended before it knew the size. Does not wait for the decode.
-    bool PictureSize(const std::string& path, const GiftTrailer& trailer, int& width, int& height);
+    // The picture's size as soon as its header is read; false when the
+    // decode ended before it knew the size (its error is Finish's).
+    bool PictureSize(int& width, int& height);
+
+    // Waits for the decode, passing each progress step to progress.DecodeStep
+    // as it comes, then moves the picture into target or raises the error of
+    // the read or the decode, as DecodePicture would. Once.
+    void Finish(TIndexedBitmap& target, TProgress& progress);
+
+    // The picture's bytes as read (kept for the saved-progress key), once;
+    // waits for the read and raises its error.
+    std::vector<std::uint8_t> TakePictureBytes();
 
 private:
     void Run();
-    // Whether the worker read this gift's trailer; waits for the worker to
-    // have read it or to have ended.
-    bool ForGift(std::unique_lock<std::mutex>& lock, const std::string& path, const GiftTrailer& trailer);
+    void Wait(std::unique_lock<std::mutex>& lock, const bool& what);
 
     const std::string FPath;
     std::mutex FLock;
     std::condition_variable FChanged;
-    // Guarded by FLock.
-    bool FTrailerRead = false;
-    GiftTrailer FTrailer;
+    // Guarded by FLock; each flag set once, in this order.
+    bool FOpened = false;
+    bool FRead = false;
     bool FSizeKnown = false;
+    bool FDone = false;
+    std::unique_ptr<TGiftSource> FSource;
+    std::vector<std::uint8_t> FBytes;
     int FWidth = 0, FHeight = 0;
     int FSteps = 0;
-    bool FDone = false;
     std::exception_ptr FError;
     TIndexedBitmap FPicture;
     // Last, so that it starts after the fields above exist.

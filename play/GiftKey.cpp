@@ -2,19 +2,21 @@
 
 #include <vector>
 
-#include "gift/GiftFile.h"
-#include "gift/GiftTrailer.h"
+#include "gift/ReadFile.h"
 #include "platform/Sha256.h"
 
 namespace pzm {
 
-std::string GiftKey(const std::string& path, const GiftTrailer& trailer) {
-    const std::vector<std::uint8_t> picture = ReadPictureBytes(path, trailer);
-    const TGiftTrailerBytes tail = ReadGiftTrailerBytes(path);
+std::string GiftKey(std::span<const std::uint8_t> picture, const TGiftTrailerBytes& trailer) {
     TSha256 sha;
     sha.Update(picture.data(), picture.size());
-    sha.Update(tail.data(), tail.size());
+    sha.Update(trailer.data(), trailer.size());
     return sha.HexDigest();
+}
+
+std::string GiftKey(const std::string& path, const GiftTrailer& trailer) {
+    const TReadFile file(path);
+    return GiftKey(ReadPictureBlock(file, trailer), ReadTrailerBlock(file));
 }
 
 }  // namespace pzm

@@ -4,13 +4,18 @@
 // edited picture or trailer (other pieces, seed, texts) gives another key;
 // the song and the player's own code do not count.
 
+#include <cstdint>
+#include <span>
 #include <string>
+
+#include "gift/GiftTrailer.h"
 
 namespace pzm {
 
-struct GiftTrailer;
+// From the blocks as read.
+std::string GiftKey(std::span<const std::uint8_t> picture, const TGiftTrailerBytes& trailer);
 
-// Reads the package again; raises the file layer's errors on a file that
+// Reads the package (once); raises the file layer's errors on a file that
 // cannot be read.
 std::string GiftKey(const std::string& path, const GiftTrailer& trailer);
 

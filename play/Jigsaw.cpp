@@ -1,15 +1,11 @@
 #include "play/Jigsaw.h"
 
-#include <cassert>
 #include <cstdio>
-#include <exception>
 #include <string>
 
-#include "gift/GiftFile.h"
-#include "picture/DecodePicture.h"
+#include "gift/GiftSource.h"
 #include "platform/Progress.h"
 #include "platform/Shell.h"
-#include "play/DecodeAhead.h"
 
 namespace pzm {
 
@@ -30,9 +26,9 @@ TJigsaw::TJigsaw(TShell& shell, THRTimer& timer) : TMove(shell, timer) {}
 
 TJigsaw::~TJigsaw() = default;
 
-void TJigsaw::LoadGift(const std::string& path) {
-    GiftFileName = path;
-    Trailer = ReadGiftTrailer(path);
+void TJigsaw::LoadGift(const TGiftSource& source) {
+    GiftFileName = source.Path();
+    Trailer = source.Trailer();
     PieceCountWanted = Trailer.PieceCountWanted;
     Irregularity = Trailer.Irregularity;
     CutSeed = Trailer.CutSeed;
@@ -45,57 +41,6 @@ void TJigsaw::LoadGift(const std::string& path) {
     ElapsedSeconds = 0;
     CheatCount = 0;
     AutoSolveUsed = false;
-}
-
-void TJigsaw::SetDecodeAhead(std::unique_ptr<TDecodeAhead> ahead) { FDecodeAhead = std::move(ahead); }
-
-void TJigsaw::BuildPuzzle() {
-    // Taken once: a later build (none today) decodes on the spot.
-    const std::unique_ptr<TDecodeAhead> ahead = std::move(FDecodeAhead);
-    // The decoded Picture is the unscaled one until a size change.
-    OverlayPicture = TIndexedBitmap();
-    int width = 0, height = 0;
-    if (ahead && ahead->PictureSize(GiftFileName, Trailer, width, height)) {
-        BuildCutWhileDecoding(*ahead, width, height);
-    } else {
-        if (!ahead || !ahead->Finish(GiftFileName, Trailer, Picture, Progress()))
-            DecodePicture(ReadPictureBytes(GiftFileName, Trailer), Picture, Progress());
-        BuildCut(Picture.Width(), Picture.Height());
-    }
-    BuildImages();
-}
-
-void TJigsaw::BuildCutWhileDecoding(TDecodeAhead& ahead, int width, int height) {
-    // The cut needs only the picture's size. Its texts are held back and come
-    // after the decode's, in the order a decode first and then the cut give;
-    // a failing decode shows none of them and raises its own error, as it
-    // would before the cut had begun.
-    std::exception_ptr cutError;
-    TProgress& progress = Progress();
-    progress.Hold();
-    const int threads = WorkerThreads;
-    // One core stays with the decode, unless a count was set.
-    if (WorkerThreads == 0) WorkerThreads = -1;
-    try {
-        BuildCut(width, height);
-    } catch (...) {
-        cutError = std::current_exception();
-    }
-    WorkerThreads = threads;
-    try {
-        [[maybe_unused]] const bool same = ahead.Finish(GiftFileName, Trailer, Picture, progress);
-        assert(same);
-    } catch (...) {
-        progress.Drop();
-        throw;
-    }
-    progress.Release();
-    if (cutError) std::rethrow_exception(cutError);
-}
-
-void TJigsaw::LoadAndBuild(const std::string& path) {
-    LoadGift(path);
-    BuildPuzzle();
 }
 
 void TJigsaw::BeginPlay(int w, int h) {

@@ -1,7 +1,7 @@
 #pragma once
 // TJigsaw: the game object, last class of the chain TPieces -> TMove ->
-// TJigsaw. Loads the gift, drives the build, holds the play mode, the
-// cheating switch and the score.
+// TJigsaw. Holds what the gift sets at load, the play mode, the cheating
+// switch and the score.
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +16,7 @@
 
 namespace pzm {
 
-class TDecodeAhead;
+class TGiftSource;
 
 // What a hint flashed or a step of the auto-solve fetched: the group's piece
 // and its partner, by Index (Neighbour -1 when no side qualified).
@@ -31,6 +31,14 @@ struct TJigsawClock {
     TSteadyClock Clock;
 };
 
+// TJigsaw's methods, by file (tools/check-file-maps keeps this true):
+//   play/Jigsaw.cpp          loading, the start of play, the play mode, the clock and the score texts:
+//                            LoadGift, BeginPlay, SetMode, SetCheating, ApplyPieceSize, ClockTick,
+//                            SolvedPanelText, TimerPanelText, CongratsText, PuzzleStatsText, PlaySoundEffect
+//   play/JigsawRotation.cpp  the rotation switch and Right Way Up!: SetRotation, RightWayUp, RightWayUpAll
+//   play/Hints.cpp           Hint!, Show Neighbor!, Fetch Neighbor! and their flashes: GiveHint, ShowNeighbour,
+//                            FetchNeighbour, BringPiece, FlashPiece, FlashFor, WaitUntil, AllOneStamp
+//   play/AutoSolve.cpp       Auto-Solve!: AutoSolve, MoveToCentre
 class TJigsaw : private TJigsawClock, public TMove {
 public:
     explicit TJigsaw(TShell& shell);
@@ -50,17 +58,9 @@ public:
     int CheatCount = 0;
     bool AutoSolveUsed = false;
 
-    // Reads the package's trailer (raises EStreamError on a damaged one, the
-    // file layer's errors on an unreadable file) and resets the load fields.
-    void LoadGift(const std::string& path);
-    // Decodes the picture and runs the construction sequence; raises on any
-    // failure of its steps.
-    void BuildPuzzle();
-    // A decode started ahead for the gift: BuildPuzzle takes its picture
-    // over when it is for the loaded gift, and decodes itself otherwise.
-    void SetDecodeAhead(std::unique_ptr<TDecodeAhead> ahead);
-    // LoadGift, then BuildPuzzle: the whole start before play.
-    void LoadAndBuild(const std::string& path);
+    // The package's trailer into the load fields; the score reset. The
+    // start (TStartSequence) calls it and builds.
+    void LoadGift(const TGiftSource& source);
     // Starts play on a board of w x h pixels: the first scatter, the play
     // mode with its commands, board input on, and the board laid out.
     void BeginPlay(int w, int h);
@@ -131,11 +131,6 @@ private:
     // The solve's first move: q's group upright, q where it lies in the
     // puzzle centred on the board (kept reachable).
     void MoveToCentre(TFormPiece& q);
-
-    // BuildPuzzle's cut, made while ahead decodes the picture of width x height.
-    void BuildCutWhileDecoding(TDecodeAhead& ahead, int width, int height);
-
-    std::unique_ptr<TDecodeAhead> FDecodeAhead;
 };
 
 }  // namespace pzm

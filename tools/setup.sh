@@ -5,16 +5,16 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config clang clang-format dpkg-dev
-  qt6-base-dev qt6-base-dev-tools libfontconfig-dev
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libfontconfig-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev nlohmann-json3-dev libpng-dev libssl-dev
+  libcli11-dev nlohmann-json3-dev libpng-dev libssl-dev libzstd-dev
   xvfb xauth imagemagick poppler-utils
   openbox xdotool x11-utils
   fonts-liberation2 fonts-dejavu-core fonts-comic-neue
   clang libclang-rt-14-dev
-  icu-devtools zstd
+  lintian icu-devtools zstd
 )
 
 missing=()

@@ -22,6 +22,7 @@
 #include "play/Jigsaw.h"
 #include "play/ProgressStore.h"
 #include "play/SavedGame.h"
+#include "play/StartSequence.h"
 
 namespace {
 
@@ -70,9 +71,11 @@ void Run(const std::string& gift, int w, int h, int count, int scale) {
     TNullShell shell;
     TSkippingClock clock;
     TDragGame game(shell, clock);
-    game.LoadAndBuild(gift);
+    TStartSequence start(gift);
+    start.Load(game);
+    start.Build(game);
     game.RotationEnabled = false;
-    game.BeginPlay(w, h);
+    start.BeginPlay(game, w, h);
     if (scale != game.PieceScale) game.ApplyPieceSize(scale);
     if (count > game.PieceCount) throw EError("the group is larger than the puzzle");
 

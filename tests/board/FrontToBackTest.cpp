@@ -1,12 +1,10 @@
 // The front-to-back passes of the lift (drawn in a moving window as the board
 // shows it) and of a redrawn region (on worker threads) against drawing piece
-// by piece in list order, on a real cut with a locked group that reaches past
-// the board's edges, loose pieces under it.
+// by piece in list order (the pieces' own primitives, here in the test), on a
+// real cut with a locked group that reaches past the board's edges, loose
+// pieces under it.
 
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <tuple>
 
 #include "tests/board/BoardFixture.h"
 
@@ -28,7 +26,7 @@ struct TCutBoard {
     TFakeClock Clock;
     TTestBoard Board{Shell, Clock};
 
-    TCutBoard(const TFrontToBackCase& c, bool plain) {
+    explicit TCutBoard(const TFrontToBackCase& c) {
         TTestBoard& b = Board;
         b.Picture = PaintPicture(480, 320);
         b.OverlayPicture = b.Picture;
@@ -42,10 +40,9 @@ struct TCutBoard {
         b.ShowOutlines = c.Outlines;
         b.ShowShadows = c.Shadows;
         b.WorkerThreads = c.Threads;
-        b.PlainDrawing = plain;
         b.Random.RandomSeed = 5;
         b.StartPlay(kBoardW, kBoardH);
-        TFormPiece& lead = *b.PieceItems[static_cast<std::size_t>(b.Columns + 1)];
+        TFormPiece& lead = Lead();
         b.SetPosition(lead, 30, 20);
         const std::int32_t stamp = b.NextStamp++;
         for (int k = 0; k < 3 * b.Columns; ++k) {
@@ -62,24 +59,68 @@ struct TCutBoard {
     }
 
     TFormPiece& Lead() { return *Board.PieceItems[static_cast<std::size_t>(Board.Columns + 1)]; }
+
+    // The board at the board image's size as drawing every piece that is not
+    // lifted in list order over the board colour gives it.
+    TColorBitmap PlainBoard() {
+        TColorBitmap ref(Board.BoardImage.Width(), Board.BoardImage.Height());
+        Board.FillRectColor(ref, ref.Bounds(), Board.BoardColor);
+        Board.DrawPieceList(Board.DrawList, ref);
+        return ref;
+    }
+
+    // The whole lift as drawing its pieces in list order gives it, with the
+    // look of the moment: on black, the mask of every piece, a solid shadow
+    // down and right.
+    void MakePlainLift() {
+        const TPieceList& list = Board.LiftedPieces;
+        const TPoint o = Board.LiftOrigin;
+        LiftImage.SetSize(Board.LiftRect.Width(), Board.LiftRect.Height());
+        LiftMask.SetSize(Board.LiftRect.Width(), Board.LiftRect.Height());
+        TPieces::SetLifted(list, false);
+        TPieces::MoveListBy(list, -o.x, -o.y);
+        Board.DrawPieceList(list, LiftImage);
+        Board.AndPieceMasks(list, LiftMask);
+        if (Board.ShowShadows) {
+            const int d = Board.ShadowDepth;
+            TPieces::MoveListBy(list, d, d);
+            Board.AndPieceMasks(list, LiftMask);
+            TPieces::MoveListBy(list, -d, -d);
+        }
+        TPieces::MoveListBy(list, o.x, o.y);
+        TPieces::SetLifted(list, true);
+    }
+
+    // The plain board with the plain lift at LiftRect: its mask ANDed, its image ORed.
+    TColorBitmap PlainFrame() {
+        TColorBitmap ref = PlainBoard();
+        const TRect& r = Board.LiftRect;
+        ref.AndMask(LiftMask, LiftMask.Bounds(), r.left, r.top);
+        ref.Or(LiftImage, LiftImage.Bounds(), r.left, r.top);
+        return ref;
+    }
+
+    TColorBitmap LiftImage;
+    TMonoBitmap LiftMask;
 };
 
 class FrontToBackCases : public ::testing::TestWithParam<TFrontToBackCase> {};
 
 TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
-    TCutBoard fast(GetParam(), false), plain(GetParam(), true);
+    TCutBoard fast(GetParam());
+    TTestBoard& b = fast.Board;
     // A window only a little larger than the board, which frames move.
-    fast.Board.LiftWindowMargin = 10;
-    ASSERT_EQ(fast.Board.BoardImage, plain.Board.BoardImage);
+    b.LiftWindowMargin = 10;
+    ASSERT_EQ(b.BoardImage, fast.PlainBoard());
     // Lifted with the loose pieces below it, the group's top-left off the board.
-    fast.Board.LiftGroup(fast.Lead());
-    plain.Board.LiftGroup(plain.Lead());
-    ASSERT_GT(fast.Board.LiftedPieces.size(), 10u);
-    ASSERT_LT(fast.Board.LiftRect.left, 0);
+    b.LiftGroup(fast.Lead());
+    fast.MakePlainLift();
+    ASSERT_GT(b.LiftedPieces.size(), 10u);
+    ASSERT_LT(b.LiftRect.left, 0);
     // Only what the board shows of the lift is drawn yet.
-    EXPECT_NE(fast.Board.LiftDrawn, fast.Board.LiftImage.Bounds());
-    EXPECT_EQ(fast.Board.BoardImage, plain.Board.BoardImage);
-    EXPECT_EQ(fast.Board.Dirty.Clean, plain.Board.Dirty.Clean);
+    EXPECT_NE(b.LiftBuffer.Drawn(), TRect::FromSize(0, 0, b.LiftRect.Width(), b.LiftRect.Height()));
+    EXPECT_EQ(b.BoardImage, fast.PlainFrame());
+    EXPECT_EQ(b.Dirty.Clean, fast.PlainBoard());
     // Frames that bring more of the group onto the board, and the outline
     // switch while it is lifted.
     // Then back and forth past the window's margins on both axes, so that its
@@ -87,43 +128,36 @@ TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
     for (const TPoint step :
          {TPoint{7, 5}, TPoint{90, -30}, TPoint{-60, 40}, TPoint{0, 0}, TPoint{40, 60}, TPoint{-70, -45},
           TPoint{-70, -45}, TPoint{130, 25}, TPoint{-25, 50}, TPoint{90, -60}, TPoint{-120, 35}}) {
-        for (TCutBoard* c : {&fast, &plain}) {
-            const TPoint at = c->Board.LiftTopLeft();
-            c->Board.ShowLiftAt(at.x + step.x, at.y + step.y);
-            if (step == TPoint{0, 0}) c->Board.PaintBoard(!GetParam().Outlines);
-        }
-        ASSERT_EQ(fast.Board.BoardImage, plain.Board.BoardImage) << step.x << "," << step.y;
+        const TPoint at = b.LiftTopLeft();
+        b.ShowLiftAt(at.x + step.x, at.y + step.y);
+        if (step == TPoint{0, 0}) b.PaintBoard(!GetParam().Outlines);
+        ASSERT_EQ(b.BoardImage, fast.PlainFrame()) << step.x << "," << step.y;
     }
     // A board grown under the lift: the window grows to what it shows.
-    for (TCutBoard* c : {&fast, &plain}) {
-        c->Board.BoardWidth = kBoardW + 150;
-        c->Board.ShowLiftAt(c->Board.LiftRect.left, c->Board.LiftRect.top);
-    }
-    const TRect& lift = fast.Board.LiftRect;
+    b.BoardWidth = kBoardW + 150;
+    b.ShowLiftAt(b.LiftRect.left, b.LiftRect.top);
+    const TRect& lift = b.LiftRect;
     const TRect shown = TRect{0, 0, kBoardW + 150, kBoardH}
                             .Offset(-lift.left, -lift.top)
                             .Intersect(TRect::FromSize(0, 0, lift.Width(), lift.Height()));
-    ASSERT_GT(shown.Width(), kBoardW + 2 * fast.Board.LiftWindowMargin);
-    EXPECT_EQ(fast.Board.LiftWindow.Intersect(shown), shown);
-    EXPECT_EQ(fast.Board.BoardImage, plain.Board.BoardImage);
+    ASSERT_GT(shown.Width(), kBoardW + 2 * b.LiftWindowMargin);
+    EXPECT_EQ(b.LiftBuffer.Window().Intersect(shown), shown);
+    EXPECT_EQ(b.BoardImage, fast.PlainFrame());
     // The window, drawn whole, holds the lift's pixels and mask where it lies.
-    const TRect window = fast.Board.LiftWindow;
-    EXPECT_LT(window.Width(), fast.Board.LiftRect.Width());
-    fast.Board.DrawLift(window);
+    const TRect window = b.LiftBuffer.Window();
+    EXPECT_LT(window.Width(), b.LiftRect.Width());
+    b.DrawLift(window);
     int differ = 0;
     for (int y = window.top; y < window.bottom; ++y)
         for (int x = window.left; x < window.right; ++x) {
-            const TPoint at = fast.Board.LiftPixelAt(x, y);
-            differ += fast.Board.LiftImage.Pixel(at.x, at.y) != plain.Board.LiftImage.Pixel(x, y) ||
-                      fast.Board.LiftMask.Bit(at.x, at.y) != plain.Board.LiftMask.Bit(x, y);
+            const TPoint at = b.LiftPixelAt(x, y);
+            differ += b.LiftImage.Pixel(at.x, at.y) != fast.LiftImage.Pixel(x, y) ||
+                      b.LiftMask.Bit(at.x, at.y) != fast.LiftMask.Bit(x, y);
         }
     EXPECT_EQ(differ, 0);
-    fast.Board.Drop();
-    plain.Board.Drop();
-    EXPECT_EQ(fast.Board.BoardImage, plain.Board.BoardImage);
-    EXPECT_EQ(fast.Board.Dirty.Clean, plain.Board.Dirty.Clean);
-    for (std::size_t k = 0; k < fast.Board.DrawList.size(); ++k)
-        EXPECT_EQ(fast.Board.DrawList[k]->Index, plain.Board.DrawList[k]->Index) << k;
+    b.Drop();
+    EXPECT_EQ(b.BoardImage, fast.PlainBoard());
+    EXPECT_EQ(b.Dirty.Clean, fast.PlainBoard());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrontToBackCases,

@@ -49,6 +49,35 @@ TEST_F(RealCutTest, DraggingATabbedPieceAcrossOthersRestoresThemFrameByFrame) {
     EXPECT_EQ(Board.BoardImage, Reference());
 }
 
+// Qt reads the board's words as Format_RGB32, whose top byte must be 0xFF:
+// a surface with alpha (a Wayland window) shows any other value see-through.
+TEST_F(RealCutTest, EveryBoardWordIsOpaqueThroughALiftAndADrop) {
+    auto opaque = [](const TColorBitmap& b) {
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x)
+                if ((b.Pixel(x, y) & kOpaque32) != kOpaque32) return false;
+        return true;
+    };
+    Board.ShowShadows = true;
+    for (bool outlines : {true, false}) {
+        Board.ShowOutlines = outlines;
+        Board.StartPlay(600, 400);
+        ASSERT_TRUE(opaque(Board.BoardImage));
+        TFormPiece& p = P(1);
+        const TPoint grab = GrabPoint(p);
+        LeftDown(grab.x, grab.y);
+        MoveHeld(grab.x, grab.y);
+        ASSERT_TRUE(opaque(Board.LiftImage));
+        for (int step = 1; step <= 3; ++step) {
+            MoveHeld(grab.x + 40 * step, grab.y + 25 * step);
+            ASSERT_TRUE(opaque(Board.BoardImage)) << outlines << " " << step;
+        }
+        LeftUp(grab.x + 120, grab.y + 75);
+        EXPECT_TRUE(opaque(Board.BoardImage));
+        EXPECT_TRUE(opaque(Board.Dirty.Clean));
+    }
+}
+
 TEST_F(RealCutTest, AScriptedHandSolveWithTurnedPieces) {
     Board.RotationEnabled = true;
     Board.Random.RandomSeed = 99;

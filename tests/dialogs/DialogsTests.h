@@ -59,6 +59,7 @@ private slots:
     void failedPrintStillThanksThenReports();
     void setupOpensThePageSetup();
     void browserGetsTheAddressAsOneArgument();
+    void browserGetsTheReceiversEnvironment();
     void onlineMallOpensTheShop();
     void noBrowserMessage();
 };
@@ -87,7 +88,7 @@ private slots:
     void dialogsCentredOnScreen();
     void descriptionColour_data();
     void descriptionColour();
-    void controlsMadeAtFirstUse();
+    void dialogsMadeWholeAtFirstUse();
 };
 
 class TSolveTest : public QObject {

@@ -21,6 +21,7 @@
 #include "dialogs/MakerTexts.h"
 #include "dialogs/Order.h"
 #include "dialogs/WebBrowser.h"
+#include "platform/HostEnvironment.h"
 
 namespace pzm {
 
@@ -63,7 +64,7 @@ QString PdfInfo(const QString& file, const QString& key) {
 }
 
 // A fake XDG tree whose default browser is a script that records its
-// arguments, one per line, in "argv".
+// environment in "env" and its arguments, one per line, in "argv".
 class TFakeDesktop {
 public:
     explicit TFakeDesktop(bool withBrowser) {
@@ -76,9 +77,9 @@ public:
         qputenv("XDG_DATA_DIRS", Path("usr").toLocal8Bit());
         qunsetenv("XDG_CURRENT_DESKTOP");
         if (!withBrowser) return;
-        Write("fake browser.sh", QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > "
-                                                "\"$0.tmp\" && mv \"$0.tmp\" '%1'\n")
-                                     .arg(Path("argv")));
+        Write("fake browser.sh", QStringLiteral("#!/bin/sh\nenv > '%2'\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; "
+                                                "done > \"$0.tmp\" && mv \"$0.tmp\" '%1'\n")
+                                     .arg(Path("argv"), Path("env")));
         QFile::setPermissions(Path("fake browser.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         Write("usr/applications/fake.desktop",
               QStringLiteral("[Desktop Entry]\nType=Application\nName=Fake\nExec=\"%1\" --new-window %u\n")
@@ -102,6 +103,18 @@ public:
         return lines;
     }
     bool Started() const { return QFileInfo::exists(Path("argv")); }
+    // The browser's environment, without what its shell sets by itself.
+    std::map<QString, QString> Environment() const {
+        QFile f(Path("env"));
+        std::map<QString, QString> env;
+        if (!f.open(QIODevice::ReadOnly)) return env;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString name = line.section(QLatin1Char('='), 0, 0);
+            if (name != QLatin1String("PWD") && name != QLatin1String("SHLVL") && name != QLatin1String("_"))
+                env[name] = line.section(QLatin1Char('='), 1);
+        }
+        return env;
+    }
 
 private:
     void Write(const char* relative, const QString& text) {
@@ -148,6 +161,34 @@ void TOrderTest::browserGetsTheAddressAsOneArgument() {
     QVERIFY(answers.Boxes.empty());
     QTest::qWait(100);
     QVERIFY(!QFileInfo::exists(desktop.Path("ran")));
+}
+
+void TOrderTest::browserGetsTheReceiversEnvironment() {
+    TFakeDesktop desktop(true);
+    std::map<QString, QString> expected;
+    for (const QString& entry : QProcessEnvironment::systemEnvironment().toStringList())
+        expected[entry.section(QLatin1Char('='), 0, 0)] = entry.section(QLatin1Char('='), 1);
+    expected.erase(QStringLiteral("PWD"));
+    expected.erase(QStringLiteral("SHLVL"));
+    expected.erase(QStringLiteral("_"));
+    // As a portable player's launcher leaves it: PZMT_CHANGED changed,
+    // PZMT_ADDED set, PZMT_REMOVED unset, the originals handed over.
+    expected[QStringLiteral("PZMT_CHANGED")] = QStringLiteral("the receiver's; \"own\" = value");
+    expected[QStringLiteral("PZMT_REMOVED")] = QStringLiteral("restored");
+    const std::string host = EncodeHostVars({{"PZMT_CHANGED", "the receiver's; \"own\" = value"},
+                                             {"PZMT_ADDED", std::nullopt},
+                                             {"PZMT_REMOVED", "restored"}});
+    const std::vector<std::pair<QByteArray, QByteArray>> launcherSet = {{"PZMT_CHANGED", "the launcher's"},
+                                                                        {"PZMT_ADDED", "the launcher's"},
+                                                                        {"PZM_HOST_ENV", host.c_str()},
+                                                                        {"PZM_GIFT_FD", "0"},
+                                                                        {"PZM_RUNTIME", "/nonexistent/rt"}};
+    for (const auto& [name, value] : launcherSet) qputenv(name, value);
+    TModalAnswerer answers(std::deque<TAnswer>{});
+    OpenWebPage(nullptr, QStringLiteral("www.a.example"));
+    for (const auto& [name, value] : launcherSet) qunsetenv(name);
+    QTRY_VERIFY_WITH_TIMEOUT(desktop.Started(), 10000);
+    QCOMPARE(desktop.Environment(), expected);
 }
 
 void TOrderTest::onlineMallOpensTheShop() {

@@ -71,6 +71,14 @@ void TQtTypesTest::wrapBoardSharesPixels() {
     board.SetPixel(0, 0, kWhite32);
     QCOMPARE(QColor(image.pixel(0, 0)), QColor(Qt::white));
     QVERIFY(WrapBoard(TColorBitmap()).isNull());
+    // Opaque where Qt keeps the alpha (a Wayland window): drawn onto a
+    // transparent surface, the fresh black words and the colours alike.
+    QImage surface(5, 3, QImage::Format_ARGB32_Premultiplied);
+    surface.fill(Qt::transparent);
+    QPainter(&surface).drawImage(0, 0, image);
+    QCOMPARE(surface.pixel(1, 1), qRgb(0, 0, 0));
+    QCOMPARE(surface.pixel(4, 2), qRgb(0x12, 0x34, 0x56));
+    QCOMPARE(surface.pixel(0, 0), qRgb(0xFF, 0xFF, 0xFF));
 }
 
 void TQtTypesTest::opaqueCopy() {

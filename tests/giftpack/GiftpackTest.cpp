@@ -21,6 +21,7 @@
 #include "picture/JpgImg.h"
 #include "platform/Progress.h"
 #include "platform/Shell.h"
+#include "tests/giftpack/GiftpackFixture.h"
 #include "tools/giftpack/Bmp.h"
 #include "tools/giftpack/JpegWrite.h"
 #include "tools/giftpack/Midi.h"
@@ -29,70 +30,7 @@
 using namespace pzm;
 namespace fs = std::filesystem;
 
-namespace {
-
-using TBytes = std::vector<std::uint8_t>;
-
-struct TRun {
-    int Status;  // exit status; 124 = timed out, > 128 = killed by a signal
-    std::string Out, Err;
-};
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
-void WriteAll(const fs::path& p, const TBytes& b) { WriteAll(p, std::string(b.begin(), b.end())); }
-
-// Rewrites the trailer of a gift.
-void Patch(const fs::path& gift, void (*change)(GiftTrailer&)) {
-    GiftTrailer t = ReadGiftTrailer(gift.string());
-    change(t);
-    std::string bytes = ReadAll(gift);
-    const auto trailer = EncodeGiftTrailer(t);
-    bytes.replace(bytes.size() - kGiftTrailerSize, kGiftTrailerSize, std::string(trailer.begin(), trailer.end()));
-    WriteAll(gift, bytes);
-}
-
-// Each test in its own folder, which is also the tool's TMPDIR.
-class Giftpack : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Dir = fs::temp_directory_path() / ("giftpack_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(Dir);
-        fs::create_directories(Dir / "tmp");
-    }
-    void TearDown() override { fs::remove_all(Dir); }
-
-    // Arguments are single-quoted; none of ours holds a quote.
-    TRun Run(const std::string& args) {
-        const std::string cmd = "cd '" + Dir.string() + "' && TMPDIR='" + (Dir / "tmp").string() +
-                                "' timeout 60 '" PZM_GIFTPACK "' " + args + " >stdout 2>stderr";
-        const int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), ReadAll(Dir / "stdout"),
-                ReadAll(Dir / "stderr")};
-    }
-
-    // A small gift: a fake player, a real picture, optionally a song.
-    fs::path MakeGift(const std::string& name, bool music, const std::string& extra = "") {
-        WriteAll(Dir / "player", std::string(1000, 'P'));
-        WriteAll(Dir / "pic.jpg", giftpack::EncodeJpeg(giftpack::DrawSampleScene(120, 90)));
-        WriteAll(Dir / "song.mid", giftpack::SampleSong());
-        const TRun r = Run("make --player player --picture pic.jpg " + std::string(music ? "--music song.mid " : "") +
-                           extra + " -o " + name);
-        EXPECT_EQ(r.Status, 0) << r.Err;
-        return Dir / name;
-    }
-
-    bool TmpEmpty() const { return fs::is_empty(Dir / "tmp"); }
-
-    fs::path Dir;
-};
-
-}  // namespace
+using namespace giftpack_test;
 
 TEST_F(Giftpack, MakeLaysOutPlayerPictureMusicTrailer) {
     WriteAll(Dir / "opening.txt", std::string("\xEF\xBB\xBFHello\r\nlake caf\xC3\xA9\r\n"));
@@ -116,9 +54,9 @@ TEST_F(Giftpack, MakeLaysOutPlayerPictureMusicTrailer) {
     ASSERT_EQ(file.size(), player.size() + picture.size() + song.size() + kGiftTrailerSize);
     EXPECT_EQ(file.substr(0, player.size()), player);
     const GiftTrailer t = ReadGiftTrailer(gift.string());
-    EXPECT_EQ(t.PictureOffset, 1000);
-    EXPECT_EQ(file.substr(1000, static_cast<std::size_t>(t.PictureSize)), picture);
-    EXPECT_EQ(t.MusicOffset, static_cast<std::int32_t>(1000 + picture.size()));
+    EXPECT_EQ(t.PictureOffset, static_cast<std::int32_t>(player.size()));
+    EXPECT_EQ(file.substr(player.size(), static_cast<std::size_t>(t.PictureSize)), picture);
+    EXPECT_EQ(t.MusicOffset, static_cast<std::int32_t>(player.size() + picture.size()));
     EXPECT_EQ(file.substr(static_cast<std::size_t>(t.MusicOffset), static_cast<std::size_t>(t.MusicSize)), song);
 
     EXPECT_EQ(t.Title, "Summer \u201clake\u201d");
@@ -184,7 +122,7 @@ TEST_F(Giftpack, MakeRefusesBadFields) {
         const char* message;
     };
     const TCase cases[] = {
-        {"--title '\xC4\x80'", 1, "Title: a character has no Windows-1252 form"},
+        {"--title '\xC4\x80'", 1, "the title has \"\xC4\x80\" (U+0100) at character 1"},
         {"--creator-version v123456789012345", 1, "CreatorVersion: 16 bytes, at most 15 fit"},
         {"--opening-message-file missing.txt", 1, "Cannot open file missing.txt"},
         {"--board-color navy", 2, "--board-color: 'navy' is not a colour"},
@@ -203,7 +141,7 @@ TEST_F(Giftpack, MakeRefusesBadFields) {
         EXPECT_NE(r.Err.find(c.message), std::string::npos) << c.args << ": " << r.Err;
         EXPECT_FALSE(fs::exists(Dir / "out")) << c.args;
     }
-    const TRun missing = Run("make --picture pic.jpg -o out");
+    const TRun missing = Run("make --player player -o out");
     EXPECT_EQ(missing.Status, 2);
     const TRun help = Run("make --help");
     EXPECT_EQ(help.Status, 0);
@@ -376,7 +314,7 @@ TEST_F(Giftpack, DamagedGiftsFailWithTheirMessage) {
         {"empty picture", [](const fs::path& g) { Patch(g, [](GiftTrailer& r) { r.PictureSize = 0; }); }, false,
          "Empty input file"},
         {"picture block not JPEG", [](const fs::path& g) { Patch(g, [](GiftTrailer& r) { r.PictureOffset = 0; }); },
-         false, "Not a JPEG file: starts with 0x50 0x50"},
+         false, "Not a JPEG file: starts with 0x7f 0x45"},
         {"JPEG cut short", [](const fs::path& g) { Patch(g, [](GiftTrailer& r) { r.PictureSize /= 2; }); }, false,
          "Premature end of JPEG file"},
         {"JPEG of 60000 x 60000",

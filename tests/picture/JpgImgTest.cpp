@@ -78,7 +78,7 @@ void ExpectSameAsDjpeg(const TIndexedBitmap& ours, const TIndexedBitmap& djpeg, 
     ASSERT_EQ(ours.Height(), djpeg.Height()) << what;
     ASSERT_LE(ours.Palette.size(), djpeg.Palette.size()) << what;
     for (std::size_t i = 0; i < djpeg.Palette.size(); ++i)
-        ASSERT_EQ(i < ours.Palette.size() ? ours.Palette[i] : 0u, djpeg.Palette[i]) << what << " palette " << i;
+        ASSERT_EQ(i < ours.Palette.size() ? ours.Palette[i] : kBlack32, djpeg.Palette[i]) << what << " palette " << i;
     int differing = 0;
     for (int y = 0; y < ours.Height(); ++y)
         for (int x = 0; x < ours.Width(); ++x) differing += ours.Index(x, y) != djpeg.Index(x, y);

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "board/Move.h"
+#include "gift/GiftFile.h"
 #include "picture/DecodePicture.h"
 #include "pieces/Pieces.h"
 #include "platform/Clock.h"
 #include "platform/Sha256.h"
 #include "platform/Shell.h"
 #include "play/Jigsaw.h"
+#include "play/StartSequence.h"
 #include "tools/giftpack/CutReport.h"
 #include "tools/giftpack/JpegWrite.h"
 #include "tools/giftpack/Png.h"
@@ -120,7 +122,7 @@ protected:
         const std::vector<std::uint8_t> jpeg = giftpack::EncodeJpeg(picture);
         std::ofstream(dir / "p.jpg", std::ios::binary)
             .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
-        const TRun made = Run("make --player /bin/true --picture " + (dir / "p.jpg").string() + " -o " +
+        const TRun made = Run("make --player " PZM_TEST_PLAYER " --picture " + (dir / "p.jpg").string() + " -o " +
                               (dir / name).string() + " " + fields);
         EXPECT_EQ(made.status, 0) << made.err;
         return jpeg;
@@ -257,7 +259,16 @@ TEST(Png, EachBitmapKeepsItsFormAndItsPixels) {
 }
 
 TEST_F(CutCommand, RefusesAGridWithoutPiecesAndBadScales) {
-    MakeGift("none.gift", "--pieces 0");  // 320 x 240: no 512-pixel row fits
+    // 320 x 240 at no piece wanted: no 512-pixel row fits. giftpack make refuses
+    // such a gift, so its trailer is changed afterwards.
+    MakeGift("none.gift", "--pieces 2");
+    const fs::path gift = dir / "none.gift";
+    pzm::GiftTrailer t = pzm::ReadGiftTrailer(gift.string());
+    t.PieceCountWanted = 0;
+    const auto trailer = pzm::EncodeGiftTrailer(t);
+    std::fstream(gift, std::ios::binary | std::ios::in | std::ios::out)
+        .seekp(-static_cast<std::streamoff>(trailer.size()), std::ios::end)
+        .write(reinterpret_cast<const char*>(trailer.data()), static_cast<std::streamsize>(trailer.size()));
     const TRun none = Run("cut " + (dir / "none.gift").string());
     EXPECT_NE(none.status, 0);
     EXPECT_NE(none.err.find("too small"), std::string::npos) << none.err;
@@ -291,10 +302,12 @@ TEST_F(CutCommand, BoardOptionsReplayThePlayersOrder) {
 
         pzm::TNullShell shell;
         pzm::TJigsaw game(shell);
-        game.LoadAndBuild((dir / "b.gift").string());
+        pzm::TStartSequence start((dir / "b.gift").string());
+        start.Load(game);
+        start.Build(game);
         int w = 0, h = 0;
         ASSERT_EQ(std::sscanf(c.options, "--board %dx%d", &w, &h), 2);
-        game.BeginPlay(w, h);
+        start.BeginPlay(game, w, h);
         if (c.scale != 100) game.ApplyPieceSize(c.scale);
         if (c.arrange == 1) game.ArrangeAtEdge(c.shape, c.color);
         if (c.arrange == 2) game.ArrangeInGrid(c.shape, c.color);

@@ -61,7 +61,13 @@ TEST(Construction, GoldenCutBySeed) {
     std::string keys;
     const TColorBitmap colors = game.ImageColors();
     for (const TFormPiece* p : game.PieceItems) {
-        for (int r = 0; r < p->Height; ++r) images = Fnv(images, colors.Row(p->SheetY + r) + p->SheetX, 4u * p->Width);
+        for (int r = 0; r < p->Height; ++r) {
+            // The colours without their opaque top byte, as the numbers were taken.
+            std::vector<TColor32> row(colors.Row(p->SheetY + r) + p->SheetX,
+                                      colors.Row(p->SheetY + r) + p->SheetX + p->Width);
+            for (TColor32& c : row) c &= kRgbBits32;
+            images = Fnv(images, row.data(), 4u * row.size());
+        }
         keys += std::to_string(p->ColorKey - 0x40000000) + " ";
     }
     EXPECT_EQ(game.Columns, 4);
@@ -139,7 +145,7 @@ protected:
     TPieces game{shell};
     TFormPiece piece;
     TColorBitmap board{6, 5};
-    static constexpr TColor32 kGrey = 0x808080;
+    static constexpr TColor32 kGrey = Rgb32(0x80, 0x80, 0x80);
 
     void SetUp() override {
         const char* mask[3] = {"0011", "0001", "0000"};
@@ -173,7 +179,7 @@ protected:
                 else if (c == kBlack32)
                     s += 'b';
                 else
-                    s += c == 0x112200u + static_cast<TColor32>(16 * (y - 1) + x - 1) ? 'p' : '?';
+                    s += c == Opaque32(0x112200u + static_cast<TColor32>(16 * (y - 1) + x - 1)) ? 'p' : '?';
             }
             s += '\n';
         }

@@ -138,8 +138,8 @@ TEST(Raster, MaskOpsAtEveryBitAlignment) {
     for (int sx = 0; sx < 8; ++sx) {
         for (int dx = 0; dx < 3; ++dx) {
             TColorBitmap anded(24, 2), merged(24, 2);
-            anded.Fill(anded.Bounds(), 0x123456);
-            merged.Fill(merged.Bounds(), 0x123456);
+            anded.Fill(anded.Bounds(), Rgb32(0x12, 0x34, 0x56));
+            merged.Fill(merged.Bounds(), Rgb32(0x12, 0x34, 0x56));
             const TRect src{sx, 0, m.Width(), 2};
             anded.AndMask(m, src, dx, 0);
             merged.MergePaintMask(m, src, dx, 0);
@@ -148,8 +148,10 @@ TEST(Raster, MaskOpsAtEveryBitAlignment) {
                     const int mx = x - dx + sx;
                     const bool inside = x >= dx && mx < m.Width();
                     const bool white = inside ? m.Bit(mx, y) : true;
-                    EXPECT_EQ(anded.Pixel(x, y), white ? 0x123456u : kBlack32) << sx << "," << dx << "," << x;
-                    EXPECT_EQ(merged.Pixel(x, y), white ? 0x123456u : kWhite32) << sx << "," << dx << "," << x;
+                    EXPECT_EQ(anded.Pixel(x, y), white ? Rgb32(0x12, 0x34, 0x56) : kBlack32)
+                        << sx << "," << dx << "," << x;
+                    EXPECT_EQ(merged.Pixel(x, y), white ? Rgb32(0x12, 0x34, 0x56) : kWhite32)
+                        << sx << "," << dx << "," << x;
                 }
         }
     }
@@ -199,16 +201,17 @@ TEST(Raster, MonoCopyAndInvert) {
     EXPECT_EQ(MaskRow(inv, 0), "#.#.##.#.#...##.##");
 }
 
+// A palette entry without the top byte comes out opaque.
 TEST(Raster, IndexedCopyLooksUpThePalette) {
     TIndexedBitmap p;
     p.SetSize(2, 1);
-    p.Palette = {0x010203, 0x040506};
+    p.Palette = {0x010203, Rgb32(4, 5, 6)};
     p.Row(0)[0] = 1;
     p.Row(0)[1] = 0;
     TColorBitmap d(2, 1);
     d.CopyIndexed(p, p.Bounds(), 0, 0);
-    EXPECT_EQ(d.Pixel(0, 0), 0x040506u);
-    EXPECT_EQ(d.Pixel(1, 0), 0x010203u);
+    EXPECT_EQ(d.Pixel(0, 0), 0xFF040506u);
+    EXPECT_EQ(d.Pixel(1, 0), 0xFF010203u);
 }
 
 TEST(Raster, MonoFillKeepsBitsOutsideTheRectangle) {

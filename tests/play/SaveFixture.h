@@ -17,6 +17,7 @@
 #include "platform/Shell.h"
 #include "play/GiftKey.h"
 #include "play/Jigsaw.h"
+#include "play/StartSequence.h"
 #include "tools/giftpack/JpegWrite.h"
 #include "tools/giftpack/SampleScene.h"
 
@@ -77,8 +78,10 @@ protected:
     TJigsaw& NewGame(int w, int h) {
         FGames.push_back(std::make_unique<TJigsaw>(FShell));
         TJigsaw& g = *FGames.back();
-        g.LoadAndBuild(FGift);
-        g.BeginPlay(w, h);
+        TStartSequence start(FGift);
+        start.Load(g);
+        start.Build(g);
+        start.BeginPlay(g, w, h);
         return g;
     }
 

@@ -199,16 +199,36 @@ private slots:
     }
 
     void damagedGiftEndsTheStart() {
+        // Junk, and a program with a damaged gift behind it: both are damaged gifts.
+        QFile self(QCoreApplication::applicationFilePath());
+        QVERIFY(self.open(QIODevice::ReadOnly));
+        for (const QByteArray& content : {QByteArray("not a gift at all"), self.readAll() + "picture"}) {
+            TModalWatcher watcher;
+            QFile damaged(FDir.filePath(QStringLiteral("damaged")));
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(content);
+            damaged.close();
+            TProgram program(damaged.fileName().toStdString());
+            QVERIFY(!program.Start());
+            QVERIFY(!program.MainForm().NoGift());
+            QCOMPARE(program.MainForm().FatalError(),
+                     QStringLiteral("This jigsaw gift file is damaged and cannot be opened"));
+            QCOMPARE(watcher.Boxes, QStringList{program.MainForm().FatalError()});
+            QVERIFY(!program.Windows().SplashForm->isVisible());
+            QVERIFY(!program.MainForm().Timer1->isActive());
+        }
+    }
+
+    void playerOnItsOwnSaysWhatItIs() {
+        // This test program stands for the player with nothing behind it.
+        const QString self = QCoreApplication::applicationFilePath();
         TModalWatcher watcher;
-        QFile short_(FDir.filePath(QStringLiteral("short")));
-        QVERIFY(short_.open(QIODevice::WriteOnly));
-        short_.write("not a gift at all");
-        short_.close();
-        TProgram program(short_.fileName().toStdString());
+        TProgram program(self.toStdString());
         QVERIFY(!program.Start());
-        QCOMPARE(program.MainForm().FatalError(),
-                 QStringLiteral("This jigsaw gift file is damaged and cannot be opened"));
-        QCOMPARE(watcher.Boxes, QStringList{program.MainForm().FatalError()});
+        QVERIFY(program.MainForm().NoGift());
+        QCOMPARE(watcher.Boxes.size(), 1);
+        QVERIFY2(watcher.Boxes[0].contains(QStringLiteral("This copy carries no gift")), qPrintable(watcher.Boxes[0]));
+        QVERIFY(watcher.Boxes[0].contains(QStringLiteral("giftpack make --player ") + self));
         QVERIFY(!program.Windows().SplashForm->isVisible());
         QVERIFY(!program.MainForm().Timer1->isActive());
     }
@@ -309,13 +329,14 @@ private slots:
                 if (!f.HelpAboutJigItem->isVisible()) atWelcome << QStringLiteral("about");
                 if (f.SolvedStatus->isHidden() || f.TimerStatus->isHidden()) atWelcome << QStringLiteral("panels");
                 if (QApplication::overrideCursor()) atWelcome << QStringLiteral("busy");
-                // The dialogs not opened yet have made no controls on the way.
+                // The dialogs not opened yet have not been made on the way.
                 const TWindows& w = program.Windows();
-                for (const QDialog* d :
-                     std::initializer_list<const QDialog*>{w.MouseDlg.get(), w.PieceSizeDlg.get(), w.CongratsDlg.get(),
-                                                           w.OrderDlg.get(), w.AboutBox.get(), w.AboutJigDlg.get()})
-                    if (!d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())
-                        atWelcome << QString::fromLatin1(d->metaObject()->className());
+                const std::pair<const char*, bool> made[] = {
+                    {"mouse", w.MouseDlg.Made()},       {"piece size", w.PieceSizeDlg.Made()},
+                    {"congrats", w.CongratsDlg.Made()}, {"order", w.OrderDlg.Made()},
+                    {"about", w.AboutBox.Made()},       {"about jig", w.AboutJigDlg.Made()}};
+                for (const auto& [name, isMade] : made)
+                    if (isMade) atWelcome << QString::fromLatin1(name);
                 // The play clock runs while the welcome waits for the user.
                 auto* poll = new QTimer(m);
                 connect(poll, &QTimer::timeout, m, [&, m, poll] {
@@ -615,8 +636,8 @@ private slots:
         f.PieceSize->trigger();
         QTRY_COMPARE(watcher.Boxes, QStringList{QStringLiteral("The pieces would be too small at 3%")});
         QCOMPARE(j.PieceScale, 150);
-        QCOMPARE(program.Windows().PieceSizeDlg->Scale(), 150);
-        program.Windows().PieceSizeDlg->ScrollBarScale->setMinimum(10);
+        QCOMPARE(program.Windows().PieceSizeDlg.Get().Scale(), 150);
+        program.Windows().PieceSizeDlg.Get().ScrollBarScale->setMinimum(10);
     }
 
     void rightMouseButtonReminder() {

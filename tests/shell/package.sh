@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The runtime package: cpack -G DEB in the build folder, then a look inside
 # with dpkg-deb: the player and giftpack in /usr/bin, the player the stripped
-# one, the portable players as built in /usr/lib/pazzelmoor-gift, and the
-# dependencies a receiving machine needs.
+# one, their manual pages, the portable players as built in
+# /usr/lib/pazzelmoor-gift, the dependencies a receiving machine needs, and
+# lintian with no error and no warning.
 #   package.sh BUILD_DIR SHIPPED_PLAYER WORKDIR
 set -euo pipefail
 build=$1
@@ -30,6 +31,7 @@ done
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/pazzelmoor-gift ./usr/bin/giftpack; do
   grep -qE "^-rwxr-xr-x .* $f\$" <<<"$contents" || fail "no executable $f in the package"
+  grep -qE "^-rw-r--r-- .* ./usr/share/man/man1/${f##*/}.1.gz\$" <<<"$contents" || fail "no manual page for $f"
 done
 dpkg-deb -x "$deb" "$work/root"
 cmp -s "$work/root/usr/bin/pazzelmoor-gift" "$player" || fail "the packaged player is not the shipped one"
@@ -40,4 +42,9 @@ for p in pazzelmoor-gift-portable pazzelmoor-gift-portable-nomidi; do
   grep -qE "^-rwxr-xr-x .* ./usr/lib/pazzelmoor-gift/$p\$" <<<"$contents" || fail "no executable $p in the package"
   cmp -s "$work/root/usr/lib/pazzelmoor-gift/$p" "$build/portable/$p" || fail "the packaged $p is not the built one"
 done
+# Info and pedantic tags are shown but do not fail.
+lintian_status=0
+lintian --fail-on error,warning -I --pedantic "$deb" >"$work/lintian.txt" 2>&1 || lintian_status=$?
+grep -v '^running with root privileges' "$work/lintian.txt" || true
+[ "$lintian_status" -eq 0 ] || fail "lintian reports errors or warnings"
 echo "package: ok ($(stat -c %s "$deb") bytes)"

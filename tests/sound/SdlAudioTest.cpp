@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -159,6 +160,58 @@ TEST_F(SdlAudio, TakesOverTheDeviceOpenedInTheBackground) {
         audio.PlayMusic(song);
         ASSERT_TRUE(Queue.PumpUntil([&] { return ends > 0; }, std::chrono::seconds(8))) << started;
     }
+}
+
+// The mixer's thread, which wakes every buffer while the device is open.
+int AudioThreads() {
+    int n = 0;
+    for (const auto& t : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(t.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        n += name.rfind("SDLAudio", 0) == 0;
+    }
+    return n;
+}
+
+// Silent for the time asked, the device rests, its thread gone; a wave or a
+// song that plays keeps it open (also while asked to rest); the next wave or
+// song opens it again. (The thread names itself once it runs: the count is
+// waited for.)
+TEST_F(SdlAudio, TheDeviceRestsAfterASilenceAndWakesForTheNextSound) {
+    using namespace std::chrono_literals;
+    const auto click = FindWaveResource("WAVDATA", "Wave1");
+    const std::string song = Write("rest.mid", ShortSong());
+    TSdlAudio audio(Queue.Poster());
+    const auto resting = [&](std::chrono::milliseconds silence) {
+        return Queue.PumpUntil(
+            [&] {
+                audio.RestWhenSilent(silence);
+                return AudioThreads() == 0;
+            },
+            5s);
+    };
+    const auto open = [&] { return Queue.PumpUntil([] { return AudioThreads() == 1; }, 5s); };
+    ASSERT_TRUE(audio.LoadWave(1, click));
+    ASSERT_TRUE(audio.DeviceOpen());
+    ASSERT_TRUE(open());
+    audio.RestWhenSilent();
+    EXPECT_TRUE(open()) << "not silent for long enough";
+    EXPECT_TRUE(resting(0ms));
+    for (int round = 0; round < 2; ++round) {
+        audio.PlayWave(1);
+        EXPECT_TRUE(open()) << round;
+        EXPECT_TRUE(resting(100ms)) << round;
+    }
+    int ends = 0;
+    audio.SetMusicEndHandler([&] { ++ends; });
+    audio.PlayMusic(song);
+    audio.RestWhenSilent(0ms);
+    EXPECT_TRUE(open()) << "a song plays";
+    audio.StopMusic();
+    EXPECT_TRUE(resting(0ms));
+    audio.PlayMusic(song);
+    ASSERT_TRUE(Queue.PumpUntil([&] { return ends > 0; }, 8s));
 }
 
 // Announced with other soundfonts: that device is closed and the output opens

@@ -19,6 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "play/Jigsaw.h"
+#include "play/StartSequence.h"
 #include "tools/giftpack/Cli.h"
 #include "tools/giftpack/Commands.h"
 #include "tools/giftpack/CutReport.h"
@@ -93,9 +94,9 @@ TBoardOptions BoardOptions(const TCutOptions& o) {
 
 // The player's order: play starts (the first scatter), then a new piece size
 // re-places the pieces from their picture-unit positions, then the arrangement.
-void PlayOnBoard(pzm::TJigsaw& game, const TBoardOptions& o, int scale) {
+void PlayOnBoard(pzm::TJigsaw& game, pzm::TStartSequence& start, const TBoardOptions& o, int scale) {
     game.RotationEnabled = o.Rotation;
-    game.BeginPlay(o.Width, o.Height);
+    start.BeginPlay(game, o.Width, o.Height);
     if (scale != 100) game.ApplyPieceSize(scale);
     switch (o.Arrange) {
         case TArrange::None:
@@ -148,18 +149,20 @@ void RunCut(const TCutOptions& o) {
     pzm::TNullShell shell;
     pzm::TSkippingClock clock;
     pzm::TJigsaw game(shell, clock);
-    const auto start = std::chrono::steady_clock::now();
-    game.LoadAndBuild(o.Gift);
+    const auto began = std::chrono::steady_clock::now();
+    pzm::TStartSequence start(o.Gift);
+    start.Load(game);
+    start.Build(game);
     if (o.Timings)
         std::fprintf(stderr, "giftpack cut: load, decode and build %.1f ms\n",
-                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
     // System colours have no fixed value outside a desktop: white stands in.
     const pzm::TColorValue boardColor = game.Trailer.BoardColor;
     game.BoardColor = pzm::IsSystemColor(boardColor) ? pzm::kWhite32 : pzm::ExplicitColorRgb(boardColor);
     // Only the cut draws random numbers during the build.
     const std::uint32_t seedAfterCut = game.Random.RandomSeed;
     if (onBoard) {
-        PlayOnBoard(game, boardOptions, scale);
+        PlayOnBoard(game, start, boardOptions, scale);
     } else {
         // A re-cut draws as many numbers as the first cut, from the same seed.
         if (scale != 100) game.ChangePieceSize(scale);

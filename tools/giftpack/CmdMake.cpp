@@ -1,8 +1,6 @@
 // giftpack make: the player, the picture, the song (if any) and the trailer,
 // in that order, in one executable file.
 
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
@@ -18,10 +16,12 @@
 
 #include "gift/ColorValue.h"
 #include "gift/GiftDate.h"
+#include "gift/GiftFile.h"
 #include "gift/GiftTrailer.h"
 #include "platform/Errors.h"
 #include "tools/giftpack/Cli.h"
 #include "tools/giftpack/Commands.h"
+#include "tools/giftpack/GiftMake.h"
 
 namespace giftpack {
 
@@ -31,8 +31,14 @@ const char kFieldsFooter[] =
     "Texts are UTF-8 and must have a Windows-1252 form. Multi-line texts hold at most 1024 bytes with\n"
     "CR LF line ends; their files are UTF-8 with LF or CR LF line ends, a trailing newline is dropped.\n"
     "\n"
-    "COLOR is a name (clNavy, clBtnFace ...), a decimal number, $00BBGGRR or 0x00BBGGRR,\n"
-    "0..0x02FFFFFF or a system colour -1..-21.\n";
+    "COLOR is a name (clNavy, clBtnFace ...), a decimal number, $00BBGGRR, 0x00BBGGRR or #RRGGBB,\n"
+    "0..0x02FFFFFF or a system colour -1..-21.\n"
+    "\n"
+    "The picture may be a JPEG, PNG, WebP, BMP, GIF (its first frame) or TIFF file; it is turned as its EXIF\n"
+    "orientation says and written as a baseline JPEG unless it is a JPEG that needs no change. A picture too\n"
+    "large for the player to cut at the piece count is scaled down to the largest size that fits.\n"
+    "The song may be a Standard MIDI, Ogg Vorbis, MP3 or FLAC file of at most 64 MiB.\n"
+    "Without --player the gift gets the portable player installed beside giftpack.\n";
 
 constexpr long kInt16Min = std::numeric_limits<std::int16_t>::min();
 constexpr long kInt16Max = std::numeric_limits<std::int16_t>::max();
@@ -40,17 +46,9 @@ constexpr long kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr long kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr long kByteMax = 255;
 
-std::vector<std::uint8_t> ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw pzm::EError("Cannot open file " + path);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw pzm::EError("Stream read error");
-    return bytes;
-}
-
 // A UTF-8 text file: BOM dropped, CR LF read as LF, one trailing newline dropped.
 std::string ReadTextFile(const std::string& path) {
-    const auto bytes = ReadWhole(path);
+    const auto bytes = ReadFileBytes(path);
     std::string text(bytes.begin(), bytes.end());
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     std::string lines;
@@ -60,17 +58,11 @@ std::string ReadTextFile(const std::string& path) {
     return lines;
 }
 
-std::optional<pzm::TColorValue> ParseColor(const std::string& text) {
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        return pzm::TryParseColorText("$" + text.substr(2));
-    return pzm::TryParseColorText(text);
-}
-
 // A colour given as COLOR passes on as its decimal value.
 CLI::Validator ColorText() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            const auto v = ParseColor(text);
+            const auto v = ParseColorOption(text);
             if (!v) return "'" + text + "' is not a colour (see giftpack make --help)";
             text = std::to_string(*v);
             return {};
@@ -158,19 +150,8 @@ struct TMakeOptions {
     std::string Player, Picture, Music, Out;
     std::string CreationDate;  // empty: now
     std::string Description, DescriptionFile, OpeningMessage, OpeningMessageFile, ClosingMessage, ClosingMessageFile;
-    pzm::GiftTrailer Trailer;
-
-    TMakeOptions() {
-        Trailer.CreatorVersion = "v3.2";
-        Trailer.BoardColor = 0x00887E6C;
-        Trailer.PieceCountWanted = 80;
-        Trailer.Irregularity = 8;
-        Trailer.CutSeed = 0;
-        Trailer.OpeningFont.Color = 0x0000FFFF;
-        Trailer.ClosingFont.Color = 0x00FF0000;
-        Trailer.OpeningBackColor = "$00C08000";
-        Trailer.ClosingBackColor = "$0080FFFF";
-    }
+    bool NoResize = false, ReplaceUnsupported = false;
+    pzm::GiftTrailer Trailer = DefaultTrailer();
 };
 
 // The text from --NAME or from --NAME-file; they exclude each other.
@@ -210,32 +191,20 @@ void RunMake(TMakeOptions& o) {
     t.Description = TextOrFile(o.Description, o.DescriptionFile);
     t.OpeningMessage = TextOrFile(o.OpeningMessage, o.OpeningMessageFile);
     t.ClosingMessage = TextOrFile(o.ClosingMessage, o.ClosingMessageFile);
+    t.OpeningBackColor = ColorTextOption(t.OpeningBackColor);
+    t.ClosingBackColor = ColorTextOption(t.ClosingBackColor);
 
-    const auto playerBytes = ReadWhole(o.Player);
-    const auto picture = ReadWhole(o.Picture);
-    const auto music = o.Music.empty() ? std::vector<std::uint8_t>() : ReadWhole(o.Music);
-    if (picture.size() < 3 || picture[0] != 0xFF || picture[1] != 0xD8 || picture[2] != 0xFF)
-        std::cerr << "giftpack make: warning: " << o.Picture << " does not start like a JPEG file\n";
-
-    const std::uint64_t total = playerBytes.size() + picture.size() + music.size() + pzm::kGiftTrailerSize;
-    if (total > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-        throw pzm::EError("the gift would be larger than 2 GB, which its trailer cannot describe");
-    t.PictureOffset = static_cast<std::int32_t>(playerBytes.size());
-    t.PictureSize = static_cast<std::int32_t>(picture.size());
-    t.MusicOffset = static_cast<std::int32_t>(playerBytes.size() + picture.size());
-    t.MusicSize = static_cast<std::int32_t>(music.size());
-    const pzm::TGiftTrailerBytes trailer = pzm::EncodeGiftTrailer(t);
-
-    {
-        std::ofstream file(o.Out, std::ios::binary | std::ios::trunc);
-        if (!file) throw pzm::EError("Cannot create file " + o.Out);
-        for (const auto* block : {&playerBytes, &picture, &music})
-            file.write(reinterpret_cast<const char*>(block->data()), static_cast<std::streamsize>(block->size()));
-        file.write(reinterpret_cast<const char*>(trailer.data()), static_cast<std::streamsize>(trailer.size()));
-        file.close();
-        if (!file) throw pzm::EError("Stream write error");
-    }
-    if (::chmod(o.Out.c_str(), 0755) != 0) throw pzm::EError("Cannot make " + o.Out + " executable");
+    TGiftRecipe recipe;
+    recipe.Player = o.Player;
+    recipe.Self = pzm::OwnExecutablePath();
+    recipe.Picture = o.Picture;
+    recipe.Music = o.Music;
+    recipe.Out = o.Out;
+    recipe.Trailer = t;
+    recipe.NoResize = o.NoResize;
+    recipe.ReplaceUnsupported = o.ReplaceUnsupported;
+    const TMadeGift made = MakeGift(recipe);
+    for (const std::string& note : made.Notes) std::cerr << "giftpack make: " << note << "\n";
 }
 
 }  // namespace
@@ -246,9 +215,15 @@ void AddMakeCommand(CLI::App& app) {
     CLI::App* make = app.add_subcommand(
         "make", "Write a gift: the player executable, the picture, the song and the trailer with its fields");
     make->footer(kFieldsFooter);
-    make->add_option("--player", o->Player, "The player executable")->required()->type_name("EXE");
-    make->add_option("--picture", o->Picture, "The picture")->required()->type_name("FILE.jpg");
-    make->add_option("--music", o->Music, "The song, if any")->type_name("FILE.mid");
+    make->add_option("--player", o->Player, "The player executable [the portable player beside giftpack]")
+        ->type_name("EXE");
+    make->add_option("--picture", o->Picture, "The picture: JPEG, PNG, WebP, BMP, GIF or TIFF")
+        ->required()
+        ->type_name("FILE");
+    make->add_option("--music", o->Music, "The song, if any: MIDI, Ogg Vorbis, MP3 or FLAC")->type_name("FILE");
+    make->add_flag("--no-resize", o->NoResize, "Refuse a picture too large to cut instead of scaling it down");
+    make->add_flag("--replace-unsupported", o->ReplaceUnsupported,
+                   "Write \"?\" for each character a gift cannot hold instead of refusing the text");
     make->add_option("-o", o->Out, "The gift file to write")->required()->type_name("GIFT");
 
     make->add_option("--creator-version", t.CreatorVersion, "Authoring version, at most 15 characters");
@@ -266,8 +241,8 @@ void AddMakeCommand(CLI::App& app) {
     make->add_option("--seed", t.CutSeed, "Cut seed")->transform(Decimal(kInt32Min, kInt32Max));
     AddFont(*make, "--opening-font", t.OpeningFont, "$0000FFFF");
     AddFont(*make, "--closing-font", t.ClosingFont, "$00FF0000");
-    make->add_option("--opening-back-color", t.OpeningBackColor, "Colour text, stored as given");
-    make->add_option("--closing-back-color", t.ClosingBackColor, "Colour text, stored as given");
+    make->add_option("--opening-back-color", t.OpeningBackColor, "Colour text, stored as given (#RRGGBB as $00BBGGRR)");
+    make->add_option("--closing-back-color", t.ClosingBackColor, "Colour text, stored as given (#RRGGBB as $00BBGGRR)");
     make->callback([o] { RunMake(*o); });
 }
 

@@ -24,6 +24,7 @@ std::string Prefix(const CLI::App& app) {
 
 int main(int argc, char** argv) {
     CLI::App app("Makes jigsaw gifts and looks inside them.", "giftpack");
+    app.set_version_flag("--version", "giftpack " PZM_VERSION);
     app.require_subcommand(1);
     // Help shows every default; an option given twice takes its last value.
     app.option_defaults()->always_capture_default()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << Prefix(app) << e.what() << "\n";

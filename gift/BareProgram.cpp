@@ -1,0 +1,113 @@
+#include "gift/BareProgram.h"
+
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace pzm {
+
+namespace {
+
+// The section table of a program far beyond any real one: refused unread.
+constexpr unsigned kMaxSections = 4096;
+
+class TFd {
+public:
+    explicit TFd(const std::string& path) : FFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~TFd() {
+        if (FFd >= 0) ::close(FFd);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+
+    // The file's size, or -1 for anything but a readable regular file.
+    long long Size() const {
+        struct stat st {};
+        if (FFd < 0 || ::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+        return st.st_size;
+    }
+    bool ReadAt(long long offset, void* to, std::size_t size) const {
+        auto* p = static_cast<char*>(to);
+        while (size > 0) {
+            const ssize_t n = ::pread(FFd, p, size, offset);
+            if (n <= 0) return false;
+            p += n;
+            offset += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    int FFd;
+};
+
+// Where the block of size bytes at offset ends, or -1 when it does not lie
+// inside the file (checked without overflow).
+long long BlockEnd(unsigned long long offset, unsigned long long size, long long fileSize) {
+    const auto limit = static_cast<unsigned long long>(fileSize);
+    if (offset > limit || size > limit - offset) return -1;
+    return static_cast<long long>(offset + size);
+}
+
+// The end of every block of a table, or -1 when one lies outside the file.
+template <typename T, typename F>
+long long LastEnd(const std::vector<T>& table, F block, long long fileSize) {
+    long long end = 0;
+    for (const T& entry : table) {
+        const auto [offset, size] = block(entry);
+        const long long e = BlockEnd(offset, size, fileSize);
+        if (e < 0) return -1;
+        end = std::max(end, e);
+    }
+    return end;
+}
+
+}  // namespace
+
+bool IsBareProgram(const std::string& path) {
+    const TFd file(path);
+    const long long size = file.Size();
+    Elf64_Ehdr eh{};
+    if (size < static_cast<long long>(sizeof eh) || !file.ReadAt(0, &eh, sizeof eh)) return false;
+    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64) return false;
+    if (eh.e_phentsize != sizeof(Elf64_Phdr) || (eh.e_shnum > 0 && eh.e_shentsize != sizeof(Elf64_Shdr)) ||
+        eh.e_shnum > kMaxSections)
+        return false;
+
+    const long long phEnd = BlockEnd(eh.e_phoff, std::uint64_t{eh.e_phnum} * sizeof(Elf64_Phdr), size);
+    const long long shEnd = BlockEnd(eh.e_shoff, std::uint64_t{eh.e_shnum} * sizeof(Elf64_Shdr), size);
+    if (phEnd < 0 || shEnd < 0) return false;
+
+    std::vector<Elf64_Phdr> segments(eh.e_phnum);
+    std::vector<Elf64_Shdr> sections(eh.e_shnum);
+    if (!file.ReadAt(static_cast<long long>(eh.e_phoff), segments.data(), segments.size() * sizeof(Elf64_Phdr)) ||
+        !file.ReadAt(static_cast<long long>(eh.e_shoff), sections.data(), sections.size() * sizeof(Elf64_Shdr)))
+        return false;
+    // Sections without file contents (.bss) take no bytes.
+    std::erase_if(sections, [](const Elf64_Shdr& s) { return s.sh_type == SHT_NOBITS; });
+    const long long segmentsEnd = LastEnd(
+        segments,
+        [](const Elf64_Phdr& s) {
+            return std::pair{s.p_offset, s.p_filesz};
+        },
+        size);
+    const long long sectionsEnd = LastEnd(
+        sections,
+        [](const Elf64_Shdr& s) {
+            return std::pair{s.sh_offset, s.sh_size};
+        },
+        size);
+    if (segmentsEnd < 0 || sectionsEnd < 0) return false;
+    const long long end = std::max({static_cast<long long>(sizeof eh), phEnd, shEnd, segmentsEnd, sectionsEnd});
+    return end == size;
+}
+
+}  // namespace pzm

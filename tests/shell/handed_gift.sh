@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The gift handed over as an open descriptor (PZM_GIFT_FD), as the portable
+# player's launcher starts the player: a plain player with no gift behind it
+# loads the gift from the descriptor although the file was deleted before
+# the start, and the descriptor is close-on-exec in the player.
+#   handed_gift.sh PLAYER GIFTPACK WORKDIR
+set -euo pipefail
+player=$1
+giftpack=$2
+work=$3
+rm -rf "$work"
+mkdir -p "$work/tmp"
+export XDG_STATE_HOME="$work/state"
+fail() {
+  echo "handed gift: $*" >&2
+  [ -z "${pid:-}" ] || kill -KILL "$pid" 2>/dev/null || true
+  exit 1
+}
+
+"$giftpack" sample -o "$work" --size 160x120 >/dev/null
+"$giftpack" make --player "$player" --picture "$work/sample.jpg" --music "$work/sample.mid" --pieces 6 \
+  -o "$work/gift" >/dev/null
+exec 7<"$work/gift"
+rm "$work/gift"
+
+PZM_GIFT_FD=7 TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$player" >"$work/out.txt" 2>"$work/err.txt" &
+pid=$!
+# The song is written while the gift loads: the gift came from the descriptor.
+for _ in $(seq 100); do
+  compgen -G "$work/tmp/jig*" >/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+compgen -G "$work/tmp/jig*" >/dev/null || { cat "$work/err.txt" >&2; fail "the gift was not loaded"; }
+cmp -s "$work/sample.mid" "$work"/tmp/jig* || fail "the song file differs from the gift's song"
+flags=$(awk '$1 == "flags:" { print $2 }' "/proc/$pid/fdinfo/7")
+(((8#$flags & 8#2000000) != 0)) || fail "descriptor 7 is not close-on-exec (flags $flags)"
+kill -TERM "$pid"
+wait "$pid" || true
+echo "handed gift: ok"
