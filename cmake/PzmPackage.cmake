@@ -18,6 +18,8 @@ install(TARGETS giftpack RUNTIME DESTINATION bin)
 # installed as they are (never stripped: the runtime follows the launcher).
 if(PZM_PORTABLE_PLAYERS)
   install(PROGRAMS ${PZM_PORTABLE_PLAYERS} DESTINATION lib/pazzelmoor-gift)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/lintian/overrides
+          RENAME pazzelmoor-gift)
 endif()
 
 set(PZM_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)

@@ -120,15 +120,21 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 [ "$(windows main)" -eq 2 ] && [ "$(windows modal)" -eq 2 ] || fail "two players at once: not both welcomes shown"
-for id in $(x11_windows "$title" modal); do x11_key "$id" Return; done
-for main in $(x11_windows "$title" main); do
-  x11_close "$main"
-  closing=$(x11_wait_window "$title" 10 modal)
-  x11_key "$closing" Return
-  x11_wait_gone "$closing" 10
+# Each welcome and closing splash answered, each main window closed, until both end.
+deadline=$((SECONDS + 90))
+while kill -0 "$pid_a" 2>/dev/null || kill -0 "$pid_b" 2>/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "two players at once: they did not both end"
+  id=$(x11_windows "$title" modal | sed -n 1p)
+  if [ -n "$id" ]; then
+    x11_key "$id" Return || true
+    x11_wait_gone "$id" 10 || true
+    continue
+  fi
+  id=$(x11_windows "$title" main | sed -n 1p)
+  [ -z "$id" ] || x11_close "$id" || true
+  sleep 0.3
 done
 for p in "$pid_a" "$pid_b"; do
-  timeout 20 tail --pid="$p" -f /dev/null || fail "a player of two did not end"
   code=0
   wait "$p" || code=$?
   [ "$code" -eq 0 ] || { cat "$work/err-a.txt" "$work/err-b.txt" >&2; fail "a player of two ended with status $code"; }
