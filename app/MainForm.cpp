@@ -17,9 +17,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusTipEvent>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cstdio>
 #include <exception>
 #include <span>
@@ -64,6 +66,10 @@ namespace pzm {
 
 namespace {
 
+// How long a flash or a slide after a closed menu waits at most for the
+// window system to ask for the repaint of where the menu lay (none comes
+// under a compositor).
+constexpr int kMenuExposeWaitMs = 50;
 constexpr int kOuterWidth = 577;
 constexpr int kOuterHeight = 501;
 
@@ -447,6 +453,15 @@ void TMainForm::CreateMenus() {
     PopupPiece = new QMenu(this);
     PopupPiece->setObjectName(QStringLiteral("PopupPiece"));
     AddPieceItems(kPopupPieceItems);
+
+    // A menu hides before its command runs.
+    for (QMenu* m : findChildren<QMenu*>())
+        connect(m, &QMenu::aboutToHide, this, [this, m] {
+            if (!windowHandle() || !frameGeometry().intersects(m->geometry())) return;
+            FMenuClosed = true;
+            FMenuExposed = false;
+            windowHandle()->installEventFilter(this);
+        });
 }
 
 void TMainForm::AddPieceItems(std::span<const TPieceItem> items) {
@@ -527,7 +542,7 @@ void TMainForm::FormShow() {
         const std::string path = FGiftPath.empty() ? OwnExecutablePath() : FGiftPath;
         if (IsBareProgram(path)) {
             FNoGift = true;
-            ShowNoGiftWindow(path);
+            ShowNoGiftWindow();
             return;
         }
         std::fprintf(stderr, "%s\n", e.what());
@@ -780,6 +795,10 @@ void TMainForm::FormKey(int shift) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == windowHandle()) {
+        if (e->type() == QEvent::Expose) FMenuExposed = true;
+        return false;
+    }
     switch (e->type()) {
         case QEvent::StatusTip:
             // The application's hint event: every long hint goes to the status line.
@@ -959,9 +978,17 @@ void TMainForm::AllowCheatingClick() {
 }
 
 void TMainForm::SettleMenu() {
-    // The closed menu leaves the screen before a flash or a slide holds the
-    // window; no input is handled here.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!FMenuClosed) return;
+    FMenuClosed = false;
+    // Without a compositor the window system asks this window to repaint
+    // where the menu lay: wait a little for that request and handle it (and
+    // whatever else is pending, but no input).
+    QElapsedTimer waited;
+    waited.start();
+    while (!FMenuExposed && waited.elapsed() < kMenuExposeWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!FMenuExposed) QThread::msleep(1);
+    }
 }
 
 void TMainForm::HintClick() {

@@ -177,7 +177,9 @@ public:
     void HelpAboutJigItemClick();
     void HelpAboutItemClick();
     void PopupPieceOpening();
-    // Lets the window repaint where a menu that has just closed lay.
+    // Lets this window repaint where a menu that closed over it since the
+    // last call lay: a flash or a slide that follows handles no events, so
+    // the window system's request to repaint would wait until its end.
     void SettleMenu();
 
     // Sets the board colour (also the core's copy).
@@ -247,6 +249,10 @@ private:
     QColor FColor;
     QString FFatalError;
     bool FNoGift = false;
+    // A menu closed over this window since the last SettleMenu; the window
+    // system has asked this window to repaint since then.
+    bool FMenuClosed = false;
+    bool FMenuExposed = false;
 };
 
 }  // namespace pzm

@@ -46,11 +46,16 @@ foreach(page IN LISTS PZM_MAN_PAGES)
   install(FILES ${PZM_PACKAGE_GZ}/${page}.gz DESTINATION share/man/man1)
 endforeach()
 install(FILES ${PZM_PACKAGE_GZ}/changelog.gz ${PZM_PACKAGING}/copyright DESTINATION share/doc/pazzelmoor-gift)
+# What software centres show of the Gift Maker (its desktop entry and icon
+# are installed with it, maker/).
+if(TARGET pazzelmoor-gift-maker)
+  install(FILES ${PZM_PACKAGING}/example.pazzelmoor.giftmaker.metainfo.xml DESTINATION share/metainfo)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pazzelmoor-gift)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "jigsaw-puzzle gifts: the player they need and giftpack to make them")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "jigsaw-puzzle gifts: the player they need and the tools that make them")
 set(CPACK_PACKAGE_DESCRIPTION "A gift is one executable file that carries one jigsaw puzzle: the player
 with a JPEG picture, optionally a song, and the puzzle's title, messages
 and settings appended. Started, a gift cuts its picture into pieces the
@@ -58,8 +63,9 @@ same way on every run and lets the receiver solve the puzzle with the
 mouse, with hints, arrangement, rotation, an automatic solver and the
 gift's song as background music; a game in progress is saved between runs.
 
-This package holds what gifts run on and giftpack, which makes gifts from
-pictures and songs and looks inside them.")
+This package holds what gifts run on, the Gift Maker, a desktop program
+that makes a gift from a photo and a song with a preview of the real cut,
+and giftpack, which makes gifts on the command line and looks inside them.")
 set(CPACK_PACKAGE_CONTACT "The Pazzelmoor Gift team <gift@pazzelmoor.example>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # A game player and its tool in /usr/bin (gifts are given that player's

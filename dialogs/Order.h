@@ -28,8 +28,8 @@ public:
 
     // Dollars to enclose: the checked editions and shipping.
     int Total() const;
-    // The form's image on a white background, scaled to fit the printer's
-    // page. False when the printer could not be started or finished.
+    // The form on a white background, drawn at the printer's resolution and
+    // scaled to fit its page. False when the printer could not be started or finished.
     bool PrintForm(QPrinter& printer);
     // The printer that Setup... sets up and Print prints to, made on first
     // use: finding the system's printers loads the print plugin, which is too

@@ -155,6 +155,11 @@ for sig in TERM INT HUP; do
   [ -z "$(ls -A run)" ] || fail "SIG$sig: the private folder was not removed"
 done
 
+# A fake message program that records its arguments.
+mkdir -p bin
+printf '#!/bin/sh\nfor a in "$@"; do printf "%%s\\n" "$a"; done > "%s/message.txt"\n' "$work" >bin/zenity
+chmod +x bin/zenity
+
 # A cache on a noexec file system: a private folder too (where a mount
 # namespace can be had).
 mkdir -p noexec
@@ -165,15 +170,20 @@ if "${unshare_cmd[@]}" true 2>/dev/null; then
     XDG_CACHE_HOME=$PWD/noexec FAKE_PLAYER_OUT=$PWD/out7 ./gift' || fail "the start with a noexec cache failed"
   grep -q "^runtime=$XDG_RUNTIME_DIR/pazzelmoor-gift-" out7 || fail "a noexec cache was used: $(grep runtime= out7)"
   [ -z "$(ls -A run)" ] || fail "the private folder of the noexec case was not removed"
+  # No space anywhere: the cache and every private place on full file systems.
+  mkdir -p full
+  "${unshare_cmd[@]}" bash -c 'for d in full "$XDG_RUNTIME_DIR" "$TMPDIR" /tmp; do
+      mount -t tmpfs -o size=64k tmpfs "$d" || exit 9; done
+    XDG_CACHE_HOME=$PWD/full DISPLAY=:99 PATH=$PWD/bin:$PATH ./gift' 2>err.txt && fail "a start without space passed"
+  grep -q "cannot be opened: the files it needs could not be unpacked (.*No space left on device" err.txt ||
+    fail "no space: $(cat err.txt)"
+  [ -z "$(find full run tmp -mindepth 1)" ] || fail "the start without space left files behind"
 else
   echo "launcher: no mount namespace here; the noexec case is not run"
 fi
 
 # Failures: said on standard error, and through the receiver's message
 # program when a display is set.
-mkdir -p bin
-printf '#!/bin/sh\nfor a in "$@"; do printf "%%s\\n" "$a"; done > "%s/message.txt"\n' "$work" >bin/zenity
-chmod +x bin/zenity
 cp portable damaged
 size=$(stat -c %s damaged)
 printf 'broken!!' | dd of=damaged bs=1 seek=$((size - 100)) conv=notrunc 2>/dev/null

@@ -228,7 +228,8 @@ private slots:
         QVERIFY(program.MainForm().NoGift());
         QCOMPARE(watcher.Boxes.size(), 1);
         QVERIFY2(watcher.Boxes[0].contains(QStringLiteral("This copy carries no gift")), qPrintable(watcher.Boxes[0]));
-        QVERIFY(watcher.Boxes[0].contains(QStringLiteral("giftpack make --player ") + self));
+        QVERIFY(watcher.Boxes[0].contains(QStringLiteral("pazzelmoor-gift-maker")));
+        QVERIFY(watcher.Boxes[0].contains(QStringLiteral("giftpack make --picture PICTURE.jpg -o GIFT")));
         QVERIFY(!program.Windows().SplashForm->isVisible());
         QVERIFY(!program.MainForm().Timer1->isActive());
     }
