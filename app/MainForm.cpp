@@ -135,6 +135,7 @@ TMainForm::TMainForm(std::string giftPath, QWidget* parent) : QMainWindow(parent
     FShell->EnableCommand(TCommand::RotateRightLeft, FJigsaw->RotationEnabled);
     SpeedSound->setChecked(FJigsaw->SoundOn);
     FJigsaw->SetCheating(false, false);
+    WatchSessionEnd();
 }
 
 TMainForm::~TMainForm() {
@@ -679,6 +680,7 @@ void TMainForm::ShowWelcome() {
     connect(
         &splash, &TSplashForm::painted, this, [] { StartMark("welcome painted"); }, Qt::SingleShotConnection);
     splash.exec();
+    if (FClosing) return;  // the session ended during the welcome
     OfferSavedProgress();
     StartMusic();
 }
@@ -687,6 +689,8 @@ void TMainForm::OfferSavedProgress() {
     FProgressClock.start();
     FProgress = FStart->OfferRestore(*FJigsaw, *FShell, TProgressStore::DefaultFolder(), PaintBox1->width(),
                                      PaintBox1->height(), FProgressClock.elapsed());
+    if (FProgress && FProgress->HeldElsewhere())
+        FShell->SetStatusText("This puzzle is open in another window: progress made here is not kept.");
     RotatingPieces->setChecked(FJigsaw->RotationEnabled);
     FWindows->PieceSizeDlg.With([scale = FJigsaw->PieceScale](TPieceSizeDlg& d) { d.SetScale(scale); });
     if (FJigsaw->PieceScale != 100) FWindows->OverlayForm->SetPicture(ToQImage(FJigsaw->Picture));
@@ -719,12 +723,15 @@ void TMainForm::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
+    if (StopSolveFirst()) {
+        // A close during an auto-solve waits for its step, then keeps the game.
+        e->ignore();
+        QTimer::singleShot(kSolveStepWaitMs, this, [this] { close(); });
+        return;
+    }
     FClosing = true;
     // An unfinished game is kept for the next start, before anything else can fail.
-    if (FProgress && TProgressKeeper::AtCalmMoment(*FJigsaw)) {
-        FProgress->Save(*FJigsaw);
-        FProgress->Flush();
-    }
+    KeepProgressNow();
     if (Music->isEnabled()) FAudio->StopMusic();
     TWindows& w = *FWindows;
     w.RecreateSplash();

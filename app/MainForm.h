@@ -30,6 +30,11 @@ struct TWindows;
 struct TMenuItem;
 struct TPieceItem;
 
+// TMainForm's methods, by file (tools/check-file-maps keeps this true):
+//   app/MainForm.cpp          the window, its controls and menus, the start, the close and the
+//                             commands: TMainForm, CreateControls, FormShow, closeEvent
+//   app/MainFormSession.cpp   the end of a session from outside and a close during a solve:
+//                             WatchSessionEnd, StopSolveFirst, KeepProgressNow, EndSession
 class TMainForm : public QMainWindow {
     Q_OBJECT
 
@@ -51,6 +56,8 @@ public:
     const std::string& MusicFile() const { return FMusicFile; }
     // The board background: the gift's board colour, or the user's choice.
     QColor Color() const { return FColor; }
+    // The window is closing, or the session ending.
+    bool Closing() const { return FClosing; }
     // The message of the error that ended the start (a damaged gift), empty otherwise.
     const QString& FatalError() const { return FFatalError; }
     // The start ended because the program carries no gift (the player on its own).
@@ -148,6 +155,9 @@ public:
     void OfferSavedProgress();
     // The song played to its end: it starts again.
     void MediaPlayer1Notify();
+    // SIGTERM or SIGHUP asked to end: the game is kept as a close keeps it and
+    // the program ends, without the closing message.
+    void EndSession();
 
     // --- commands -------------------------------------------------------------------
     void FileExitItemClick();
@@ -205,6 +215,15 @@ private:
     void AddItems(QMenu* menu, std::span<const TMenuItem> items);
     void AddPieceItems(std::span<const TPieceItem> items);
     void LoadGift();
+    // Installs the signal handlers and watches for the end of the session.
+    void WatchSessionEnd();
+    // Ends a running auto-solve after its step; true while that step is
+    // still under way (the game is not calm yet): look again after
+    // kSolveStepWaitMs.
+    bool StopSolveFirst();
+    static constexpr int kSolveStepWaitMs = 20;
+    // Saves the game now if it is at a calm moment (a running solve stopped first).
+    void KeepProgressNow();
     // The first tick's part: play begins on the built puzzle, then the welcome.
     void BeginPlay();
     // The solved count and the time in their panels (each shown when on).
@@ -243,6 +262,8 @@ private:
     bool FFirstTick = true;
     bool FShown = false;
     bool FClosing = false;
+    bool FSolveStopping = false;  // a close or an end of session waits for a solve's step
+    bool FSessionEnded = false;
     int FLastShift = 0;
     bool FAlternativeMouse = false;
     std::string FMusicFile;

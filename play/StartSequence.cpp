@@ -98,16 +98,17 @@ bool TStartSequence::HasSavedProgress(const TJigsaw& game, const std::string& fo
 std::unique_ptr<TProgressKeeper> TStartSequence::OfferRestore(TJigsaw& game, TShell& shell, const std::string& folder,
                                                               int w, int h, std::int64_t nowMs) {
     if (HasSavedProgress(game, folder)) {
-        if (shell.Ask("Continue this puzzle where you left off?", TAskButtons::YesNo) == TAnswer::Yes) {
+        const TAnswer answer = shell.Ask("Continue this puzzle where you left off?", TAskButtons::YesNo);
+        if (answer == TAnswer::Yes) {
             try {
                 RestoreGame(game, *FSaved, w, h);
             } catch (const EError& e) {
                 // The fresh start stays; the file is replaced at the next save.
                 std::fprintf(stderr, "pazzelmoor-gift: saved progress not restored: %s\n", e.what());
             }
-        } else {
+        } else if (answer == TAnswer::No) {
             FKeeper->Remove();
-        }
+        }  // no answer (the program ending meanwhile) keeps the file
         FSaved.reset();
     }
     if (FKeeper) FKeeper->Begin(game, nowMs);

@@ -53,7 +53,8 @@ public:
     // standard error and has none).
     bool HasSavedProgress(const TJigsaw& game, const std::string& folder);
     // The offer: with saved progress, asks through shell whether to continue
-    // it; Yes restores it on the w x h board, No deletes it. The keeper then
+    // it; Yes restores it on the w x h board, No deletes it, Cancel (no
+    // answer: the program is ending) leaves it. The keeper then
     // takes the board as it stands (nowMs on a steady millisecond clock) and
     // is the caller's; null when no progress can be kept.
     std::unique_ptr<TProgressKeeper> OfferRestore(TJigsaw& game, TShell& shell, const std::string& folder, int w, int h,

@@ -79,6 +79,17 @@ gift_board() {
   read -r bx by bw bh <<<"$(x11_box "$1" "$board_color")" || fail "no board colour on the screen"
 }
 
+# gift_piece_point SHOT: sets "px py" (board pixels, from the board's corner)
+# to a point well inside some piece of the board in SHOT (gift_board's): a
+# pixel whose 9 x 9 neighbourhood is all pieces.
+gift_piece_point() {
+  x11_crop "$1" "$bx" "$by" "$bw" "$bh" "$work/piece-point.png"
+  read -r px py < <(convert "$work/piece-point.png" -alpha off -fill black -opaque "#$board_color" \
+    -fill white +opaque black -morphology Erode Square:4 txt:- |
+    awk -F'[,:]' '/#FFFFFF|white/ { print $1, $2; exit }')
+  [ -n "${px:-}" ] || fail "no piece to take hold of"
+}
+
 # gift_wait_end: waits for the player to end and sets status to its exit status.
 gift_wait_end() {
   timeout 20 tail --pid="$pid" -f /dev/null || fail "the player did not end"
