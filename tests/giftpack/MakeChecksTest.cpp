@@ -241,23 +241,26 @@ TEST_F(Giftpack, SongsAreToldByTheirContent) {
     WriteAll(Dir / "huge.mid", huge);
     struct TCase {
         const char* song;
+        const char* kind;     // told when carried
         const char* refusal;  // nullptr: carried as it is
     };
     const TCase cases[] = {
-        {"song.mid", nullptr},
-        {"song.ogg", nullptr},
-        {"ogg-named.mid", nullptr},
-        {"song.mp3", nullptr},
-        {"song.flac", nullptr},
-        {"song.wav", "song.wav is a WAVE recording: a gift's song is a Standard MIDI, Ogg Vorbis, MP3 or FLAC file"},
-        {"opus.ogg", "opus.ogg is an Ogg file that is not Vorbis"},
-        {"pic.jpg", "pic.jpg is a JPEG picture"},
-        {"huge.mid", "huge.mid is 64 MiB, more than the 64 MiB a gift's song may have"},
+        {"song.mid", "a Standard MIDI file", nullptr},
+        {"song.ogg", "an Ogg Vorbis song", nullptr},
+        {"ogg-named.mid", "an Ogg Vorbis song", nullptr},
+        {"song.mp3", "an MP3 song", nullptr},
+        {"song.flac", "a FLAC song", nullptr},
+        {"song.wav", "",
+         "song.wav is a WAVE recording: a gift's song is a Standard MIDI, Ogg Vorbis, MP3 or FLAC file"},
+        {"opus.ogg", "", "opus.ogg is an Ogg file that is not Vorbis"},
+        {"pic.jpg", "", "pic.jpg is a JPEG picture"},
+        {"huge.mid", "", "huge.mid is 64 MiB, more than the 64 MiB a gift's song may have"},
     };
     for (const auto& c : cases) {
         const TRun r = Run("make --player player --picture pic.jpg --music " + std::string(c.song) + " -o gift");
         if (!c.refusal) {
             ASSERT_EQ(r.Status, 0) << c.song << ": " << r.Err;
+            EXPECT_NE(r.Err.find(std::string(c.song) + ": " + c.kind), std::string::npos) << r.Err;
             EXPECT_EQ(Block(Dir / "gift", true), ReadAll(Dir / c.song)) << c.song;
         } else {
             EXPECT_EQ(r.Status, 1) << c.song;
