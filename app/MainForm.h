@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+#include <exception>
 #include <memory>
 #include <span>
 #include <string>
@@ -31,10 +32,25 @@ struct TMenuItem;
 struct TPieceItem;
 
 // TMainForm's methods, by file (tools/check-file-maps keeps this true):
-//   app/MainForm.cpp          the window, its controls and menus, the start, the close and the
-//                             commands: TMainForm, CreateControls, FormShow, closeEvent
-//   app/MainFormSession.cpp   the end of a session from outside and a close during a solve:
-//                             WatchSessionEnd, StopSolveFirst, KeepProgressNow, EndSession
+//   app/MainForm.cpp         the window and its controls, the windows it works with, the board's events and the keys:
+//                            TMainForm, ~TMainForm, CreateControls, Ready, SetWindows, WireSplash, SetColor,
+//                            PaintBox1MouseDown, PaintBox1MouseMove, PaintBox1MouseUp, PaintBox1Resize,
+//                            PaintBox1Paint, FormKey, eventFilter, ShowError
+//   app/MainFormStart.cpp    the start (show, load, the build in the first wait, the first tick, the welcome, the
+//                            offer to continue), the clock's tick, the finish and the close: showEvent, FormShow,
+//                            SetBanner, SetStart, LoadGift, RefreshPanels, BuildWhileWaiting, Timer1Timer, BeginPlay,
+//                            ShowWelcome, OfferSavedProgress, ShowFinish, ShowClosingMessage, closeEvent
+//   app/MainFormMenus.cpp    the menus and the pop-ups from their tables, and the commands: AddMenu, AddItem,
+//                            AddItems, CreateMenus, AddPieceItems, FileExitItemClick, ToolbarClick, StatusbarClick,
+//                            ZoompictureClick, ArrangeAtEdgeClick, ArrangeInGridClick, DisarrangeClick,
+//                            PieceSizeClick, PictureClick, OutlinesClick, ShadowsClick, ShowTimerClick, ShowNumClick,
+//                            RotatingPiecesClick, BackgroundColorClick, RightMouseButtonClick, AllowCheatingClick,
+//                            SettleMenu, HintClick, RightWayUpClick, SolveClick, HelpQuickItemClick,
+//                            HelpOrderItemClick, HelpAboutJigItemClick, HelpAboutItemClick, PopupPieceOpening
+//   app/MainFormSound.cpp    the Sound and Music switches and the song: SoundClick, StartMusic, MusicClick,
+//                            MediaPlayer1Notify
+//   app/MainFormSession.cpp  the end of a session from outside and a close during a solve: WatchSessionEnd,
+//                            StopSolveFirst, KeepProgressNow, EndSession
 class TMainForm : public QMainWindow {
     Q_OBJECT
 
@@ -275,5 +291,14 @@ private:
     bool FMenuClosed = false;
     bool FMenuExposed = false;
 };
+
+template <class F>
+inline void TMainForm::Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ShowError(QString::fromStdString(e.what()));
+    }
+}
 
 }  // namespace pzm

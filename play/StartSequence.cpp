@@ -15,6 +15,13 @@
 
 namespace pzm {
 
+namespace {
+
+// The cut made while the picture decodes leaves the decoder's two threads a core each.
+constexpr int kCoresForTheDecode = -2;
+
+}  // namespace
+
 TStartSequence::TStartSequence(std::string giftPath) : FAhead(std::make_unique<TDecodeAhead>(std::move(giftPath))) {}
 
 TStartSequence::~TStartSequence() = default;
@@ -26,7 +33,6 @@ const TGiftSource& TStartSequence::Load(TJigsaw& game) {
 }
 
 void TStartSequence::Build(TJigsaw& game, int threads) {
-    StartKey();
     // The decoded Picture is the unscaled one until a size change.
     game.OverlayPicture = TIndexedBitmap();
     TProgress& progress = game.Progress();
@@ -43,7 +49,7 @@ void TStartSequence::Build(TJigsaw& game, int threads) {
         std::exception_ptr cutError;
         progress.Hold();
         try {
-            game.BuildCut(width, height, threads == 0 ? -1 : threads);
+            game.BuildCut(width, height, threads == 0 ? kCoresForTheDecode : threads);
         } catch (...) {
             cutError = std::current_exception();
         }
@@ -56,6 +62,7 @@ void TStartSequence::Build(TJigsaw& game, int threads) {
         progress.Release();
         if (cutError) std::rethrow_exception(cutError);
     }
+    StartKey();
     game.BuildImages();
     FBuilt = true;
 }

@@ -40,7 +40,7 @@ public:
 
     // Decodes (or takes over the decode) and builds the puzzle; the status
     // texts are those of a decode and then a cut on the spot, in that order.
-    // threads as WorkerThreads counts them; with 0, one core stays with a
+    // threads as WorkerThreads counts them; with 0, two cores stay with a
     // decode that is still running. Raises any failure of its steps.
     void Build(TJigsaw& game, int threads = 0);
     bool Built() const { return FBuilt; }
@@ -64,8 +64,8 @@ public:
     std::string Key();
 
 private:
-    // The key is hashed beside the build, once the program's libraries are
-    // loaded (the hash loads one).
+    // The key is hashed beside the piece images, once the decode is done
+    // and the program's libraries are loaded (the hash loads one).
     void StartKey();
 
     std::unique_ptr<TDecodeAhead> FAhead;
