@@ -383,6 +383,7 @@ void TMove::DrawLift(const TRect& need) {
 
 void TMove::ShowLiftAt(int x, int y) {
     LiftRect = LiftRect.MovedTo(x, y);
+    Dirty.WorkerThreads = WorkerThreads;
     DrawLift(LiftShownPart(*this));
     AddLiftFrame(*this, true);
     Dirty.Flush(Shell());

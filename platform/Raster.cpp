@@ -89,12 +89,19 @@ inline void ColorRow(TColor32* __restrict d, const TColor32* __restrict p, int w
 }
 
 // (base AND expanded mask) OR image across one row; the blocks of eight
-// vectorise like ColorRow's.
+// vectorise like ColorRow's. Eight black bits give the image's eight pixels
+// without reading the base: an opaque base ANDed with black is black, which
+// ORed with an opaque image pixel leaves that pixel.
 inline void ComposeRow(TColor32* __restrict d, const TColor32* __restrict c, const TColor32* __restrict p,
                        const std::uint8_t* __restrict srow, int sx, int w) {
     int x = 0;
     for (; x + 8 <= w; x += 8) {
-        const auto& m = kExpand.v[FetchBits(srow, sx + x)];
+        const std::uint8_t bits = FetchBits(srow, sx + x);
+        if (bits == 0) {
+            for (int k = 0; k < 8; ++k) d[x + k] = p[x + k];
+            continue;
+        }
+        const auto& m = kExpand.v[bits];
         for (int k = 0; k < 8; ++k) d[x + k] = (c[x + k] & m[k]) | p[x + k];
     }
     if (x < w) {

@@ -78,8 +78,9 @@ public:
     // dest AND mask (a 0 bit clears the pixel to black).
     void AndMask(const TMonoBitmap& m, const TRect& src, int dx, int dy);
     // In one pass what Copy from base at (dx, dy), AndMask and Or of src
-    // would leave: (base AND mask) OR image. base has this bitmap's size and
-    // gives the pixel at the same place; image and mask share one size.
+    // would leave: (base AND mask) OR image, for opaque base and image
+    // pixels. base has this bitmap's size and gives the pixel at the same
+    // place; image and mask share one size.
     void Compose(const TColorBitmap& base, const TColorBitmap& image, const TMonoBitmap& m, const TRect& src, int dx,
                  int dy);
     // dest OR NOT mask (a 0 bit turns the pixel white).
