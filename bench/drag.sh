@@ -27,7 +27,7 @@
 # the moves, the group still held: two builds must give the same pictures)
 set -eEuo pipefail
 # A failing command says where, instead of ending the run without a word.
-trap 'rc=$?; echo "drag: line $LINENO: \"$BASH_COMMAND\" failed with status $rc" >&2' ERR
+trap 'rc=$?; [ "$BASH_SUBSHELL" -gt 0 ] || echo "drag: line $LINENO: \"$BASH_COMMAND\" failed with status $rc" >&2' ERR
 cd "$(dirname "$0")/.."
 build=${1:-build}
 moves=${2:-300}
@@ -63,9 +63,11 @@ trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy PZM_TRACE=motion
 gift_make "$player" "$giftpack" 4000x3000 2000 7 --title "Large"
 
-# CPU nanoseconds a process has used, all its threads.
-# awk's numbers are doubles, exact to 2^53 ns; its %d stops at 2^31 - 1 in mawk.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
+# CPU nanoseconds a process has used, every thread, those ended included
+# (utime and stime; clock ticks, 10 ms): a glob over its threads would miss
+# the time of the worker threads that ended and fail on one that ends while
+# it is read.
+cpu_ns() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.0f", ($12 + $13) * 1e9 / hz }' /proc/"$1"/stat; }
 now_ns() { date +%s%N; }
 
 # Starts the gift (output in out-TAG.txt and err-TAG.txt), sets pid and main,

@@ -46,13 +46,7 @@ TBlit MakeBlit(const TRect& src, int dx, int dy) { return {dx, dy, src.left, src
 // from the last row up, so that no source row is overwritten before it is read.
 inline int BlitRow(const TBlit& b, int k, bool sameBitmap) { return sameBitmap && b.dy > b.sy ? b.h - 1 - k : k; }
 
-// Eight mask bits starting at bit position pos of a packed row.
-inline std::uint8_t FetchBits(const std::uint8_t* row, int pos) {
-    const int byte = pos >> 3;
-    const int shift = pos & 7;
-    if (shift == 0) return row[byte];
-    return static_cast<std::uint8_t>((row[byte] << shift) | (row[byte + 1] >> (8 - shift)));
-}
+inline std::uint8_t FetchBits(const std::uint8_t* row, int pos) { return MaskBits8(row, pos); }
 
 // For each byte of mask bits, the eight pixel masks: white bit -> kWhite32, black bit -> kBlack32.
 struct TExpandTable {
