@@ -99,8 +99,8 @@ void RunFrames(benchmark::State& state, int piece, int group = kGroup) {
     RunFramesOf(state, Bench(group).Board, piece);
 }
 
-// Frames of the covering group at 4K, on one thread and on one per core
-// (arg: WorkerThreads).
+// Frames of the covering group at 4K, on one thread, on four and on one per
+// core (arg: WorkerThreads); the CPU time of every thread.
 void BM_Frame4KGroup2000(benchmark::State& state) {
     TMove& b = Bench4K().Board;
     b.WorkerThreads = static_cast<int>(state.range(0));
@@ -244,6 +244,49 @@ void BM_RasterGroupRect(benchmark::State& state) {
     state.SetLabel(op == OpCopy ? "Copy" : op == OpAndMask ? "AndMask" : "Or");
 }
 
+// A real cut: 2000 tabbed pieces of a painted 4000 x 3000 picture, scattered
+// as a fresh start leaves them on a board of w x h.
+struct TRealCut {
+    TNullShell Shell;
+    TSteadyClock Clock;
+    TMove Board{Shell, Clock};
+
+    TRealCut(int w, int h) {
+        TMove& b = Board;
+        b.Picture.SetSize(4000, 3000);
+        b.Picture.Palette.resize(256);
+        for (unsigned i = 0; i < 256; ++i) b.Picture.Palette[i] = Rgb32((i * 37) & 255, (i * 11) & 255, i);
+        for (int y = 0; y < 3000; ++y)
+            for (int x = 0; x < 4000; ++x)
+                b.Picture.Row(y)[x] = static_cast<std::uint8_t>((x / 3 + y * 7 + ((x / 20) ^ (y / 20)) * 50) & 255);
+        b.OverlayPicture = b.Picture;
+        b.PieceCountWanted = 2000;
+        b.Irregularity = 5;
+        b.CutSeed = 4711;
+        b.BuildPieces();
+        b.BoardColor = Rgb32(0x20, 0x40, 0x60);
+        b.Mode = TMove::ModePlaying;
+        b.StartPlay(w, h);
+    }
+};
+
+// A full redraw of the real cut's scattered board, as a resize gives it
+// (every other one 2 pixels smaller each way), at 1270 x 902 (the board of a
+// 1270 x 990 window) and 3840 x 2053: the CPU time of every thread
+// (args: width, height, WorkerThreads).
+void BM_FullRedrawRealCut(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    static std::unique_ptr<TRealCut> cut;
+    if (!cut) cut = std::make_unique<TRealCut>(w, h);
+    TMove& b = cut->Board;
+    b.WorkerThreads = static_cast<int>(state.range(2));
+    int k = 0;
+    for (auto _ : state) {
+        const int d = (k++ % 2) * 2;
+        b.ResizeBoard(w - d, h - d);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_FrameOnePiece);
@@ -261,8 +304,23 @@ BENCHMARK(BM_RedrawRectGroup500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DropOnePiece);
 BENCHMARK(BM_DropGroup500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RasterGroupRect)->Arg(OpCopy)->Arg(OpAndMask)->Arg(OpOr);
-BENCHMARK(BM_Frame4KGroup2000)->Arg(1)->Arg(0)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame4KGroup2000)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(0)
+    ->Iterations(300)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopy4K)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedraw4K)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedrawRealCut)
+    ->Args({1270, 902, 1})
+    ->Args({1270, 902, 4})
+    ->Args({1270, 902, 0})
+    ->Args({3840, 2053, 1})
+    ->Args({3840, 2053, 4})
+    ->Args({3840, 2053, 0})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -40,6 +40,14 @@ constexpr int kLiftGrowStep = 16;
 // A piece pixel costs about three plain ones (image, outline, its shadow).
 constexpr int kPassesPerPiecePixel = 3;
 
+// The set bits of each byte value (std::popcount calls a library routine
+// where the target has no instruction for it).
+constexpr std::array<std::uint8_t, 256> kBitCount = [] {
+    std::array<std::uint8_t, 256> counts{};
+    for (unsigned v = 0; v < 256; ++v) counts[v] = static_cast<std::uint8_t>((v & 1) + counts[v >> 1]);
+    return counts;
+}();
+
 // The first n of eight bits, from the top.
 inline unsigned FirstBits(int n) { return (0xFF00u >> std::clamp(n, 0, 8)) & 0xFFu; }
 
@@ -140,13 +148,21 @@ void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, b
                     const unsigned decide = sets & within & undecided;
                     if (decide == 0) continue;
                     TColor32* o = row + (x - at.x);
+                    if (decide == 0xFFu && (shade | lit) == 0) {
+                        // Eight pixels of the picture, most of a piece: without a branch each.
+                        for (int i = 0; i < 8; ++i) o[i] = palette[image[sx + i]];
+                        std::memset(d, 1, 8);
+                        left -= 8;
+                        rowOpen[w] &= ~(std::uint64_t{1} << (b % 64));
+                        continue;
+                    }
                     for (int i = 0; i < 8; ++i) {
                         const unsigned bit = 0x80u >> i;
                         if (!(decide & bit)) continue;
                         o[i] = (shade & bit) ? kBlack32 : (lit & bit) ? kWhite32 : palette[image[sx + i]];
                         d[i] = 1;
                     }
-                    left -= std::popcount(decide);
+                    left -= kBitCount[decide];
                     if (decide == undecided) rowOpen[w] &= ~(std::uint64_t{1} << (b % 64));
                 }
             }
