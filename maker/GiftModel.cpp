@@ -121,10 +121,11 @@ void TGiftModel::SetPicture(const QString& path) {
         }
         QMetaObject::invokeMethod(
             this,
-            [this, load, source, base, problem] {
+            [this, load, source, base, box, problem] {
                 if (load != FPictureLoads) return;  // another picture was chosen since
                 FSource = source;
                 FBase = base;
+                FBaseBox = box;
                 FPictureProblem = problem;
                 emit pictureChanged();
                 emit problemsChanged();
@@ -137,10 +138,7 @@ void TGiftModel::SetPicture(const QString& path) {
 void TGiftModel::SetPreviewBox(QSize box) {
     if (box == FBox || box.isEmpty()) return;
     FBox = box;
-    if (FSource) {
-        FBase = Fitted(FSource->Image, FBox);
-        SchedulePreview();
-    }
+    SchedulePreview();
 }
 
 QString TGiftModel::GridText() const {
@@ -156,17 +154,22 @@ void TGiftModel::SchedulePreview() {
     const int generation = ++FPreviewWanted;
     FLatestPreview->store(generation);
     const TCutSettings settings{FTrailer.PieceCountWanted, FTrailer.Irregularity, FTrailer.CutSeed};
-    const QImage base = FBase;
-    const int width = FSource->Image.width(), height = FSource->Image.height();
+    // The picture is scaled to a new box on the worker too (a photo takes a while).
+    const QImage base = FBaseBox == FBox ? FBase : QImage();
+    const QSize box = FBox;
+    const auto source = FSource;
     const auto latest = FLatestPreview;
-    FWork.start([this, generation, settings, base, width, height, latest] {
+    FWork.start([this, generation, settings, base, box, source, latest] {
         // A newer change came before this build began: it is not wanted any more.
         if (latest->load() != generation) return;
-        TCutPreview preview = BuildCutPreview(base, width, height, settings);
+        const QImage fitted = base.isNull() ? Fitted(source->Image, box) : base;
+        TCutPreview preview = BuildCutPreview(fitted, source->Image.width(), source->Image.height(), settings);
         if (latest->load() != generation) return;
         QMetaObject::invokeMethod(
             this,
-            [this, generation, preview = std::move(preview)] {
+            [this, generation, fitted, box, preview = std::move(preview)] {
+                FBase = fitted;
+                FBaseBox = box;
                 if (generation != FPreviewWanted) return;
                 FPreview = preview;
                 FPreviewShown = generation;

@@ -105,8 +105,9 @@ private:
     bool FReplace = false;
     QString FPicturePath, FPictureProblem;
     std::shared_ptr<const giftpack::TSourcePicture> FSource;
-    QImage FBase;  // the picture at the preview's size
-    QSize FBox{640, 480};
+    QImage FBase;  // the picture scaled into FBaseBox
+    QSize FBaseBox;
+    QSize FBox{640, 480};  // the preview's box now
     TCutPreview FPreview;
     int FPictureLoads = 0;                      // the latest picture read asked for
     int FPreviewWanted = 0, FPreviewShown = 0;  // generations of the preview

@@ -55,7 +55,9 @@ TMakerWindow::TMakerWindow(TGiftModel& model, QWidget* parent) : QMainWindow(par
     PreviewLabel = new QLabel(QStringLiteral("Choose a picture, or drop one here."), central);
     PreviewLabel->setAlignment(Qt::AlignCenter);
     PreviewLabel->setMinimumSize(400, 300);
-    PreviewLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The label's size comes from the window, never from the preview it shows.
+    PreviewLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    PreviewLabel->installEventFilter(this);
     PreviewLabel->setFrameShape(QFrame::StyledPanel);
     left->addWidget(PreviewLabel, 1);
     auto* pictureButton = new QPushButton(QStringLiteral("&Picture..."), central);
@@ -277,9 +279,10 @@ void TMakerWindow::dropEvent(QDropEvent* e) {
     e->acceptProposedAction();
 }
 
-void TMakerWindow::resizeEvent(QResizeEvent* e) {
-    QMainWindow::resizeEvent(e);
-    FModel.SetPreviewBox(PreviewLabel->size());
+bool TMakerWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == PreviewLabel && e->type() == QEvent::Resize)
+        FModel.SetPreviewBox(PreviewLabel->contentsRect().size());
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void TMakerWindow::ShowPreview() {

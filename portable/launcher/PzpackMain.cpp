@@ -39,8 +39,9 @@ constexpr const char* kUsage =
     "  --runtime DIR    the runtime folder (lib/, bin/pazzelmoor-gift, ...)\n"
     "  -o FILE          the portable player to write (mode 0755)\n"
     "  --level N        zstd level, 1 to 22 (default 19)\n"
-    "  --threads N      compression threads (default: the processors; the\n"
-    "                   output does not depend on it)\n"
+    "  --threads N      compression threads (default: the processors, at most\n"
+    "                   4, beside the build's other jobs; the output does not\n"
+    "                   depend on it)\n"
     "\n"
     "A gift is then made with giftpack make --player OUT.\n";
 
@@ -119,7 +120,7 @@ std::string CompressData(const std::string& root, const TManifest& m, const TOpt
     set(ZSTD_c_compressionLevel, o.Level);
     set(ZSTD_c_checksumFlag, 1);
     // Any number of workers of one or more gives the same frame.
-    set(ZSTD_c_nbWorkers, o.Threads > 0 ? o.Threads : std::max(1u, std::thread::hardware_concurrency()));
+    set(ZSTD_c_nbWorkers, o.Threads > 0 ? o.Threads : std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     ZSTD_CCtx_setPledgedSrcSize(cctx.get(), m.DataSize());
     std::string out;
     std::vector<char> buf(ZSTD_CStreamOutSize());

@@ -38,6 +38,8 @@ x11_wait_still "$work/maker-set.png" "$window" 20 0.5
 x11_key "$window" alt+v
 dialog=$(x11_wait_window 'Save Gift' 20)
 sleep 0.5
+# The dialog opens with its file name field focused.
+x11_activate "$dialog"
 xdotool type --delay 10 "$work/gift"
 x11_key "$dialog" Return
 for _ in $(seq 200); do
