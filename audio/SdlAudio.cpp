@@ -1,8 +1,12 @@
 #include "audio/SdlAudio.h"
 
 #include <cassert>
+#include <fstream>
 #include <future>
+#include <iterator>
+#include <vector>
 
+#include "audio/MidiLength.h"
 #include "audio/SdlLibrary.h"
 #include "platform/Errors.h"
 #include "platform/LauncherHandOver.h"
@@ -16,10 +20,19 @@ constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kChunkFrames = 1024;  // about 23 ms of latency
 constexpr int kEffectsChannel = 0;  // one channel: a new sound cuts off the old
-// The synthesizer plays on for about 2 s after a song's last note; a song
-// that ends sooner did not play (the decoder refused its contents) and is
-// not repeated.
+// The synthesizer plays on for a few seconds after a song's end of track; a
+// song whose play the synthesizer ends sooner did not play (the decoder
+// refused its contents) and is not repeated.
 constexpr std::chrono::milliseconds kShortestPlay{500};
+// A song of known length shorter than this ends by the synthesizer's word:
+// it would be repeated at every mixed block.
+constexpr double kShortestSongSeconds = 0.1;
+// The song's level (of the mixer's 128), which the synthesizer's gain
+// follows: at the full level the sample song clips, and four instruments'
+// four-note chords at full velocity reach full scale at a level of 24; at
+// this one they peak at 30451, the sample song at 5827 (about -15 dB).
+constexpr int kMusicVolume = 20;
+constexpr int kFrameBytes = kChannels * 2;  // 16-bit samples
 
 // SDL's hook has no user data: the one open output.
 TSdlAudio* gAudio = nullptr;
@@ -192,6 +205,7 @@ void TSdlAudio::Settle() {
     const auto pending = std::exchange(FPending, {});
     if (!FOpen) return;
     Sdl().Mix_HookMusicFinished(&TSdlAudio::MusicFinishedHook);
+    Sdl().Mix_SetPostMix(&TSdlAudio::PostMixHook, nullptr);
     for (const auto& [n, wave] : pending) LoadWave(n, wave);
 }
 
@@ -200,6 +214,7 @@ TSdlAudio::~TSdlAudio() {
     if (FOpen) {
         StopMusic();
         Sdl().Mix_HookMusicFinished(nullptr);
+        Sdl().Mix_SetPostMix(nullptr, nullptr);
         FreeSong();
         StopWaves();
         for (int n = 1; n <= kMaxWaves; ++n) FreeWave(n);
@@ -303,21 +318,26 @@ void TSdlAudio::PlayMusic(const std::string& path) {
     // repeat does not load the soundfont again.
     if (!FSong || path != FSongPath) {
         FreeSong();
-        FSong = Sdl().Mix_LoadMUS(path.c_str());
-        if (!FSong) throw EError(Sdl().SDL_GetError());
+        LoadSong(path);
         FSongPath = path;
     }
     ++FPlay;
+    Sdl().Mix_VolumeMusic(kMusicVolume);
     if (Sdl().Mix_PlayMusic(FSong, 1) != 0) {
         const std::string error = Sdl().SDL_GetError();
         FreeSong();
         throw EError(error);
     }
+    // Counted from the first block mixed with the song (or the one after).
+    FMixedFrames = 0;
+    FEndPosted = false;
+    FEndFrames = FSongFrames;
     FSongPlaying = true;
     FSongStart = std::chrono::steady_clock::now();
 }
 
 void TSdlAudio::StopMusic() {
+    FEndFrames = 0;
     ++FPlay;
     FSongPlaying = false;
     // The finished hook also runs inside the halt, on this thread, where it is
@@ -326,10 +346,20 @@ void TSdlAudio::StopMusic() {
     if (Mixing()) Sdl().Mix_HaltMusic();
 }
 
+void TSdlAudio::LoadSong(const std::string& path) {
+    FSong = Sdl().Mix_LoadMUS(path.c_str());
+    if (!FSong) throw EError(Sdl().SDL_GetError());
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<double> seconds = SongSeconds(bytes);
+    FSongFrames = seconds && *seconds >= kShortestSongSeconds ? static_cast<long long>(*seconds * kFrequency) : 0;
+}
+
 void TSdlAudio::FreeSong() {
     if (!FSong) return;
     Sdl().Mix_FreeMusic(FSong);
     FSong = nullptr;
+    FSongFrames = 0;
     FSongPath.clear();
 }
 
@@ -341,11 +371,28 @@ void TSdlAudio::MusicFinished() {
     // A halt by this program runs the hook on the user-interface thread; a
     // song's own end comes from the audio thread, holding the mixer's lock.
     if (std::this_thread::get_id() == FUiThread) return;
+    PostEnd(false);
+}
+
+void TSdlAudio::PostMixHook(void*, std::uint8_t*, int bytes) {
+    if (gAudio) gAudio->Mixed(bytes / kFrameBytes);
+}
+
+void TSdlAudio::Mixed(int frames) {
+    // On the audio thread, holding the mixer's lock.
+    const long long end = FEndFrames.load();
+    if (end <= 0 || FEndPosted.load()) return;
+    if (FMixedFrames.fetch_add(frames) + frames < end) return;
+    FEndPosted = true;
+    PostEnd(true);
+}
+
+void TSdlAudio::PostEnd(bool endOfTrack) {
     const unsigned play = FPlay.load();
-    FPost([this, alive = std::weak_ptr<bool>(FAlive), play] {
+    FPost([this, alive = std::weak_ptr<bool>(FAlive), play, endOfTrack] {
         if (alive.expired() || play != FPlay.load() || !FSongPlaying) return;
         FSongPlaying = false;
-        if (std::chrono::steady_clock::now() - FSongStart >= kShortestPlay) MusicEnded();
+        if (endOfTrack || std::chrono::steady_clock::now() - FSongStart >= kShortestPlay) MusicEnded();
     });
 }
 

@@ -89,6 +89,15 @@ private:
     void Wake();
     bool Mixing() const { return FSettled && FOpen && !FResting; }
     void MusicFinished();
+    // The mixer's every block, after mixing: a song of known length has
+    // ended when as many frames as it lasts have been mixed since it started.
+    static void PostMixHook(void* unused, std::uint8_t* stream, int bytes);
+    void Mixed(int frames);
+    // Tells the user-interface thread that the current play ended: at its
+    // end of track, or as the synthesizer says.
+    void PostEnd(bool endOfTrack);
+    // Loads the song at path and learns its length.
+    void LoadSong(const std::string& path);
     void FreeSong();
 
     TPoster FPost;
@@ -109,6 +118,12 @@ private:
     // Waves converted in the background, by their bytes, not yet loaded.
     std::vector<std::pair<std::span<const std::uint8_t>, Mix_Chunk*>> FPrepared;
     Mix_Music* FSong = nullptr;
+    long long FSongFrames = 0;  // the loaded song's length in frames, 0 when unknown
+    // The current play's end (0: the synthesizer says when) and the frames
+    // mixed since it started; written by both threads.
+    std::atomic<long long> FEndFrames{0};
+    std::atomic<long long> FMixedFrames{0};
+    std::atomic<bool> FEndPosted{false};
     std::string FSongPath;
     // Counts the plays and stops: a finish seen for an older play is stale.
     std::atomic<unsigned> FPlay{0};

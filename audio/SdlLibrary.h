@@ -40,6 +40,8 @@ struct TSdlLibrary {
     decltype(&::Mix_Playing) Mix_Playing;
     decltype(&::Mix_PlayingMusic) Mix_PlayingMusic;
     decltype(&::Mix_LoadMUS) Mix_LoadMUS;
+    decltype(&::Mix_VolumeMusic) Mix_VolumeMusic;
+    decltype(&::Mix_SetPostMix) Mix_SetPostMix;
     decltype(&::Mix_FreeMusic) Mix_FreeMusic;
     decltype(&::Mix_PlayMusic) Mix_PlayMusic;
     decltype(&::Mix_HaltMusic) Mix_HaltMusic;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "board/Band.h"
 #include "board/Dirty.h"
@@ -133,6 +134,14 @@ public:
     TPoint LiftPixelAt(int x, int y) const { return LiftBuffer.PixelAt(x, y); }
     void ShowLiftAt(int x, int y);
     void RescalePositions();
+    // The highest NextStamp play runs with: Send to Back about doubles it,
+    // so twice this still fits in 32 bits.
+    static constexpr std::int32_t kStampLimit = std::numeric_limits<std::int32_t>::max() / 2;
+    // Gives the stamps in use the numbers 0, 1, ... in drawing order.
+    void CompactStamps();
+    // Compacts the stamps first when handing out `more` new ones would take
+    // NextStamp past kStampLimit.
+    void ReserveStamps(std::int64_t more);
     bool KeepOnBoard(TRect& r, const TRect& bounds) const;
     static TPoint PlaceRelative(const TFormPiece& reference, const TFormPiece& piece);
 
@@ -198,8 +207,6 @@ protected:
     void PlacePiece(TFormPiece& p, int x, int y);
     // The piece and, when it is joined, the rest of its group in Index order.
     void CollectGroup(TFormPiece& p);
-    // Gives the stamps in use the numbers 0, 1, ... in drawing order.
-    void CompactStamps();
     void EndSelection();
     void FinishArrangement();
     // SortList (DrawList, SortDrawing) for a list that is mostly in order:

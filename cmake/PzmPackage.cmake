@@ -4,7 +4,8 @@
 # libraries (loaded when the player starts, so unseen by dpkg-shlibdeps) and
 # OpenSSL's libcrypto (loaded for the first digest, likewise), the fonts
 # fontconfig puts in place of the gifts' font names, and the General MIDI
-# soundfont of the songs. Someone who receives gifts installs it once. Beside
+# soundfont of the songs. Someone who receives gifts installs it once. It
+# also carries the portable players, for the gifts its giftpack makes. Beside
 # them: the manual pages, the copyright file and the changelog, compressed
 # as Debian's policy wants (gzip -9n: no name or time in the header, so the
 # same sources give the same package).
@@ -13,6 +14,13 @@ if(NOT TARGET stripped-player)
 endif()
 install(PROGRAMS ${PZM_SHIPPED_PLAYER} DESTINATION bin RENAME pazzelmoor-gift)
 install(TARGETS giftpack RUNTIME DESTINATION bin)
+# The portable players, which giftpack puts under the gifts it makes: files
+# installed as they are (never stripped: the runtime follows the launcher).
+if(PZM_PORTABLE_PLAYERS)
+  install(PROGRAMS ${PZM_PORTABLE_PLAYERS} DESTINATION lib/pazzelmoor-gift)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/lintian/overrides
+          RENAME pazzelmoor-gift)
+endif()
 
 set(PZM_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
 set(PZM_PACKAGE_GZ ${CMAKE_BINARY_DIR}/package)

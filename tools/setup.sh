@@ -12,9 +12,10 @@ packages=(
   libcli11-dev nlohmann-json3-dev libpng-dev libssl-dev libzstd-dev
   xvfb xauth imagemagick poppler-utils
   openbox xdotool x11-utils
+  qt6-wayland weston
   fonts-liberation2 fonts-dejavu-core fonts-comic-neue
   clang libclang-rt-14-dev
-  lintian desktop-file-utils appstream libmenu-cache-bin lxmenu-data
+  lintian desktop-file-utils appstream libmenu-cache-bin lxmenu-data icu-devtools zstd
 )
 
 missing=()

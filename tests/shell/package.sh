@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The runtime package: cpack -G DEB in the build folder, then a look inside
 # with dpkg-deb: the player and giftpack in /usr/bin, the player the stripped
-# one, their manual pages, the dependencies a receiving machine needs, the
+# one, their manual pages, the portable players as built in
+# /usr/lib/pazzelmoor-gift, the dependencies a receiving machine needs, the
 # Gift Maker's desktop entry, icon and AppStream metainfo (valid, and the
 # entry in a desktop's menu as a freedesktop menu builds it), and lintian
 # with no error and no warning.
@@ -37,6 +38,12 @@ done
 dpkg-deb -x "$deb" "$work/root"
 cmp -s "$work/root/usr/bin/pazzelmoor-gift" "$player" || fail "the packaged player is not the shipped one"
 readelf -S -W "$work/root/usr/bin/giftpack" | grep -qF " .symtab " && fail "the packaged giftpack is not stripped"
+# The portable players, byte for byte as built, where the build made them.
+for p in pazzelmoor-gift-portable pazzelmoor-gift-portable-nomidi; do
+  [ -f "$build/portable/$p" ] || continue
+  grep -qE "^-rwxr-xr-x .* ./usr/lib/pazzelmoor-gift/$p\$" <<<"$contents" || fail "no executable $p in the package"
+  cmp -s "$work/root/usr/lib/pazzelmoor-gift/$p" "$build/portable/$p" || fail "the packaged $p is not the built one"
+done
 # The maker in a desktop's menu: its entry and metainfo valid (hints and
 # infos are shown, not failed), its icon where the entry says, and the menu
 # that menu-cache builds from the LXDE applications menu lists it.

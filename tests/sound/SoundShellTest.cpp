@@ -80,11 +80,11 @@ private:
     std::string FSaved;
 };
 
-// A standard MIDI file with one short note: with the synthesizer's grace
-// after the last note, one play lasts about 2.3 s.
+// A standard MIDI file with one short note (a quarter of a second) and
+// silence to its end of track at about 1.5 s, when it starts again.
 QByteArray ShortSong() {
     QByteArray m("MThd\0\0\0\6\0\0\0\1\1\xE0", 14);
-    const QByteArray track("\x00\xC0\x38\x00\x90\x48\x64\x81\x70\x80\x48\x40\x00\xFF\x2F\x00", 16);
+    const QByteArray track("\x00\xC0\x38\x00\x90\x48\x64\x81\x70\x80\x48\x40\x89\x60\xFF\x2F\x00", 17);
     m += QByteArray("MTrk\0\0\0", 7) + char(track.size()) + track;
     return m;
 }
