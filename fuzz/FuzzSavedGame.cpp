@@ -14,6 +14,7 @@
 #include "play/GiftKey.h"
 #include "play/Jigsaw.h"
 #include "play/SavedGame.h"
+#include "play/StartSequence.h"
 
 namespace {
 
@@ -29,9 +30,11 @@ struct TFixture {
     TFixture() {
         const pzmfuzz::TBytes gift = pzmfuzz::SavedGameGift();
         File.Fill(gift.data(), gift.size());
-        Game.WorkerThreads = 1;
-        Game.LoadAndBuild(File.Path());
-        Game.BeginPlay(kW, kH);
+        pzm::TStartSequence start(File.Path());
+        start.Load(Game);
+        start.Build(Game, 1);
+        start.BeginPlay(Game, kW, kH);
+        Game.WorkerThreads = 1;  // the re-cuts of restores too
         Key = pzm::GiftKey(File.Path(), Game.Trailer);
         Fresh = pzm::CaptureGame(Game, Key);
     }

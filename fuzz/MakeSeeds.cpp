@@ -17,6 +17,7 @@
 #include "play/GiftKey.h"
 #include "play/Jigsaw.h"
 #include "play/SavedGame.h"
+#include "play/StartSequence.h"
 #include "tools/giftpack/JpegWrite.h"
 #include "tools/giftpack/Midi.h"
 #include "tools/giftpack/SampleScene.h"
@@ -41,8 +42,10 @@ void WriteSavedGames(const fs::path& dir) {
     file.Fill(gift.data(), gift.size());
     pzm::TNullShell shell;
     pzm::TJigsaw g(shell);
-    g.LoadAndBuild(file.Path());
-    g.BeginPlay(pzmfuzz::kSavedBoardWidth, pzmfuzz::kSavedBoardHeight);
+    pzm::TStartSequence start(file.Path());
+    start.Load(g);
+    start.Build(g);
+    start.BeginPlay(g, pzmfuzz::kSavedBoardWidth, pzmfuzz::kSavedBoardHeight);
     const std::string key = pzm::GiftKey(file.Path(), g.Trailer);
     const auto save = [&](const char* name) {
         const std::string text = pzm::EncodeSavedGame(pzm::CaptureGame(g, key));
