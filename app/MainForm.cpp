@@ -2,59 +2,36 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QColorDialog>
-#include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cstdio>
-#include <exception>
-#include <span>
 
 #include "app/Application.h"
 #include "app/BoardWidget.h"
 #include "app/Program.h"
-#include "app/ProgramHelp.h"
 #include "app/QtShell.h"
 #include "app/SignalCleanup.h"
-#include "app/StartTrace.h"
 #include "audio/SdlAudio.h"
-#include "dialogs/About.h"
-#include "dialogs/Aboutjig.h"
-#include "dialogs/Congrats.h"
 #include "dialogs/FrameWatcher.h"
-#include "dialogs/Mouseact.h"
 #include "dialogs/Order.h"
 #include "dialogs/Overlay.h"
 #include "dialogs/QtTypes.h"
-#include "dialogs/Quickhlp.h"
-#include "dialogs/Scale.h"
 #include "dialogs/Solve.h"
 #include "dialogs/Splash.h"
 #include "dialogs/WebBrowser.h"
-#include "dialogs/Zoom.h"
-#include "gift/BareProgram.h"
 #include "gift/ColorValue.h"
-#include "gift/GiftDate.h"
-#include "gift/GiftFile.h"
-#include "gift/GiftSource.h"
 #include "play/Jigsaw.h"
 #include "play/ProgressKeeper.h"
-#include "play/ProgressStore.h"
-#include "play/SavedGame.h"
 #include "play/Sound.h"
 #include "play/StartSequence.h"
 #include "resources/ButtonPictures.h"
@@ -83,15 +60,6 @@ std::string TimeSeparator() {
 }
 
 }  // namespace
-
-template <class F>
-void TMainForm::Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        ShowError(QString::fromStdString(e.what()));
-    }
-}
 
 TMainForm::TMainForm(std::string giftPath, QWidget* parent) : QMainWindow(parent), FGiftPath(std::move(giftPath)) {
     setObjectName(QStringLiteral("MainForm"));
@@ -129,6 +97,7 @@ TMainForm::TMainForm(std::string giftPath, QWidget* parent) : QMainWindow(parent
     FShell->EnableCommand(TCommand::RotateRightLeft, FJigsaw->RotationEnabled);
     SpeedSound->setChecked(FJigsaw->SoundOn);
     FJigsaw->SetCheating(false, false);
+    WatchSessionEnd();
 }
 
 TMainForm::~TMainForm() {
@@ -242,240 +211,14 @@ void TMainForm::CreateControls() {
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 }
 
-// How a menu item behaves when chosen.
-enum class TItemKind {
-    Command,  // runs its handler
-    Toggle,   // checkable; its handler flips the check mark itself
-    Check,    // checkable; Qt's own toggling is all it needs
-    Separator,
-};
-
-struct TMenuItem {
-    TItemKind Kind;
-    QAction* TMainForm::*Field;
-    const char* Name;
-    const char* Caption;
-    const char* Hint;  // the status-line text, or nullptr
-    void (TMainForm::*Handler)();
-    bool Checked;  // at start, for Toggle and Check
-    bool Enabled;  // at start
-};
-
-// The piece pop-up's items act on the clicked piece of a game in play.
-struct TPieceItem {
-    QAction* TMainForm::*Field;  // nullptr for a separator
-    const char* Name;
-    const char* Caption;
-    const char* Hint;
-    void (*Action)(TJigsaw&);
-    bool Enabled;  // at start
-};
-
-namespace {
-
-using F = TMainForm;
-constexpr TItemKind kCmd = TItemKind::Command, kToggle = TItemKind::Toggle, kCheck = TItemKind::Check;
-constexpr TMenuItem kSeparator{TItemKind::Separator, nullptr, nullptr, nullptr, nullptr, nullptr, false, true};
-
-// The menu bar and the board's pop-up, in their order.
-const TMenuItem kFileItems[] = {
-    {kCmd, &F::FileExitItem, "FileExitItem", "E&xit", "Exit this application", &F::FileExitItemClick, false, true},
-};
-const TMenuItem kViewItems[] = {
-    {kToggle, &F::Toolbar, "Toolbar", "&Toolbar", "Show the toolbar", &F::ToolbarClick, true, true},
-    {kToggle, &F::Statusbar, "Statusbar", "&Status bar", "Show the status bar", &F::StatusbarClick, true, true},
-    kSeparator,
-    {kCmd, &F::Zoompicture, "Zoompicture", "&Zoom picture", "Show picture full screen", &F::ZoompictureClick, false,
-     false},
-};
-const TMenuItem kToolItems[] = {
-    {kCmd, &F::ArrangeAtEdge, "ArrangeAtEdge", "Arrange at &Edge", "Arrange pieces around edge of window",
-     &F::ArrangeAtEdgeClick, false, false},
-    {kCmd, &F::ArrangeInGrid, "ArrangeInGrid", "Arrange in &Grid", "Arrange pieces in a grid pattern",
-     &F::ArrangeInGridClick, false, false},
-    {kCmd, &F::Disarrange, "Disarrange", "&Disarrange", "Randomly place any loose pieces", &F::DisarrangeClick, false,
-     false},
-    {kCmd, &F::PieceSize, "PieceSize", "&Piece Size...", "Change the jigsaw piece size", &F::PieceSizeClick, false,
-     false},
-};
-const TMenuItem kOptionsItems[] = {
-    {kToggle, &F::PictureItem, "Picture", "&Picture", "Show the picture window", &F::PictureClick, false, true},
-    {kToggle, &F::Sound, "Sound", "&Sound", "Turn sound effects on", &F::SoundClick, true, true},
-    {kToggle, &F::Music, "Music", "&Music", "Turn background music on", &F::MusicClick, true, true},
-    kSeparator,
-    {kToggle, &F::Outlines, "Outlines", "&Outlines", "Show the piece outlines", &F::OutlinesClick, true, true},
-    {kToggle, &F::Shadows, "Shadows", "Sha&dows", "Show 3D shadows when moving pieces", &F::ShadowsClick, true, true},
-    kSeparator,
-    // Read by the arrange commands.
-    {kCheck, &F::SortByShape, "SortByShape", "Sort by S&hape", "Put edge pieces first when arranging", nullptr, true,
-     true},
-    {kCheck, &F::SortByColor, "SortByColor", "Sort by &Color", "Put similar colors together when arranging", nullptr,
-     true, true},
-    kSeparator,
-    {kToggle, &F::ShowTimer, "ShowTimer", "&Timer display", "Show the timer while playing", &F::ShowTimerClick, true,
-     true},
-    {kToggle, &F::ShowNum, "ShowNum", "&Number display", "Show number of pieces solved while playing", &F::ShowNumClick,
-     true, true},
-    kSeparator,
-    {kToggle, &F::RotatingPieces, "RotatingPieces", "&Rotating Pieces", "When enabled, pieces can be turned around",
-     &F::RotatingPiecesClick, false, true},
-    kSeparator,
-};
-const TMenuItem kAdvancedItems[] = {
-    {kCmd, &F::BackgroundColor, "BackgroundColor", "&Background Color...", "Change the window background color",
-     &F::BackgroundColorClick, false, true},
-    {kCmd, &F::RightMouseButton, "RightMouseButton", "Right Mouse Button...",
-     "Change the action of the right mouse button", &F::RightMouseButtonClick, false, true},
-};
-const TMenuItem kCheatItems[] = {
-    {kToggle, &F::AllowCheating, "AllowCheating", "Allow &Cheating", "Allow various cheat functions",
-     &F::AllowCheatingClick, true, true},
-    kSeparator,
-    {kCmd, &F::Hint1, "Hint1", "&Hint!", "Flash next two pieces to solve", &F::HintClick, false, false},
-    {kCmd, &F::RightWayUp1, "RightWayUp1", "&Right Way Up!", "Turn all pieces the right way up", &F::RightWayUpClick,
-     false, false},
-    {kCmd, &F::Solve2, "Solve2", "&Auto-Solve!", "Start solving the puzzle automatically", &F::SolveClick, false,
-     false},
-};
-const TMenuItem kHelpItems[] = {
-    {kCmd, &F::HelpQuickItem, "HelpQuickItem", "&Quick Help!", "Display mouse and keyboard controls",
-     &F::HelpQuickItemClick, false, true},
-    kSeparator,
-    {kCmd, &F::HelpOrderItem, "HelpOrderItem", "&Order full-version...",
-     "Order the latest full-version by mail or at our secure online mall", &F::HelpOrderItemClick, false, true},
-    {kCmd, &F::HelpAboutJigItem, "HelpAboutJigItem", "About this &Jigsaw...", "Show information about this jigsaw",
-     &F::HelpAboutJigItemClick, false, true},
-    {kCmd, &F::HelpAboutItem, "HelpAboutItem", "&About...", "Show program information", &F::HelpAboutItemClick, false,
-     true},
-};
-const TMenuItem kPopupPlayItems[] = {
-    {kCmd, &F::ArrangeAtEdge2, "ArrangeAtEdge2", "Arrange at &Edge", "Arrange pieces around edge of window",
-     &F::ArrangeAtEdgeClick, false, true},
-    {kCmd, &F::ArrangeInGrid2, "ArrangeInGrid2", "Arrange in &Grid", "Arrange pieces in a grid pattern",
-     &F::ArrangeInGridClick, false, true},
-    {kCmd, &F::PieceSize1, "PieceSize1", "&Piece Size...", "Change the jigsaw piece size", &F::PieceSizeClick, false,
-     true},
-    kSeparator,
-    {kCmd, &F::Hint2, "Hint2", "&Hint!", nullptr, &F::HintClick, false, false},
-    {kCmd, &F::Solve1, "Solve1", "&Auto-Solve!", "Start solving the puzzle automatically", &F::SolveClick, false,
-     false},
-};
-
-const TPieceItem kPopupPieceItems[] = {
-    {&F::RotateRight, "RotateRight", "Rotate &Right", "Turn piece clockwise",
-     [](TJigsaw& j) { j.RotateGroup(*j.ClickedPiece, 1, true); }, false},
-    {&F::RotateLeft, "RotateLeft", "Rotate &Left", "Turn piece counterclockwise",
-     [](TJigsaw& j) { j.RotateGroup(*j.ClickedPiece, 3, true); }, false},
-    {&F::Unlock, "Unlock", "&Unlock", "Disconnect piece from its neighbors",
-     [](TJigsaw& j) { j.UnlockPiece(*j.ClickedPiece); }, true},
-    {&F::SendToBack, "SendToBack", "Send To &Back", "Put piece behind all others",
-     [](TJigsaw& j) { j.SendPieceToBack(); }, true},
-    {nullptr, nullptr, nullptr, nullptr, nullptr, true},
-    {&F::ShowNeighbor, "ShowNeighbor", "&Show Neighbor!", "Cheat by flashing connecting piece",
-     [](TJigsaw& j) { j.ShowNeighbour(); }, false},
-    {&F::FetchNeighbor, "FetchNeighbor", "&Fetch Neighbor!", "Cheat by fetching connecting piece",
-     [](TJigsaw& j) { j.FetchNeighbour(); }, false},
-    {&F::RightWayUp2, "RightWayUp2", "&Right Way Up!", "Cheat by orienting piece correctly",
-     [](TJigsaw& j) { j.RightWayUp(); }, false},
-};
-
-}  // namespace
-
-QMenu* TMainForm::AddMenu(QMenu* parent, const char* name, const char* caption) {
-    QMenu* m =
-        parent ? parent->addMenu(QString::fromLatin1(caption)) : menuBar()->addMenu(QString::fromLatin1(caption));
-    m->setObjectName(QLatin1String(name));
-    m->menuAction()->setObjectName(QLatin1String(name));
-    return m;
-}
-
-QAction* TMainForm::AddItem(QMenu* menu, const char* name, const char* caption, const char* hint) {
-    auto* a = new QAction(QString::fromLatin1(caption), this);
-    a->setObjectName(QLatin1String(name));
-    if (hint) a->setStatusTip(QString::fromLatin1(hint));
-    menu->addAction(a);
-    return a;
-}
-
-void TMainForm::AddItems(QMenu* menu, std::span<const TMenuItem> items) {
-    for (const TMenuItem& it : items) {
-        if (it.Kind == TItemKind::Separator) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* a = AddItem(menu, it.Name, it.Caption, it.Hint);
-        this->*it.Field = a;
-        a->setCheckable(it.Kind != TItemKind::Command);
-        a->setChecked(it.Checked);
-        a->setEnabled(it.Enabled);
-        const auto handler = it.Handler;
-        if (it.Kind == TItemKind::Toggle)
-            // The triggered signal comes after Qt flipped the mark: put it back and let the handler decide.
-            connect(a, &QAction::triggered, this, [this, a, handler](bool now) {
-                a->setChecked(!now);
-                Guarded([this, handler] { (this->*handler)(); });
-            });
-        else if (handler)
-            connect(a, &QAction::triggered, this,
-                    [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
-    }
-}
-
-void TMainForm::CreateMenus() {
-    // The menus keep the desktop's own font, not the window's bold one.
-    // (each property set explicitly, or it would come from the window's font).
-    QFont menuFont = QApplication::font();
-    menuFont.setFamily(menuFont.family());
-    menuFont.setPointSizeF(menuFont.pointSizeF());
-    menuFont.setBold(false);
-    menuBar()->setFont(menuFont);
-
-    AddItems(FileMenu = AddMenu(nullptr, "FileMenu", "&File"), kFileItems);
-    AddItems(ViewMenu = AddMenu(nullptr, "ViewMenu", "&View"), kViewItems);
-    Zoompicture->setShortcut(Qt::Key_F2);
-    AddItems(ToolMenu = AddMenu(nullptr, "ToolMenu", "&Tools"), kToolItems);
-    AddItems(OptionsMenu = AddMenu(nullptr, "OptionsMenu", "&Options"), kOptionsItems);
-    AddItems(Advanced = AddMenu(OptionsMenu, "Advanced", "Advanced"), kAdvancedItems);
-    AddItems(CheatMenu = AddMenu(nullptr, "CheatMenu", "&Cheat"), kCheatItems);
-    AddItems(HelpMenu = AddMenu(nullptr, "HelpMenu", "&Help"), kHelpItems);
-    HelpAboutJigItem->setVisible(false);
-
-    PopupPlay = new QMenu(this);
-    PopupPlay->setObjectName(QStringLiteral("PopupPlay"));
-    AddItems(PopupPlay, kPopupPlayItems);
-
-    PopupPiece = new QMenu(this);
-    PopupPiece->setObjectName(QStringLiteral("PopupPiece"));
-    AddPieceItems(kPopupPieceItems);
-}
-
-void TMainForm::AddPieceItems(std::span<const TPieceItem> items) {
-    for (const TPieceItem& it : items) {
-        if (!it.Field) {
-            PopupPiece->addSeparator();
-            continue;
-        }
-        QAction* a = AddItem(PopupPiece, it.Name, it.Caption, it.Hint);
-        this->*it.Field = a;
-        a->setEnabled(it.Enabled);
-        const auto action = it.Action;
-        connect(a, &QAction::triggered, this, [this, action] {
-            Guarded([this, action] {
-                if (!FJigsaw->Playing() || !FJigsaw->ClickedPiece) return;
-                SettleMenu();
-                action(*FJigsaw);
-            });
-        });
-    }
-}
-
 bool TMainForm::Ready() const { return FJigsaw && FJigsaw->Ready; }
 
 void TMainForm::SetWindows(TWindows* windows) {
     FWindows = windows;
     WireSplash();
     // The printed order form's sound, whatever the Sound option.
-    connect(FWindows->OrderDlg.get(), &TOrderDlg::playWave, this, [](int n) { PlayWave(n); });
+    FWindows->OrderDlg.With(
+        [this](TOrderDlg& d) { connect(&d, &TOrderDlg::playWave, this, [](int n) { PlayWave(n); }); });
     connect(FWindows->OverlayForm.get(), &TOverlayForm::closedByUser, this, [this] { PictureItem->setChecked(false); });
     FShell->SetSolveDialog(FWindows->SolveDlg.get());
     // Stop, the close box or the end of a solve: the running solve ends after its step.
@@ -488,243 +231,10 @@ void TMainForm::WireSplash() {
     connect(splash, &TSplashForm::webClicked, this, [splash] { OpenWebPage(splash, splash->WebBtn->text()); });
 }
 
-// --- start -------------------------------------------------------------------------
-
-void TMainForm::showEvent(QShowEvent* e) {
-    QMainWindow::showEvent(e);
-    if (FShown) return;
-    FShown = true;
-    StartMark("show");
-    FormShow();
-}
-
-void TMainForm::FormShow() {
-    TWindows& w = *FWindows;
-    w.PieceSizeDlg->HideHelp();
-    for (QWidget* d :
-         std::initializer_list<QWidget*>{w.CongratsDlg.get(), w.MouseDlg.get(), w.PieceSizeDlg.get(), w.SolveDlg.get()})
-        DropBold(d);
-    // Without a device or a MIDI decoder, no music for the whole run. The
-    // question waits for the device opened while the windows were made.
-    const bool music = FAudio->MusicAvailable();
-    StartMark("audio");
-    if (!music) {
-        Music->setChecked(false);
-        Music->setEnabled(false);
-        SpeedMusic->setChecked(false);
-        SpeedMusic->setEnabled(false);
-    }
-    try {
-        LoadGift();
-    } catch (const std::exception& e) {
-        // A damaged gift ends the program with its message; the player on its
-        // own says what it is instead.
-        w.SplashForm->close();
-        FFatalError = QString::fromStdString(e.what());
-        const std::string path = FGiftPath.empty() ? OwnExecutablePath() : FGiftPath;
-        if (IsBareProgram(path)) {
-            FNoGift = true;
-            ShowNoGiftWindow(path);
-            return;
-        }
-        std::fprintf(stderr, "%s\n", e.what());
-        std::fflush(stderr);
-        ShowErrorBox(nullptr, FFatalError);
-        return;
-    }
-    Timer1->start(100);
-}
-
-void TMainForm::SetBanner(const std::string& version) {
-    FWindows->SplashForm->SetBanner(
-        QStringLiteral(
-            "This free jigsaw gift was created by Pazzelmoor %1.  Click on our web site below and download the "
-            "free demo to see what else the latest version can do!  Or order the full-version now!")
-            .arg(QString::fromStdString(version)));
-}
-
-void TMainForm::SetStart(std::unique_ptr<TStartSequence> start) { FStart = std::move(start); }
-
-void TMainForm::LoadGift() {
-    TWindows& w = *FWindows;
-    if (!FStart) FStart = std::make_unique<TStartSequence>(FGiftPath.empty() ? OwnExecutablePath() : FGiftPath);
-    const TGiftSource& source = FStart->Load(*FJigsaw);
-    const GiftTrailer& t = source.Trailer();
-    SetBanner(t.CreatorVersion);
-    w.SplashForm->SetMessage(FromUtf8Lines(t.OpeningMessage), ResolveGiftColor(ColorTextOrWhite(t.OpeningBackColor)),
-                             ToQFont(t.OpeningFont), GiftFontColor(t.OpeningFont));
-    w.AboutJigDlg->SetGift(QString::fromStdString(t.Title), QString::fromStdString(t.Creator),
-                           FromUtf8Lines(t.Description));
-    w.OrderDlg->SetObtainedFrom(QString::fromStdString(t.Creator));
-    // The signal handlers know of the song file before it can be left behind.
-    FMusicFile = source.ExtractMusic(RemoveOnSignal);
-    if (FMusicFile.empty()) {
-        Music->setChecked(false);
-        SpeedMusic->setChecked(false);
-    }
-    SetColor(ResolveGiftColor(t.BoardColor));
-    w.PieceSizeDlg->SetScale(FJigsaw->PieceScale);
-}
-
 void TMainForm::SetColor(const QColor& c) {
     FColor = c;
     FJigsaw->BoardColor = Rgb32(c.red(), c.green(), c.blue());
 }
-
-void TMainForm::RefreshPanels() {
-    if (ShowNum->isChecked()) SolvedStatus->setText(QString::fromStdString(FJigsaw->SolvedPanelText()));
-    if (ShowTimer->isChecked()) TimerStatus->setText(QString::fromStdString(FJigsaw->TimerPanelText(FTimeSeparator)));
-}
-
-void TMainForm::BuildWhileWaiting() {
-    if (!FFirstTick || !FStart || FStart->Built() || !FBuildError.isEmpty() || !FFatalError.isEmpty()) return;
-    TSplashForm& splash = *FWindows->SplashForm;
-    TBusyCursor busy(*FShell);
-    splash.SetButtonsEnabled(false);
-    try {
-        FStart->Build(*FJigsaw);
-        StartMark("built");
-    } catch (const std::exception& e) {
-        FBuildError = QString::fromStdString(e.what());
-    }
-    splash.SetButtonsEnabled(true);
-}
-
-void TMainForm::Timer1Timer() {
-    Guarded([this] {
-        if (FJigsaw->Ready) {
-            RefreshPanels();
-            // The finish comes after this handler, so that the timer keeps
-            // ticking while the congratulations are up.
-            if (FJigsaw->ClockTick()) QTimer::singleShot(0, this, [this] { Guarded([this] { ShowFinish(); }); });
-            if (FProgress) FProgress->SaveIfDue(*FJigsaw, FProgressClock.elapsed());
-        }
-    });
-    if (!FFirstTick) return;
-    StartMark("first tick");
-    // A board that was not painted before the tick has not built yet.
-    BuildWhileWaiting();
-    FFirstTick = false;
-    Timer1->setTimerType(Qt::CoarseTimer);
-    Timer1->setInterval(1000);
-    BeginPlay();
-}
-
-void TMainForm::BeginPlay() {
-    TWindows& w = *FWindows;
-    QString error = FBuildError;
-    if (error.isEmpty()) {
-        TBusyCursor busy(*FShell);
-        w.SplashForm->SetButtonsEnabled(false);
-        try {
-            // The picture window shows the board's picture, the zoom window the
-            // unscaled copy; each is copied when its window first draws it.
-            const TJigsaw* jigsaw = FJigsaw.get();
-            w.OverlayForm->SetPicture(QSize(jigsaw->Picture.Width(), jigsaw->Picture.Height()),
-                                      [jigsaw] { return ToQImage(jigsaw->Picture); });
-            w.OverlayForm->FitClientHeight();
-            w.ZoomForm->SetPicture(QSize(jigsaw->UnscaledPicture().Width(), jigsaw->UnscaledPicture().Height()),
-                                   [jigsaw] { return ToQImage(jigsaw->UnscaledPicture()); });
-            w.PieceSizeDlg->SetPuzzle(FJigsaw.get());
-            FStart->BeginPlay(*FJigsaw, PaintBox1->width(), PaintBox1->height());
-            // Saved progress is offered before the fresh scatter is seen.
-            FBoardHidden = FStart->HasSavedProgress(*FJigsaw, TProgressStore::DefaultFolder());
-            PaintBox1->repaint();
-            if (PictureItem->isChecked()) {
-                w.OverlayForm->show();
-                w.OverlayForm->repaint();
-            }
-        } catch (const std::exception& e) {
-            error = QString::fromStdString(e.what());
-        }
-        // Hidden, not closed: the welcome shows the same native window again.
-        w.SplashForm->hide();
-        w.SplashForm->SetButtonsEnabled(true);
-    } else {
-        w.SplashForm->hide();
-    }
-    if (!error.isEmpty()) {
-        ShowError(error);
-        return;
-    }
-    StartMark("playable");
-    emit BoardPlayable();
-    // The welcome runs after this handler, so that the timer keeps ticking
-    // (the play clock counts from here) while it waits for the user.
-    QTimer::singleShot(0, this, [this] { Guarded([this] { ShowWelcome(); }); });
-}
-
-void TMainForm::ShowWelcome() {
-    TSplashForm& splash = *FWindows->SplashForm;
-    splash.SetStayOnTop(false);
-    StartMark("welcome");
-    // On the screen: the window manager has mapped it and it has drawn itself.
-    connect(
-        &splash, &TSplashForm::painted, this, [] { StartMark("welcome painted"); }, Qt::SingleShotConnection);
-    splash.exec();
-    OfferSavedProgress();
-    StartMusic();
-}
-
-void TMainForm::OfferSavedProgress() {
-    FProgressClock.start();
-    FProgress = FStart->OfferRestore(*FJigsaw, *FShell, TProgressStore::DefaultFolder(), PaintBox1->width(),
-                                     PaintBox1->height(), FProgressClock.elapsed());
-    RotatingPieces->setChecked(FJigsaw->RotationEnabled);
-    FWindows->PieceSizeDlg->SetScale(FJigsaw->PieceScale);
-    if (FJigsaw->PieceScale != 100) FWindows->OverlayForm->SetPicture(ToQImage(FJigsaw->Picture));
-    RefreshPanels();
-    FBoardHidden = false;
-    PaintBox1->update();
-}
-
-void TMainForm::ShowFinish() {
-    if (FProgress) FProgress->Remove();
-    FJigsaw->PlaySoundEffect(TSound::Finish);
-    FWindows->CongratsDlg->JigStatus->setText(QString::fromStdString(FJigsaw->CongratsText()));
-    FWindows->CongratsDlg->exec();
-    FWindows->ZoomForm->exec();
-}
-
-// --- close -------------------------------------------------------------------------
-
-void TMainForm::ShowClosingMessage() {
-    const GiftTrailer& t = FJigsaw->Trailer;
-    SetBanner(t.CreatorVersion);
-    FWindows->SplashForm->SetMessage(FromUtf8Lines(t.ClosingMessage),
-                                     ResolveGiftColor(ColorTextOrWhite(t.ClosingBackColor)), ToQFont(t.ClosingFont),
-                                     GiftFontColor(t.ClosingFont));
-}
-
-void TMainForm::closeEvent(QCloseEvent* e) {
-    if (FClosing || !FFatalError.isEmpty()) {
-        e->accept();
-        return;
-    }
-    FClosing = true;
-    // An unfinished game is kept for the next start, before anything else can fail.
-    if (FProgress && TProgressKeeper::AtCalmMoment(*FJigsaw)) {
-        FProgress->Save(*FJigsaw);
-        FProgress->Flush();
-    }
-    if (Music->isEnabled()) FAudio->StopMusic();
-    TWindows& w = *FWindows;
-    w.RecreateSplash();
-    WireSplash();
-    w.SplashForm->MakeCloseButton();
-    ShowClosingMessage();
-    if (!FJigsaw->Ready) SetBanner(std::string());
-    w.SplashForm->exec();
-    w.SplashForm.reset();
-    Timer1->stop();
-    FJigsaw->AutoSolveRunning = false;
-    FJigsaw->Ready = false;
-    e->accept();
-    // The picture window and the other windows go with the main window.
-    QCoreApplication::quit();
-}
-
-// --- board -------------------------------------------------------------------------
 
 namespace {
 
@@ -777,6 +287,10 @@ void TMainForm::FormKey(int shift) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == windowHandle()) {
+        if (e->type() == QEvent::Expose) FMenuExposed = true;
+        return false;
+    }
     switch (e->type()) {
         case QEvent::StatusTip:
             // The application's hint event: every long hint goes to the status line.
@@ -801,211 +315,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
-// --- commands ----------------------------------------------------------------------
-
 void TMainForm::ShowError(const QString& message) { ShowErrorBox(this, message); }
-
-void TMainForm::FileExitItemClick() { close(); }
-
-void TMainForm::ToolbarClick() {
-    Toolbar->setChecked(!Toolbar->isChecked());
-    SpeedBar->setVisible(!SpeedBar->isVisible());
-    centralWidget()->layout()->activate();
-    PaintBox1Resize();
-}
-
-void TMainForm::StatusbarClick() {
-    Statusbar->setChecked(!Statusbar->isChecked());
-    StatusLine->setVisible(!StatusLine->isVisible());
-    centralWidget()->layout()->activate();
-    PaintBox1Resize();
-}
-
-void TMainForm::ZoompictureClick() {
-    if (FJigsaw->Playing()) FWindows->ZoomForm->exec();
-}
-
-void TMainForm::ArrangeAtEdgeClick() {
-    if (!FJigsaw->Playing()) return;
-    FJigsaw->ArrangeAtEdge(SortByShape->isChecked(), SortByColor->isChecked());
-    PaintBox1->update();
-}
-
-void TMainForm::ArrangeInGridClick() {
-    if (!FJigsaw->Playing()) return;
-    FJigsaw->ArrangeInGrid(SortByShape->isChecked(), SortByColor->isChecked());
-    PaintBox1->update();
-}
-
-void TMainForm::DisarrangeClick() {
-    if (!FJigsaw->Playing()) return;
-    FJigsaw->Disarrange();
-    PaintBox1->update();
-}
-
-void TMainForm::PieceSizeClick() {
-    if (!FJigsaw->Playing()) return;
-    TPieceSizeDlg& dlg = *FWindows->PieceSizeDlg;
-    const int result = dlg.exec();
-    QCoreApplication::processEvents();
-    if (result != QDialog::Accepted) return;
-    try {
-        FJigsaw->ApplyPieceSize(dlg.Scale());
-    } catch (...) {
-        // A refused size leaves the pieces as they were, and the dialog with them.
-        dlg.SetScale(FJigsaw->PieceScale);
-        throw;
-    }
-    PaintBox1->update();
-    // The picture window fits the new picture's proportions on its next paint.
-    FWindows->OverlayForm->SetPicture(ToQImage(FJigsaw->Picture));
-}
-
-void TMainForm::PictureClick() {
-    PictureItem->setChecked(!PictureItem->isChecked());
-    if (!FJigsaw->Playing()) return;
-    FWindows->OverlayForm->setVisible(PictureItem->isChecked());
-}
-
-void TMainForm::SoundClick() {
-    Sound->setChecked(!Sound->isChecked());
-    SpeedSound->setChecked(Sound->isChecked());
-    FJigsaw->SetSound(Sound->isChecked());
-}
-
-void TMainForm::StartMusic() {
-    if (!Music->isChecked()) return;
-    if (!FMusicFile.empty() && QFileInfo::exists(QString::fromStdString(FMusicFile))) {
-        // A failure to open or play propagates with the library's text.
-        FAudio->PlayMusic(FMusicFile);
-        return;
-    }
-    Music->setChecked(false);
-    SpeedMusic->setChecked(false);
-    QMessageBox::information(this, windowTitle(), QStringLiteral("No music was included in this jigsaw gift file."));
-}
-
-void TMainForm::MusicClick() {
-    Music->setChecked(!Music->isChecked());
-    SpeedMusic->setChecked(Music->isChecked());
-    if (Music->isChecked())
-        StartMusic();
-    else
-        FAudio->StopMusic();
-}
-
-void TMainForm::MediaPlayer1Notify() { StartMusic(); }
-
-void TMainForm::OutlinesClick() {
-    Outlines->setChecked(!Outlines->isChecked());
-    // PaintBoard notices the change.
-    update();
-    PaintBox1->update();
-}
-
-void TMainForm::ShadowsClick() {
-    Shadows->setChecked(!Shadows->isChecked());
-    FJigsaw->ShowShadows = Shadows->isChecked();
-}
-
-void TMainForm::ShowTimerClick() {
-    ShowTimer->setChecked(!ShowTimer->isChecked());
-    if (FJigsaw->Playing()) TimerStatus->setVisible(ShowTimer->isChecked());
-}
-
-void TMainForm::ShowNumClick() {
-    ShowNum->setChecked(!ShowNum->isChecked());
-    if (FJigsaw->Playing()) SolvedStatus->setVisible(ShowNum->isChecked());
-}
-
-void TMainForm::RotatingPiecesClick() {
-    RotatingPieces->setChecked(
-        FJigsaw->SetRotation(!RotatingPieces->isChecked(), "Press 'Yes' to turn all pieces the right way up."));
-}
-
-void TMainForm::BackgroundColorClick() {
-    QColorDialog dialog(FColor, this);
-    // Qt's own dialog, so that it can carry the Help button, which does
-    // nothing: the program has no help file.
-    dialog.setOption(QColorDialog::DontUseNativeDialog);
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) buttons->addButton(QDialogButtonBox::Help);
-    if (dialog.exec() != QDialog::Accepted) return;
-    const QColor c = dialog.selectedColor();
-    if (!c.isValid()) return;
-    SetColor(c);
-    if (FJigsaw->Ready) FJigsaw->ResizeBoard(PaintBox1->width(), PaintBox1->height());
-    PaintBox1->update();
-}
-
-void TMainForm::RightMouseButtonClick() {
-    TMouseDlg& dlg = *FWindows->MouseDlg;
-    dlg.SetItemIndex(FAlternativeMouse ? 1 : 0);
-    if (dlg.exec() == QDialog::Accepted) {
-        FAlternativeMouse = dlg.ItemIndex() == 1;
-        FJigsaw->AlternativeMouse = FAlternativeMouse;
-    }
-    if (!RotatingPieces->isChecked() && FAlternativeMouse)
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("Alternative mouse action is enabled.  Don't forget to enable "
-                                                "\"Options/Rotating Pieces\" for piece rotation!"));
-}
-
-void TMainForm::AllowCheatingClick() {
-    AllowCheating->setChecked(!AllowCheating->isChecked());
-    FJigsaw->SetCheating(AllowCheating->isChecked(), true);
-}
-
-void TMainForm::SettleMenu() {
-    // The closed menu leaves the screen before a flash or a slide holds the
-    // window; no input is handled here.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void TMainForm::HintClick() {
-    if (!FJigsaw->Playing()) return;
-    SettleMenu();
-    FJigsaw->GiveHint();
-}
-
-void TMainForm::RightWayUpClick() { FJigsaw->RightWayUpAll(); }
-
-void TMainForm::SolveClick() {
-    if (!FJigsaw->Playing()) return;
-    // Closed on every way out; its close also ends a solve this one runs inside.
-    struct TCloseOnExit {
-        QWidget* Dialog;
-        ~TCloseOnExit() { Dialog->close(); }
-    } const closer{FWindows->SolveDlg.get()};
-    closer.Dialog->show();
-    FJigsaw->AutoSolve();
-}
-
-void TMainForm::HelpQuickItemClick() { FWindows->QuickHelpDlg->exec(); }
-
-void TMainForm::HelpOrderItemClick() { FWindows->OrderDlg->exec(); }
-
-void TMainForm::HelpAboutJigItemClick() {
-    TAboutJigDlg& dlg = *FWindows->AboutJigDlg;
-    const std::optional<TDateTimeParts> d = DecodeCreationDate(FJigsaw->CreationDate);
-    const QString date =
-        d ? QLocale::system().toString(QDate(d->Year, d->Month, d->Day), QLocale::ShortFormat) : QString();
-    dlg.PuzzleStats->setText(QString::fromStdString(FJigsaw->PuzzleStatsText()));
-    dlg.CreationStats->setText(QString::fromStdString(FJigsaw->CreationStatsText(date.toStdString())));
-    dlg.JigStatus->setText(QString::fromStdString(FJigsaw->SolvedStatusText()));
-    dlg.exec();
-}
-
-void TMainForm::HelpAboutItemClick() { FWindows->AboutBox->exec(); }
-
-void TMainForm::PopupPieceOpening() {
-    const TPiecePopupState s = FJigsaw->PiecePopupOpening();
-    RotateRight->setEnabled(s.RotateRight);
-    RotateLeft->setEnabled(s.RotateLeft);
-    Unlock->setEnabled(s.Unlock);
-    SendToBack->setEnabled(s.SendToBack);
-    ShowNeighbor->setEnabled(s.ShowNeighbor);
-    FetchNeighbor->setEnabled(s.FetchNeighbor);
-    RightWayUp2->setEnabled(s.RightWayUp);
-}
 
 }  // namespace pzm

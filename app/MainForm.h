@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+#include <exception>
 #include <memory>
 #include <span>
 #include <string>
@@ -30,6 +31,26 @@ struct TWindows;
 struct TMenuItem;
 struct TPieceItem;
 
+// TMainForm's methods, by file (tools/check-file-maps keeps this true):
+//   app/MainForm.cpp         the window and its controls, the windows it works with, the board's events and the keys:
+//                            TMainForm, ~TMainForm, CreateControls, Ready, SetWindows, WireSplash, SetColor,
+//                            PaintBox1MouseDown, PaintBox1MouseMove, PaintBox1MouseUp, PaintBox1Resize,
+//                            PaintBox1Paint, FormKey, eventFilter, ShowError
+//   app/MainFormStart.cpp    the start (show, load, the build in the first wait, the first tick, the welcome, the
+//                            offer to continue), the clock's tick, the finish and the close: showEvent, FormShow,
+//                            SetBanner, SetStart, LoadGift, RefreshPanels, BuildWhileWaiting, Timer1Timer, BeginPlay,
+//                            ShowWelcome, OfferSavedProgress, ShowFinish, ShowClosingMessage, closeEvent
+//   app/MainFormMenus.cpp    the menus and the pop-ups from their tables, and the commands: AddMenu, AddItem,
+//                            AddItems, CreateMenus, AddPieceItems, FileExitItemClick, ToolbarClick, StatusbarClick,
+//                            ZoompictureClick, ArrangeAtEdgeClick, ArrangeInGridClick, DisarrangeClick,
+//                            PieceSizeClick, PictureClick, OutlinesClick, ShadowsClick, ShowTimerClick, ShowNumClick,
+//                            RotatingPiecesClick, BackgroundColorClick, RightMouseButtonClick, AllowCheatingClick,
+//                            SettleMenu, HintClick, RightWayUpClick, SolveClick, HelpQuickItemClick,
+//                            HelpOrderItemClick, HelpAboutJigItemClick, HelpAboutItemClick, PopupPieceOpening
+//   app/MainFormSound.cpp    the Sound and Music switches and the song: SoundClick, StartMusic, MusicClick,
+//                            MediaPlayer1Notify
+//   app/MainFormSession.cpp  the end of a session from outside and a close during a solve: WatchSessionEnd,
+//                            StopSolveFirst, KeepProgressNow, EndSession
 class TMainForm : public QMainWindow {
     Q_OBJECT
 
@@ -51,6 +72,8 @@ public:
     const std::string& MusicFile() const { return FMusicFile; }
     // The board background: the gift's board colour, or the user's choice.
     QColor Color() const { return FColor; }
+    // The window is closing, or the session ending.
+    bool Closing() const { return FClosing; }
     // The message of the error that ended the start (a damaged gift), empty otherwise.
     const QString& FatalError() const { return FFatalError; }
     // The start ended because the program carries no gift (the player on its own).
@@ -148,6 +171,9 @@ public:
     void OfferSavedProgress();
     // The song played to its end: it starts again.
     void MediaPlayer1Notify();
+    // SIGTERM or SIGHUP asked to end: the game is kept as a close keeps it and
+    // the program ends, without the closing message.
+    void EndSession();
 
     // --- commands -------------------------------------------------------------------
     void FileExitItemClick();
@@ -177,7 +203,9 @@ public:
     void HelpAboutJigItemClick();
     void HelpAboutItemClick();
     void PopupPieceOpening();
-    // Lets the window repaint where a menu that has just closed lay.
+    // Lets this window repaint where a menu that closed over it since the
+    // last call lay: a flash or a slide that follows handles no events, so
+    // the window system's request to repaint would wait until its end.
     void SettleMenu();
 
     // Sets the board colour (also the core's copy).
@@ -203,6 +231,15 @@ private:
     void AddItems(QMenu* menu, std::span<const TMenuItem> items);
     void AddPieceItems(std::span<const TPieceItem> items);
     void LoadGift();
+    // Installs the signal handlers and watches for the end of the session.
+    void WatchSessionEnd();
+    // Ends a running auto-solve after its step; true while that step is
+    // still under way (the game is not calm yet): look again after
+    // kSolveStepWaitMs.
+    bool StopSolveFirst();
+    static constexpr int kSolveStepWaitMs = 20;
+    // Saves the game now if it is at a calm moment (a running solve stopped first).
+    void KeepProgressNow();
     // The first tick's part: play begins on the built puzzle, then the welcome.
     void BeginPlay();
     // The solved count and the time in their panels (each shown when on).
@@ -241,12 +278,27 @@ private:
     bool FFirstTick = true;
     bool FShown = false;
     bool FClosing = false;
+    bool FSolveStopping = false;  // a close or an end of session waits for a solve's step
+    bool FSessionEnded = false;
     int FLastShift = 0;
     bool FAlternativeMouse = false;
     std::string FMusicFile;
     QColor FColor;
     QString FFatalError;
     bool FNoGift = false;
+    // A menu closed over this window since the last SettleMenu; the window
+    // system has asked this window to repaint since then.
+    bool FMenuClosed = false;
+    bool FMenuExposed = false;
 };
+
+template <class F>
+inline void TMainForm::Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ShowError(QString::fromStdString(e.what()));
+    }
+}
 
 }  // namespace pzm

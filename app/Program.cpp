@@ -27,16 +27,16 @@ namespace pzm {
 TWindows::TWindows() = default;
 
 TWindows::~TWindows() {
-    AboutJigDlg.reset();
+    AboutJigDlg.Reset();
     QuickHelpDlg.reset();
     SplashForm.reset();
-    AboutBox.reset();
-    OrderDlg.reset();
-    CongratsDlg.reset();
-    PieceSizeDlg.reset();
+    AboutBox.Reset();
+    OrderDlg.Reset();
+    CongratsDlg.Reset();
+    PieceSizeDlg.Reset();
     SolveDlg.reset();
     OverlayForm.reset();
-    MouseDlg.reset();
+    MouseDlg.Reset();
     ZoomForm.reset();
     MainForm.reset();
 }
@@ -58,26 +58,24 @@ TProgram::TProgram(std::string giftPath) {
     // lock, which Qt's start and the main window's image plugins need.
     TSdlAudio::StartOpening();
     FWindows.ZoomForm = std::make_unique<TZoomForm>();
-    FWindows.MouseDlg = std::make_unique<TMouseDlg>();
     FWindows.OverlayForm = std::make_unique<TOverlayForm>();
     FWindows.SolveDlg = std::make_unique<TSolveDlg>();
-    FWindows.PieceSizeDlg = std::make_unique<TPieceSizeDlg>();
-    FWindows.CongratsDlg = std::make_unique<TCongratsDlg>();
-    FWindows.OrderDlg = std::make_unique<TOrderDlg>();
-    FWindows.AboutBox = std::make_unique<TAboutBox>();
     // On the screen, on top, for the whole start-up.
     FWindows.SplashForm = std::make_unique<TSplashForm>();
     FWindows.SplashForm->show();
     FWindows.QuickHelpDlg = std::make_unique<TQuickHelpDlg>();
-    FWindows.AboutJigDlg = std::make_unique<TAboutJigDlg>();
     FWindows.MainForm->SetWindows(&FWindows);
     // Every dialog opens in the middle of the screen, frame included, not over
     // its parent; the splash window centres itself, and the speed dialog of the
     // auto-solve keeps its own place near the screen's left edge.
-    for (QWidget* d : std::initializer_list<QWidget*>{
-             FWindows.MouseDlg.get(), FWindows.PieceSizeDlg.get(), FWindows.CongratsDlg.get(), FWindows.OrderDlg.get(),
-             FWindows.AboutBox.get(), FWindows.QuickHelpDlg.get(), FWindows.AboutJigDlg.get()})
-        TFrameWatcher::CentreOnScreen(d);
+    const auto centre = [](QWidget& d) { TFrameWatcher::CentreOnScreen(&d); };
+    centre(*FWindows.QuickHelpDlg);
+    FWindows.MouseDlg.With(centre);
+    FWindows.PieceSizeDlg.With(centre);
+    FWindows.CongratsDlg.With(centre);
+    FWindows.OrderDlg.With(centre);
+    FWindows.AboutBox.With(centre);
+    FWindows.AboutJigDlg.With(centre);
 }
 
 TProgram::~TProgram() = default;

@@ -1,9 +1,12 @@
 #pragma once
-// The program's twelve windows, created once in their fixed order and freed
-// in the reverse order (the main window, which owns the game object, last).
+// The program's twelve windows, created in their fixed order (six of them
+// only when first needed) and freed in the reverse order (the main window,
+// which owns the game object, last).
 
 #include <memory>
 #include <string>
+
+#include "dialogs/LazyWindow.h"
 
 namespace pzm {
 
@@ -24,22 +27,24 @@ class TSolveDlg;
 class TSplashForm;
 class TZoomForm;
 
+// The dialogs that most runs never open are made at their first Get()
+// (TLazyWindow); the others exist from the start.
 struct TWindows {
     TWindows();
     ~TWindows();
 
     std::unique_ptr<TMainForm> MainForm;
     std::unique_ptr<TZoomForm> ZoomForm;
-    std::unique_ptr<TMouseDlg> MouseDlg;
+    TLazyWindow<TMouseDlg> MouseDlg;
     std::unique_ptr<TOverlayForm> OverlayForm;
     std::unique_ptr<TSolveDlg> SolveDlg;
-    std::unique_ptr<TPieceSizeDlg> PieceSizeDlg;
-    std::unique_ptr<TCongratsDlg> CongratsDlg;
-    std::unique_ptr<TOrderDlg> OrderDlg;
-    std::unique_ptr<TAboutBox> AboutBox;
+    TLazyWindow<TPieceSizeDlg> PieceSizeDlg;
+    TLazyWindow<TCongratsDlg> CongratsDlg;
+    TLazyWindow<TOrderDlg> OrderDlg;
+    TLazyWindow<TAboutBox> AboutBox;
     std::unique_ptr<TSplashForm> SplashForm;  // re-created for the closing message
     std::unique_ptr<TQuickHelpDlg> QuickHelpDlg;
-    std::unique_ptr<TAboutJigDlg> AboutJigDlg;
+    TLazyWindow<TAboutJigDlg> AboutJigDlg;
 
     // A new splash window with its captions set, hidden.
     void RecreateSplash();

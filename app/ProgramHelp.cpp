@@ -48,7 +48,7 @@ std::string Wrapped(const std::string& text) {
 
 }  // namespace
 
-std::string ProgramSummary(const std::string& playerPath, bool carriesGift) {
+std::string ProgramSummary(bool carriesGift) {
     std::string text(kProduct);
     text +=
         " is a jigsaw-puzzle player. A gift is a copy of this program with a JPEG picture, optionally a song, and "
@@ -56,19 +56,21 @@ std::string ProgramSummary(const std::string& playerPath, bool carriesGift) {
         "with the mouse.\n\n";
     if (carriesGift) {
         text +=
-            "This copy carries a gift: started without options, it plays it. Gifts are made with giftpack "
-            "(giftpack make --help).";
+            "This copy carries a gift: started without options, it plays it. Gifts are made with the Gift Maker "
+            "(pazzelmoor-gift-maker) or with giftpack (giftpack make --help).";
         return text;
     }
-    text += "This copy carries no gift. To make one from a picture:\n\n";
-    text += "    giftpack make --player " + playerPath + " --picture PICTURE.jpg -o GIFT\n\n";
+    text +=
+        "This copy carries no gift. To make one, start the Gift Maker (pazzelmoor-gift-maker) and choose a photo, "
+        "or on the command line:\n\n";
+    text += "    giftpack make --picture PICTURE.jpg -o GIFT\n\n";
     text +=
         "then start GIFT. giftpack make --help lists the title, the messages, the song, the number of pieces and the "
         "other settings.";
     return text;
 }
 
-std::optional<int> AnswerInfoSwitch(int argc, char** argv, const std::string& playerPath) {
+std::optional<int> AnswerInfoSwitch(int argc, char** argv, const std::string& programPath) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--version" || a == "-V") {
@@ -80,16 +82,18 @@ std::optional<int> AnswerInfoSwitch(int argc, char** argv, const std::string& pl
                 "Usage: %s [--help | --version]\n\n%sOptions:\n"
                 "  -h, --help     show this text and exit\n"
                 "  -V, --version  show the version and exit\n",
-                argv[0], Wrapped(ProgramSummary(playerPath, !IsBareProgram(playerPath))).c_str());
+                argv[0], Wrapped(ProgramSummary(!IsBareProgram(programPath))).c_str());
             return 0;
         }
     }
     return std::nullopt;
 }
 
-void ShowNoGiftWindow(const std::string& playerPath) {
+void ShowNoGiftWindow() {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Pazzelmoor Gift"),
-                    QString::fromStdString(ProgramSummary(playerPath, false)), QMessageBox::Ok);
+                    QString::fromStdString(ProgramSummary(false)), QMessageBox::Ok);
+    // The command can be copied from the window.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();
 }
 

@@ -7,15 +7,15 @@
 
 namespace pzm {
 
-// What the player is, whether this copy carries a gift, and how a gift is
-// made with it; playerPath is the player's own file, which giftpack is given.
-std::string ProgramSummary(const std::string& playerPath, bool carriesGift);
+// What the player is, whether this copy carries a gift, and how a gift is made.
+std::string ProgramSummary(bool carriesGift);
 
 // With --help (-h) or --version (-V) among the arguments: the text on
-// standard output and the exit status 0. Nothing otherwise.
-std::optional<int> AnswerInfoSwitch(int argc, char** argv, const std::string& playerPath);
+// standard output and the exit status 0; programPath, the player's own
+// file, tells whether it carries a gift. Nothing otherwise.
+std::optional<int> AnswerInfoSwitch(int argc, char** argv, const std::string& programPath);
 
 // The window of the player started without a gift: the summary and OK.
-void ShowNoGiftWindow(const std::string& playerPath);
+void ShowNoGiftWindow();
 
 }  // namespace pzm

@@ -56,7 +56,10 @@ TAnswer TQtShell::Ask(const std::string& question, TAskButtons buttons) {
     QMessageBox::StandardButtons set = QMessageBox::Yes | QMessageBox::No;
     if (buttons == TAskButtons::YesNoCancel) set |= QMessageBox::Cancel;
     QMessageBox box(QMessageBox::Question, FForm.windowTitle(), QString::fromStdString(question), set, &FForm);
-    switch (box.exec()) {
+    const int answer = box.exec();
+    // The end of the session closed the box: nobody answered.
+    if (FForm.Closing()) return TAnswer::Cancel;
+    switch (answer) {
         case QMessageBox::Yes:
             return TAnswer::Yes;
         case QMessageBox::No:

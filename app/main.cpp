@@ -8,6 +8,7 @@
 #include "app/MainForm.h"
 #include "app/Program.h"
 #include "app/ProgramHelp.h"
+#include "app/SignalCleanup.h"
 #include "app/StartTrace.h"
 #include "gift/GiftFile.h"
 #include "platform/SignalFreeThread.h"
@@ -30,5 +31,8 @@ int main(int argc, char** argv) {
     program.MainForm().SetStart(std::move(start));
     // The player on its own has said what it is: that is no failure.
     if (!program.Start()) return program.MainForm().NoGift() ? 0 : 1;
-    return app.exec();
+    const int status = app.exec();
+    // Closed because SIGTERM or SIGHUP asked: ended by that signal, as asked.
+    pzm::EndByCloseSignal();
+    return status;
 }

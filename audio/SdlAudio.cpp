@@ -1,8 +1,12 @@
 #include "audio/SdlAudio.h"
 
 #include <cassert>
+#include <fstream>
 #include <future>
+#include <iterator>
+#include <vector>
 
+#include "audio/MidiLength.h"
 #include "audio/SdlLibrary.h"
 #include "platform/Errors.h"
 #include "platform/LauncherHandOver.h"
@@ -16,10 +20,19 @@ constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kChunkFrames = 1024;  // about 23 ms of latency
 constexpr int kEffectsChannel = 0;  // one channel: a new sound cuts off the old
-// The synthesizer plays on for about 2 s after a song's last note; a song
-// that ends sooner did not play (the decoder refused its contents) and is
-// not repeated.
+// The synthesizer plays on for a few seconds after a song's end of track; a
+// song whose play the synthesizer ends sooner did not play (the decoder
+// refused its contents) and is not repeated.
 constexpr std::chrono::milliseconds kShortestPlay{500};
+// A song of known length shorter than this ends by the synthesizer's word:
+// it would be repeated at every mixed block.
+constexpr double kShortestSongSeconds = 0.1;
+// The song's level (of the mixer's 128), which the synthesizer's gain
+// follows: at the full level the sample song clips, and four instruments'
+// four-note chords at full velocity reach full scale at a level of 24; at
+// this one they peak at 30451, the sample song at 5827 (about -15 dB).
+constexpr int kMusicVolume = 20;
+constexpr int kFrameBytes = kChannels * 2;  // 16-bit samples
 
 // SDL's hook has no user data: the one open output.
 TSdlAudio* gAudio = nullptr;
@@ -58,8 +71,9 @@ TDevice OpenDevice(const std::string& soundFonts) {
     return {true, sdl->Mix_HasMusicDecoder("MIDI") == SDL_TRUE};
 }
 
-void CloseDevice() {
-    Sdl().Mix_CloseAudio();
+// mixerOpen: false for a device resting with its mixer closed.
+void CloseDevice(bool mixerOpen = true) {
+    if (mixerOpen) Sdl().Mix_CloseAudio();
     Sdl().Mix_Quit();
     Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -191,6 +205,7 @@ void TSdlAudio::Settle() {
     const auto pending = std::exchange(FPending, {});
     if (!FOpen) return;
     Sdl().Mix_HookMusicFinished(&TSdlAudio::MusicFinishedHook);
+    Sdl().Mix_SetPostMix(&TSdlAudio::PostMixHook, nullptr);
     for (const auto& [n, wave] : pending) LoadWave(n, wave);
 }
 
@@ -199,14 +214,47 @@ TSdlAudio::~TSdlAudio() {
     if (FOpen) {
         StopMusic();
         Sdl().Mix_HookMusicFinished(nullptr);
+        Sdl().Mix_SetPostMix(nullptr, nullptr);
         FreeSong();
         StopWaves();
         for (int n = 1; n <= kMaxWaves; ++n) FreeWave(n);
         for (auto& w : FPrepared)
             if (w.second) Sdl().Mix_FreeChunk(w.second);
-        CloseDevice();
+        CloseDevice(!FResting);
     }
     gAudio = nullptr;
+}
+
+bool TSdlAudio::OpenMixer() {
+    if (Sdl().Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) != 0) return false;
+    Sdl().Mix_AllocateChannels(1);
+    return true;
+}
+
+void TSdlAudio::RestWhenSilent(std::chrono::milliseconds silence) {
+    Settle();
+    if (!Mixing()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (Sdl().Mix_Playing(-1) != 0 || Sdl().Mix_PlayingMusic() != 0) {
+        FLastSound = now;
+        return;
+    }
+    if (now - FLastSound < silence) return;
+    // The song's synthesizer was made for the closed mixer: it is loaded again when asked.
+    FreeSong();
+    Sdl().Mix_CloseAudio();
+    FResting = true;
+}
+
+void TSdlAudio::Wake() {
+    if (!FResting) return;
+    FResting = false;
+    // A device that cannot be opened again leaves the output silent.
+    if (!OpenMixer()) {
+        FOpen = false;
+        Sdl().Mix_Quit();
+        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 bool TSdlAudio::DeviceOpen() const {
@@ -238,59 +286,80 @@ bool TSdlAudio::LoadWave(int n, std::span<const std::uint8_t> wave) {
 void TSdlAudio::FreeWave(int n) {
     std::erase_if(FPending, [n](const auto& p) { return p.first == n; });
     if (n < 1 || n > kMaxWaves || !FWaves[n - 1]) return;
-    if (Sdl().Mix_GetChunk(kEffectsChannel) == FWaves[n - 1]) Sdl().Mix_HaltChannel(kEffectsChannel);
+    if (Mixing() && Sdl().Mix_GetChunk(kEffectsChannel) == FWaves[n - 1]) Sdl().Mix_HaltChannel(kEffectsChannel);
     Sdl().Mix_FreeChunk(FWaves[n - 1]);
     FWaves[n - 1] = nullptr;
 }
 
 void TSdlAudio::PlayWave(int n) {
     Settle();
-    if (FOpen && n >= 1 && n <= kMaxWaves && FWaves[n - 1]) Sdl().Mix_PlayChannel(kEffectsChannel, FWaves[n - 1], 0);
+    if (!FOpen || n < 1 || n > kMaxWaves || !FWaves[n - 1]) return;
+    Wake();
+    FLastSound = std::chrono::steady_clock::now();
+    if (FOpen) Sdl().Mix_PlayChannel(kEffectsChannel, FWaves[n - 1], 0);
 }
 
 void TSdlAudio::StopWaves() {
-    if (FSettled && FOpen) Sdl().Mix_HaltChannel(kEffectsChannel);
+    if (Mixing()) Sdl().Mix_HaltChannel(kEffectsChannel);
 }
 
-bool TSdlAudio::MusicAvailable() const {
+bool TSdlAudio::MusicAvailable(bool midiSong) const {
     KnowDevice();
-    return FOpen && FMidi;
+    return FOpen && (FMidi || !midiSong);
 }
 
 void TSdlAudio::PlayMusic(const std::string& path) {
     StopMusic();
     Settle();
+    Wake();
+    FLastSound = std::chrono::steady_clock::now();
     if (!FOpen) throw EError("The audio device is not open");
     // The same song again (its repeat) plays from the loaded copy, so that a
     // repeat does not load the soundfont again.
     if (!FSong || path != FSongPath) {
         FreeSong();
-        FSong = Sdl().Mix_LoadMUS(path.c_str());
-        if (!FSong) throw EError(Sdl().SDL_GetError());
+        LoadSong(path);
         FSongPath = path;
     }
     ++FPlay;
+    Sdl().Mix_VolumeMusic(kMusicVolume);
     if (Sdl().Mix_PlayMusic(FSong, 1) != 0) {
         const std::string error = Sdl().SDL_GetError();
         FreeSong();
         throw EError(error);
     }
+    // Counted from the first block mixed with the song (or the one after).
+    FMixedFrames = 0;
+    FEndPosted = false;
+    FEndFrames = FSongFrames;
     FSongPlaying = true;
     FSongStart = std::chrono::steady_clock::now();
 }
 
 void TSdlAudio::StopMusic() {
+    FEndFrames = 0;
     ++FPlay;
     FSongPlaying = false;
     // The finished hook also runs inside the halt, on this thread, where it is
     // ignored.
-    if (FSettled && FOpen) Sdl().Mix_HaltMusic();
+    FLastSound = std::chrono::steady_clock::now();
+    if (Mixing()) Sdl().Mix_HaltMusic();
+}
+
+void TSdlAudio::LoadSong(const std::string& path) {
+    FSong = Sdl().Mix_LoadMUS(path.c_str());
+    if (!FSong) throw EError(Sdl().SDL_GetError());
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<double> seconds = SongSeconds(bytes);
+    FSongFrames = seconds && *seconds >= kShortestSongSeconds ? static_cast<long long>(*seconds * kFrequency) : 0;
 }
 
 void TSdlAudio::FreeSong() {
     if (!FSong) return;
     Sdl().Mix_FreeMusic(FSong);
     FSong = nullptr;
+    FSongFrames = 0;
     FSongPath.clear();
 }
 
@@ -302,11 +371,28 @@ void TSdlAudio::MusicFinished() {
     // A halt by this program runs the hook on the user-interface thread; a
     // song's own end comes from the audio thread, holding the mixer's lock.
     if (std::this_thread::get_id() == FUiThread) return;
+    PostEnd(false);
+}
+
+void TSdlAudio::PostMixHook(void*, std::uint8_t*, int bytes) {
+    if (gAudio) gAudio->Mixed(bytes / kFrameBytes);
+}
+
+void TSdlAudio::Mixed(int frames) {
+    // On the audio thread, holding the mixer's lock.
+    const long long end = FEndFrames.load();
+    if (end <= 0 || FEndPosted.load()) return;
+    if (FMixedFrames.fetch_add(frames) + frames < end) return;
+    FEndPosted = true;
+    PostEnd(true);
+}
+
+void TSdlAudio::PostEnd(bool endOfTrack) {
     const unsigned play = FPlay.load();
-    FPost([this, alive = std::weak_ptr<bool>(FAlive), play] {
+    FPost([this, alive = std::weak_ptr<bool>(FAlive), play, endOfTrack] {
         if (alive.expired() || play != FPlay.load() || !FSongPlaying) return;
         FSongPlaying = false;
-        if (std::chrono::steady_clock::now() - FSongStart >= kShortestPlay) MusicEnded();
+        if (endOfTrack || std::chrono::steady_clock::now() - FSongStart >= kShortestPlay) MusicEnded();
     });
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The player's audio output: SDL2_mixer for the waves and for the song, MIDI
 // through FluidSynth and a General MIDI soundfont. Opened once for the run,
-// if wanted on a thread of its own while the program starts.
+// if wanted on a thread of its own while the program starts. After a while
+// of silence the device may rest (closed, so that the mixer's thread no
+// longer wakes the program every buffer); the next sound opens it again.
 
 #include <atomic>
 #include <chrono>
@@ -61,9 +63,12 @@ public:
     void FreeWave(int n) override;
     void PlayWave(int n) override;
     void StopWaves() override;
-    bool MusicAvailable() const override;
+    bool MusicAvailable(bool midiSong) const override;
     void PlayMusic(const std::string& path) override;
     void StopMusic() override;
+    // Lets the device rest when nothing has played for the given time.
+    static constexpr std::chrono::milliseconds kRestAfter{5000};
+    void RestWhenSilent(std::chrono::milliseconds silence = kRestAfter);
 
 private:
     struct TOpening;
@@ -78,7 +83,21 @@ private:
     // mixer, and loads the waves given until then.
     void Settle();
     static void MusicFinishedHook();
+    // Opens the mixer on the device; false (a silent output) when it fails.
+    bool OpenMixer();
+    // Opens a resting device again before a sound plays.
+    void Wake();
+    bool Mixing() const { return FSettled && FOpen && !FResting; }
     void MusicFinished();
+    // The mixer's every block, after mixing: a song of known length has
+    // ended when as many frames as it lasts have been mixed since it started.
+    static void PostMixHook(void* unused, std::uint8_t* stream, int bytes);
+    void Mixed(int frames);
+    // Tells the user-interface thread that the current play ended: at its
+    // end of track, or as the synthesizer says.
+    void PostEnd(bool endOfTrack);
+    // Loads the song at path and learns its length.
+    void LoadSong(const std::string& path);
     void FreeSong();
 
     TPoster FPost;
@@ -91,11 +110,20 @@ private:
     std::vector<std::pair<int, std::span<const std::uint8_t>>> FPending;
     bool FOpen = false;
     bool FMidi = false;
+    bool FResting = false;  // the mixer closed while nothing plays
+    // The last time a sound was asked for or found playing.
+    std::chrono::steady_clock::time_point FLastSound = std::chrono::steady_clock::now();
     std::thread::id FUiThread;
     Mix_Chunk* FWaves[kMaxWaves] = {};
     // Waves converted in the background, by their bytes, not yet loaded.
     std::vector<std::pair<std::span<const std::uint8_t>, Mix_Chunk*>> FPrepared;
     Mix_Music* FSong = nullptr;
+    long long FSongFrames = 0;  // the loaded song's length in frames, 0 when unknown
+    // The current play's end (0: the synthesizer says when) and the frames
+    // mixed since it started; written by both threads.
+    std::atomic<long long> FEndFrames{0};
+    std::atomic<long long> FMixedFrames{0};
+    std::atomic<bool> FEndPosted{false};
     std::string FSongPath;
     // Counts the plays and stops: a finish seen for an older play is stale.
     std::atomic<unsigned> FPlay{0};

@@ -37,7 +37,11 @@ struct TSdlLibrary {
     decltype(&::Mix_GetChunk) Mix_GetChunk;
     decltype(&::Mix_PlayChannel) Mix_PlayChannel;
     decltype(&::Mix_HaltChannel) Mix_HaltChannel;
+    decltype(&::Mix_Playing) Mix_Playing;
+    decltype(&::Mix_PlayingMusic) Mix_PlayingMusic;
     decltype(&::Mix_LoadMUS) Mix_LoadMUS;
+    decltype(&::Mix_VolumeMusic) Mix_VolumeMusic;
+    decltype(&::Mix_SetPostMix) Mix_SetPostMix;
     decltype(&::Mix_FreeMusic) Mix_FreeMusic;
     decltype(&::Mix_PlayMusic) Mix_PlayMusic;
     decltype(&::Mix_HaltMusic) Mix_HaltMusic;

@@ -88,6 +88,7 @@ void TMove::FinishArrangement() {
 
 void TMove::Scatter() {
     const TRect board = BoardBounds();
+    ReserveStamps(static_cast<std::int64_t>(PieceItems.size()));
     for (TFormPiece* p : PieceItems) {
         if (p->Joined) continue;
         p->Stamp = NextStamp++;

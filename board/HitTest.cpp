@@ -64,6 +64,7 @@ bool TMove::SelectInBand(const TRect& r) {
 
 void TMove::BringToFront(const TPieceList& list) {
     if (list.empty()) return;
+    ReserveStamps(static_cast<std::int64_t>(list.size()) + 1);
     std::int32_t s = list.front()->Stamp;
     for (TFormPiece* p : list) {
         if (p->Stamp == s) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "board/Band.h"
 #include "board/Dirty.h"
@@ -61,6 +62,22 @@ struct TLargestGroup {
     std::int32_t Stamp = 0;
 };
 
+// TMove's methods, by file (tools/check-file-maps keeps this true):
+//   board/Render.cpp         the board buffer, its redraws and paint, the lift image and its frames,
+//                            placing and re-scaling: TMove, StartPlay, ResizeBoard, RedrawRegion,
+//                            InvalidateBoardRect, PaintBoard, MakeLiftImage, DrawLift, ShowLiftAt,
+//                            RescalePositions, KeepOnBoard, PlaceRelative, PlacePiece
+//   board/HitTest.cpp        picking and the drawing order: PieceAt, MaskHit, NeighbourToward, SelectInBand,
+//                            BringToFront, SortDrawList, PutBack
+//   board/Drag.cpp           lifting, dragging, dropping, joining, and turning a group (a turn lifts and
+//                            drops it like a drag): PickAt, LiftGroup, LiftSingle, CollectGroup, DragTo,
+//                            SlideTo, Drop, NeighbourSlots, CheckJoins, Join, LargestGroup, UpdateLeaderRefs,
+//                            RotateGroup
+//   board/Arrange.cpp        arrangement: Scatter, Disarrange, ArrangeAtEdge, ArrangeInGrid, FinishArrangement
+//   board/PieceCommands.cpp  the piece pop-up's commands: PiecePopupOpening, UnlockPiece, SendPieceToBack,
+//                            CompactStamps
+//   board/Mouse.cpp          the mouse and the keys: BoardMouseDown, BoardMouseMove, BoardMouseUp, MouseDown,
+//                            MouseMove, MouseUp, KeyChange, UpdateMouseKeys, EndSelection
 class TMove : public TPieces {
 public:
     TMove(TShell& shell, THRTimer& timer);
@@ -117,6 +134,14 @@ public:
     TPoint LiftPixelAt(int x, int y) const { return LiftBuffer.PixelAt(x, y); }
     void ShowLiftAt(int x, int y);
     void RescalePositions();
+    // The highest NextStamp play runs with: Send to Back about doubles it,
+    // so twice this still fits in 32 bits.
+    static constexpr std::int32_t kStampLimit = std::numeric_limits<std::int32_t>::max() / 2;
+    // Gives the stamps in use the numbers 0, 1, ... in drawing order.
+    void CompactStamps();
+    // Compacts the stamps first when handing out `more` new ones would take
+    // NextStamp past kStampLimit.
+    void ReserveStamps(std::int64_t more);
     bool KeepOnBoard(TRect& r, const TRect& bounds) const;
     static TPoint PlaceRelative(const TFormPiece& reference, const TFormPiece& piece);
 
@@ -182,8 +207,6 @@ protected:
     void PlacePiece(TFormPiece& p, int x, int y);
     // The piece and, when it is joined, the rest of its group in Index order.
     void CollectGroup(TFormPiece& p);
-    // Gives the stamps in use the numbers 0, 1, ... in drawing order.
-    void CompactStamps();
     void EndSelection();
     void FinishArrangement();
     // SortList (DrawList, SortDrawing) for a list that is mostly in order:

@@ -35,6 +35,10 @@ void TMove::CompactStamps() {
     NextStamp = next;
 }
 
+void TMove::ReserveStamps(std::int64_t more) {
+    if (static_cast<std::int64_t>(NextStamp) + more > kStampLimit) CompactStamps();
+}
+
 void TMove::SendPieceToBack() {
     if (!Playing()) return;
     // A piece still raised for the pop-up menu goes down first.
@@ -42,8 +46,7 @@ void TMove::SendPieceToBack() {
     if (!PickAt(ClickPoint.x, ClickPoint.y)) return;
     // Every other stamp moves up by a + 1, which about doubles NextStamp:
     // renumber the stamps first when that would leave the 32-bit range.
-    constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max() / 2;
-    if (static_cast<std::int64_t>(NextStamp) + LiftedPieces.front()->Stamp + 1 > kLimit) CompactStamps();
+    ReserveStamps(static_cast<std::int64_t>(LiftedPieces.front()->Stamp) + 1);
     const std::int32_t a = LiftedPieces.front()->Stamp;
     for (TFormPiece* p : PieceItems)
         if (p->Stamp != a) p->Stamp += a + 1;
@@ -56,6 +59,7 @@ void TMove::UnlockPiece(TFormPiece& p) {
     if (p.Joined && SolvedCount > 0) --SolvedCount;
     p.Joined = false;
     p.Complete = false;
+    ReserveStamps(1);
     p.Stamp = NextStamp++;
     NeighbourSlots(p);
     for (int side = 0; side < 4; ++side)

@@ -4,7 +4,8 @@
 # libraries (loaded when the player starts, so unseen by dpkg-shlibdeps) and
 # OpenSSL's libcrypto (loaded for the first digest, likewise), the fonts
 # fontconfig puts in place of the gifts' font names, and the General MIDI
-# soundfont of the songs. Someone who receives gifts installs it once. Beside
+# soundfont of the songs. Someone who receives gifts installs it once. It
+# also carries the portable players, for the gifts its giftpack makes. Beside
 # them: the manual pages, the copyright file and the changelog, compressed
 # as Debian's policy wants (gzip -9n: no name or time in the header, so the
 # same sources give the same package).
@@ -13,10 +14,17 @@ if(NOT TARGET stripped-player)
 endif()
 install(PROGRAMS ${PZM_SHIPPED_PLAYER} DESTINATION bin RENAME pazzelmoor-gift)
 install(TARGETS giftpack RUNTIME DESTINATION bin)
+# The portable players, which giftpack puts under the gifts it makes: files
+# installed as they are (never stripped: the runtime follows the launcher).
+if(PZM_PORTABLE_PLAYERS)
+  install(PROGRAMS ${PZM_PORTABLE_PLAYERS} DESTINATION lib/pazzelmoor-gift)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/lintian/overrides
+          RENAME pazzelmoor-gift)
+endif()
 
 set(PZM_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
 set(PZM_PACKAGE_GZ ${CMAKE_BINARY_DIR}/package)
-set(PZM_MAN_PAGES pazzelmoor-gift.1 giftpack.1)
+set(PZM_MAN_PAGES pazzelmoor-gift.1 giftpack.1 pazzelmoor-gift-maker.1)
 set(gz_files)
 foreach(source IN LISTS PZM_MAN_PAGES ITEMS changelog)
   if(source STREQUAL changelog)
@@ -38,11 +46,16 @@ foreach(page IN LISTS PZM_MAN_PAGES)
   install(FILES ${PZM_PACKAGE_GZ}/${page}.gz DESTINATION share/man/man1)
 endforeach()
 install(FILES ${PZM_PACKAGE_GZ}/changelog.gz ${PZM_PACKAGING}/copyright DESTINATION share/doc/pazzelmoor-gift)
+# What software centres show of the Gift Maker (its desktop entry and icon
+# are installed with it, maker/).
+if(TARGET pazzelmoor-gift-maker)
+  install(FILES ${PZM_PACKAGING}/example.pazzelmoor.giftmaker.metainfo.xml DESTINATION share/metainfo)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pazzelmoor-gift)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "jigsaw-puzzle gifts: the player they need and giftpack to make them")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "jigsaw-puzzle gifts: the player they need and the tools that make them")
 set(CPACK_PACKAGE_DESCRIPTION "A gift is one executable file that carries one jigsaw puzzle: the player
 with a JPEG picture, optionally a song, and the puzzle's title, messages
 and settings appended. Started, a gift cuts its picture into pieces the
@@ -50,8 +63,9 @@ same way on every run and lets the receiver solve the puzzle with the
 mouse, with hints, arrangement, rotation, an automatic solver and the
 gift's song as background music; a game in progress is saved between runs.
 
-This package holds what gifts run on and giftpack, which makes gifts from
-pictures and songs and looks inside them.")
+This package holds what gifts run on, the Gift Maker, a desktop program
+that makes a gift from a photo and a song with a preview of the real cut,
+and giftpack, which makes gifts on the command line and looks inside them.")
 set(CPACK_PACKAGE_CONTACT "The Pazzelmoor Gift team <gift@pazzelmoor.example>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # A game player and its tool in /usr/bin (gifts are given that player's

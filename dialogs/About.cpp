@@ -70,13 +70,11 @@ QPixmap ProgramPicture(int size) {
     return pm;
 }
 
-TAboutBox::TAboutBox(QWidget* parent) : TLazyDialog(parent) {
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Pazzelmoor Gift"));
     setFixedSize(397, 216);
     setFont(PixelFont(QStringLiteral("Arial"), 13));
-}
 
-void TAboutBox::MakeControls() {
     // A raised inner bevel inside a lowered outer one.
     auto* outer = new QFrame(this);
     outer->setGeometry(8, 8, 381, 153);

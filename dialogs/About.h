@@ -3,7 +3,7 @@
 
 #include <QPixmap>
 
-#include "dialogs/LazyDialog.h"
+#include <QDialog>
 
 class QLabel;
 class QPushButton;
@@ -14,21 +14,18 @@ namespace pzm {
 // logical pixels; also shown by the congratulations dialog.
 QPixmap ProgramPicture(int size);
 
-class TAboutBox : public TLazyDialog {
+class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
-    TPart<QLabel> ProgramIcon{FParts};
-    TPart<QLabel> ProductShad{FParts};
-    TPart<QLabel> ProductName{FParts};
-    TPart<QLabel> Version{FParts};
-    TPart<QLabel> Copyright{FParts};
-    TPart<QLabel> Comment{FParts};
-    TPart<QPushButton> OKButton{FParts};
-
-protected:
-    void MakeControls() override;
+    QLabel* ProgramIcon = nullptr;
+    QLabel* ProductShad = nullptr;
+    QLabel* ProductName = nullptr;
+    QLabel* Version = nullptr;
+    QLabel* Copyright = nullptr;
+    QLabel* Comment = nullptr;
+    QPushButton* OKButton = nullptr;
 };
 
 }  // namespace pzm

@@ -66,13 +66,11 @@ const QColor kNavy(0, 0, 128);
 
 }  // namespace
 
-TAboutJigDlg::TAboutJigDlg(QWidget* parent) : TLazyDialog(parent) {
+TAboutJigDlg::TAboutJigDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About this jigsaw"));
     setFixedSize(390, 442);
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 14, true));
-}
 
-void TAboutJigDlg::MakeControls() {
     GroupBox1 = new QGroupBox(QStringLiteral("Information"), this);
     GroupBox1->setGeometry(11, 10, 368, 200);
     Label4 = MakeLabel(GroupBox1, QStringLiteral("Title:"), 12, 26);
@@ -101,16 +99,9 @@ void TAboutJigDlg::MakeControls() {
     OKBtn->setGeometry(147, 400, 96, 33);
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    TitleName->setText(FTitle);
-    CreatorName->setText(FCreator);
-    Memo1->setPlainText(FDescription);
 }
 
 void TAboutJigDlg::SetGift(const QString& title, const QString& creator, const QString& description) {
-    FTitle = title;
-    FCreator = creator;
-    FDescription = description;
-    if (!FParts.Made()) return;
     TitleName->setText(title);
     CreatorName->setText(creator);
     Memo1->setPlainText(description);

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "dialogs/LazyDialog.h"
+#include <QDialog>
 
 class QGroupBox;
 class QLabel;
@@ -13,34 +13,29 @@ class QPushButton;
 
 namespace pzm {
 
-class TAboutJigDlg : public TLazyDialog {
+class TAboutJigDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TAboutJigDlg(QWidget* parent = nullptr);
 
     void SetGift(const QString& title, const QString& creator, const QString& description);
 
-    TPart<QGroupBox> GroupBox1{FParts};
-    TPart<QLabel> Label4{FParts};
-    TPart<QLabel> TitleName{FParts};
-    TPart<QLabel> Label5{FParts};
-    TPart<QLabel> CreatorName{FParts};
-    TPart<QLabel> Label6{FParts};
-    TPart<QLabel> PuzzleStats{FParts};
-    TPart<QLabel> CreationStats{FParts};
-    TPart<QLabel> Label1{FParts};
-    TPart<QLabel> JigStatus{FParts};
-    TPart<QGroupBox> GroupBox2{FParts};
-    TPart<QPlainTextEdit> Memo1{FParts};
-    TPart<QPushButton> OKBtn{FParts};
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* TitleName = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* CreatorName = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* PuzzleStats = nullptr;
+    QLabel* CreationStats = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* JigStatus = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* OKBtn = nullptr;
 
 protected:
-    void MakeControls() override;
     void showEvent(QShowEvent* e) override;
-
-private:
-    // The gift's texts, kept until the controls are made.
-    QString FTitle, FCreator, FDescription;
 };
 
 }  // namespace pzm

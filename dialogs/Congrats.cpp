@@ -9,13 +9,11 @@
 
 namespace pzm {
 
-TCongratsDlg::TCongratsDlg(QWidget* parent) : TLazyDialog(parent) {
+TCongratsDlg::TCongratsDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("You solved it!"));
     setFixedSize(373, 266);
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 14, true));
-}
 
-void TCongratsDlg::MakeControls() {
     auto* panel = new QFrame(this);
     panel->setGeometry(8, 8, 357, 204);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);

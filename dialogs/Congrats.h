@@ -1,26 +1,23 @@
 #pragma once
 // The congratulations dialog, shown when the puzzle is solved.
 
-#include "dialogs/LazyDialog.h"
+#include <QDialog>
 
 class QLabel;
 class QPushButton;
 
 namespace pzm {
 
-class TCongratsDlg : public TLazyDialog {
+class TCongratsDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TCongratsDlg(QWidget* parent = nullptr);
 
-    TPart<QLabel> ProgramIcon{FParts};
-    TPart<QLabel> TitleShad{FParts};
-    TPart<QLabel> Title{FParts};
-    TPart<QLabel> JigStatus{FParts};  // the congratulation text, word-wrapped
-    TPart<QPushButton> OKBtn{FParts};
-
-protected:
-    void MakeControls() override;
+    QLabel* ProgramIcon = nullptr;
+    QLabel* TitleShad = nullptr;
+    QLabel* Title = nullptr;
+    QLabel* JigStatus = nullptr;  // the congratulation text, word-wrapped
+    QPushButton* OKBtn = nullptr;
 };
 
 }  // namespace pzm

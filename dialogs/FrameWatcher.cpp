@@ -1,5 +1,7 @@
 #include "dialogs/FrameWatcher.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,7 +16,9 @@ QPoint CentredFramePos(const QWidget* window, QSize outer) {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) return window->frameGeometry().topLeft();
     const QRect area = screen->availableGeometry();
-    return QPoint(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+    // A window larger than the area keeps its title bar and left edge on it.
+    return QPoint(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+                  area.top() + std::max(0, (area.height() - outer.height()) / 2));
 }
 
 // How long after a showing the frame is looked for: window managers

@@ -9,13 +9,11 @@
 
 namespace pzm {
 
-TMouseDlg::TMouseDlg(QWidget* parent) : TLazyDialog(parent) {
+TMouseDlg::TMouseDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Choose mouse action"));
     setFixedSize(294, 134);
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 14, true));
-}
 
-void TMouseDlg::MakeControls() {
     RadioGroup1 = new QGroupBox(QStringLiteral("Mouse action"), this);
     RadioGroup1->setGeometry(12, 11, 151, 86);
     DefaultItem = new QRadioButton(QStringLiteral("Default"), RadioGroup1);

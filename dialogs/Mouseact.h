@@ -1,7 +1,7 @@
 #pragma once
 // The mouse dialog: which mapping of the mouse buttons the board uses.
 
-#include "dialogs/LazyDialog.h"
+#include <QDialog>
 
 class QButtonGroup;
 class QGroupBox;
@@ -10,7 +10,7 @@ class QRadioButton;
 
 namespace pzm {
 
-class TMouseDlg : public TLazyDialog {
+class TMouseDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TMouseDlg(QWidget* parent = nullptr);
@@ -18,18 +18,16 @@ public:
     int ItemIndex() const;  // 0 "Default", 1 "Alternative"
     void SetItemIndex(int index);
 
-    TPart<QGroupBox> RadioGroup1{FParts};
-    TPart<QRadioButton> DefaultItem{FParts};
-    TPart<QRadioButton> AlternativeItem{FParts};
-    TPart<QPushButton> OKBtn{FParts};
-    TPart<QPushButton> CancelBtn{FParts};
-    TPart<QPushButton> HelpBtn{FParts};
+    QGroupBox* RadioGroup1 = nullptr;
+    QRadioButton* DefaultItem = nullptr;
+    QRadioButton* AlternativeItem = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
 
 protected:
-    void MakeControls() override;
-
 private:
-    TPart<QButtonGroup> FItems{FParts};
+    QButtonGroup* FItems = nullptr;
 };
 
 }  // namespace pzm

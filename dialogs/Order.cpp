@@ -11,7 +11,7 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPicture>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -20,6 +20,8 @@
 #include <QToolButton>
 
 #include "dialogs/MakerTexts.h"
+#include "dialogs/MallIcon.h"
+#include "dialogs/PrintStyle.h"
 #include "dialogs/QtTypes.h"
 #include "dialogs/WebBrowser.h"
 
@@ -76,26 +78,6 @@ bool AskYes(QWidget* parent, const QString& text) {
     return box.exec() == QMessageBox::Yes;
 }
 
-// A shopping bag: the picture above Online Mall's caption.
-QPixmap MallPicture() {
-    constexpr int kSize = 32;
-    QPixmap pm(kSize, kSize);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 128), 1.5));
-    p.setBrush(QColor(90, 160, 230));
-    p.drawRect(QRectF(5.5, 11.5, 21, 18));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath handle;
-    handle.moveTo(11, 12);
-    handle.cubicTo(11, 2, 21, 2, 21, 12);
-    p.drawPath(handle);
-    p.setPen(QPen(Qt::white, 2));
-    p.drawText(QRectF(5.5, 11.5, 21, 18), Qt::AlignCenter, QStringLiteral("$"));
-    return pm;
-}
-
 // The busy cursor for the whole application, on every path out.
 struct TWaitCursor {
     TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -106,13 +88,11 @@ struct TWaitCursor {
 
 }  // namespace
 
-TOrderDlg::TOrderDlg(QWidget* parent) : TLazyDialog(parent) {
+TOrderDlg::TOrderDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Order Form"));
     setFixedSize(kClientWidth, kClientHeight);
     setFont(FormFont(17));
-}
 
-void TOrderDlg::MakeControls() {
     const QString product = QStringLiteral("Pazzelmoor Gift");
     const QRect banner((kClientWidth - 441) / 2, 8, 441, 46);
     ProductShad = MakeLabel(this, product, banner.translated(1, 1), Qt::AlignCenter);
@@ -213,7 +193,7 @@ void TOrderDlg::MakeControls() {
     SetupBtn = button(QStringLiteral("Setup..."), kMargin + 220);
     OnlineBtn = new QToolButton(this);
     OnlineBtn->setText(QStringLiteral("Online Mall..."));
-    OnlineBtn->setIcon(QIcon(MallPicture()));
+    OnlineBtn->setIcon(QIcon(new TMallIcon));
     OnlineBtn->setIconSize(QSize(32, 32));
     OnlineBtn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     OnlineBtn->setGeometry(kClientWidth - kMargin - 130, buttonTop, 130, 64);
@@ -235,7 +215,6 @@ void TOrderDlg::MakeControls() {
     });
     connect(OnlineBtn, &QToolButton::clicked, this,
             [this] { OpenWebPage(this, QString::fromUtf8(maker::kOnlineShop)); });
-    Distrib->setText(FObtainedFrom);
 }
 
 TOrderDlg::~TOrderDlg() = default;
@@ -245,10 +224,7 @@ QPrinter& TOrderDlg::Printer() {
     return *FPrinter;
 }
 
-void TOrderDlg::SetObtainedFrom(const QString& text) {
-    FObtainedFrom = text;
-    if (FParts.Made()) Distrib->setText(text);
-}
+void TOrderDlg::SetObtainedFrom(const QString& text) { Distrib->setText(text); }
 
 int TOrderDlg::Total() const {
     int total = 0;
@@ -376,20 +352,36 @@ void TOrderDlg::SetBackground(const QColor& c) {
 }
 
 bool TOrderDlg::PrintForm(QPrinter& printer) {
-    const QColor saved = palette().color(QPalette::Window);
-    SetBackground(Qt::white);
-    const QImage image = grab().toImage();
-    SetBackground(saved);
-
     QPainter painter;
     if (!painter.begin(&printer)) return false;
+    // The controls paint themselves into a recording, played back on the
+    // printer: text stays text and lines stay lines at the printer's
+    // resolution (a widget rendered straight to a printer goes through a
+    // picture of the screen's resolution).
+    QPicture form;
+    const QColor saved = palette().color(QPalette::Window);
+    SetBackground(Qt::white);
+    TPrintStyle style;
+    OnlineBtn->setStyle(&style);
+    {
+        // Recorded a quarter turn round: the style paints the button faces
+        // it would otherwise copy from pictures of the screen's resolution.
+        QPainter recorder(&form);
+        recorder.rotate(90);
+        render(&recorder, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    OnlineBtn->setStyle(nullptr);
+    SetBackground(saved);
+
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-    const double scale = std::min(page.width() / image.width(), page.height() / image.height());
-    const QSizeF size(image.width() * scale, image.height() * scale);
-    // Centred across the page, at its top.
-    const QRectF target(QPointF((page.width() - size.width()) / 2, 0), size);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, image);
+    const double scale = std::min(page.width() / width(), page.height() / height());
+    // Centred across the page, at its top. A recording plays back in units
+    // of its own resolution.
+    painter.translate((page.width() - width() * scale) / 2, 0);
+    painter.scale(scale * form.logicalDpiX() / printer.logicalDpiX(),
+                  scale * form.logicalDpiY() / printer.logicalDpiY());
+    painter.rotate(-90);
+    form.play(&painter);
     return painter.end();
 }
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "dialogs/LazyDialog.h"
+#include <QDialog>
 
 class QCheckBox;
 class QLabel;
@@ -17,7 +17,7 @@ class QToolButton;
 
 namespace pzm {
 
-class TOrderDlg : public TLazyDialog {
+class TOrderDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TOrderDlg(QWidget* parent = nullptr);
@@ -28,46 +28,45 @@ public:
 
     // Dollars to enclose: the checked editions and shipping.
     int Total() const;
-    // The form's image on a white background, scaled to fit the printer's
-    // page. False when the printer could not be started or finished.
+    // The form on a white background, drawn at the printer's resolution and
+    // scaled to fit its page. False when the printer could not be started or finished.
     bool PrintForm(QPrinter& printer);
     // The printer that Setup... sets up and Print prints to, made on first
     // use: finding the system's printers loads the print plugin, which is too
     // slow for the program's start.
     QPrinter& Printer();
 
-    TPart<QLabel> Product{FParts};
-    TPart<QLabel> ProductShad{FParts};
-    TPart<QLabel> Version{FParts};
-    TPart<QLabel> Label9{FParts};
-    TPart<QLineEdit> Name{FParts};
-    TPart<QLineEdit> Address{FParts};
-    TPart<QLineEdit> City{FParts};
-    TPart<QLineEdit> Zip{FParts};
-    TPart<QLineEdit> Country{FParts};
-    TPart<QLineEdit> Phone{FParts};
-    TPart<QLineEdit> Email{FParts};
-    TPart<QCheckBox> CheckBoxSE{FParts};  // the download edition on newer systems
-    TPart<QCheckBox> CheckBoxDL{FParts};  // hidden on newer systems
-    TPart<QCheckBox> CheckBoxCD{FParts};
-    TPart<QCheckBox> CheckBoxSH{FParts};
-    TPart<QPlainTextEdit> Memo1{FParts};
-    TPart<QLabel> TotalText{FParts};
-    TPart<QLabel> ProdCode{FParts};
-    TPart<QLabel> Label8{FParts};   // "I obtained my copy from:"
-    TPart<QLabel> Distrib{FParts};  // the gift's creator, right-aligned
-    TPart<QLineEdit> Source{FParts};
-    TPart<QPushButton> PrintBtn{FParts};
-    TPart<QPushButton> CancelBtn{FParts};
-    TPart<QToolButton> OnlineBtn{FParts};
-    TPart<QPushButton> SetupBtn{FParts};
+    QLabel* Product = nullptr;
+    QLabel* ProductShad = nullptr;
+    QLabel* Version = nullptr;
+    QLabel* Label9 = nullptr;
+    QLineEdit* Name = nullptr;
+    QLineEdit* Address = nullptr;
+    QLineEdit* City = nullptr;
+    QLineEdit* Zip = nullptr;
+    QLineEdit* Country = nullptr;
+    QLineEdit* Phone = nullptr;
+    QLineEdit* Email = nullptr;
+    QCheckBox* CheckBoxSE = nullptr;  // the download edition on newer systems
+    QCheckBox* CheckBoxDL = nullptr;  // hidden on newer systems
+    QCheckBox* CheckBoxCD = nullptr;
+    QCheckBox* CheckBoxSH = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QLabel* TotalText = nullptr;
+    QLabel* ProdCode = nullptr;
+    QLabel* Label8 = nullptr;   // "I obtained my copy from:"
+    QLabel* Distrib = nullptr;  // the gift's creator, right-aligned
+    QLineEdit* Source = nullptr;
+    QPushButton* PrintBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QToolButton* OnlineBtn = nullptr;
+    QPushButton* SetupBtn = nullptr;
 
 signals:
     // The printed-form sound (wave 2), played whatever the Sound option.
     void playWave(int n);
 
 protected:
-    void MakeControls() override;
     void showEvent(QShowEvent* e) override;
 
 private:
@@ -83,8 +82,6 @@ private:
     void SetBackground(const QColor& c);
 
     std::unique_ptr<QPrinter> FPrinter;
-    // The text beside "I obtained my copy from:", kept until the controls are made.
-    QString FObtainedFrom;
 };
 
 }  // namespace pzm

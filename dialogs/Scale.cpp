@@ -39,13 +39,11 @@ void TPreviewBox::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, ToQImage(FCanvas));
 }
 
-TPieceSizeDlg::TPieceSizeDlg(QWidget* parent) : TLazyDialog(parent) {
+TPieceSizeDlg::TPieceSizeDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Set Piece Size"));
     setFixedSize(351, 220);
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 14, true));
-}
 
-void TPieceSizeDlg::MakeControls() {
     Panel1 = new QFrame(this);
     Panel1->setGeometry(8, 11, 217, 198);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -78,7 +76,6 @@ void TPieceSizeDlg::MakeControls() {
     OKBtn->setStatusTip(QStringLiteral("Press OK to apply the new size"));
     CancelBtn = MakeButton(this, QStringLiteral("Cancel"), 241, 49);
     HelpBtn = MakeButton(this, QStringLiteral("&Help"), 241, 89);
-    if (FHelpHidden) HelpBtn->hide();
 
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -92,16 +89,9 @@ void TPieceSizeDlg::SetPuzzle(const TPieces* pieces) { FPieces = pieces; }
 
 int TPieceSizeDlg::Scale() const { return ScrollBarScale->value(); }
 
-void TPieceSizeDlg::SetScale(int scale) {
-    // The scroll bar starts there: setting it would change nothing.
-    if (!FParts.Made() && scale == kStartScale) return;
-    ScrollBarScale->setValue(scale);
-}
+void TPieceSizeDlg::SetScale(int scale) { ScrollBarScale->setValue(scale); }
 
-void TPieceSizeDlg::HideHelp() {
-    FHelpHidden = true;
-    if (FParts.Made()) HelpBtn->hide();
-}
+void TPieceSizeDlg::HideHelp() { HelpBtn->hide(); }
 
 int TPieceSizeDlg::LastAcceptedScale() { return gLastAcceptedScale; }
 

@@ -2,7 +2,7 @@
 // The piece size dialog: a scroll bar for the scale in per cent and a preview
 // of a sample piece at that scale.
 
-#include "dialogs/LazyDialog.h"
+#include <QDialog>
 #include "platform/Raster.h"
 
 class QFrame;
@@ -26,7 +26,7 @@ private:
     const TColorBitmap& FCanvas;
 };
 
-class TPieceSizeDlg : public TLazyDialog {
+class TPieceSizeDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TPieceSizeDlg(QWidget* parent = nullptr);
@@ -42,21 +42,20 @@ public:
     static int LastAcceptedScale();
     static void ResetLastAcceptedScale(int scale = 100);
 
-    TPart<QFrame> Panel1{FParts};
-    TPart<TPreviewBox> PaintBox1{FParts};
-    TPart<QLabel> Label1{FParts};
-    TPart<QFrame> Panel2{FParts};
-    TPart<QLabel> LabelScale{FParts};
-    TPart<QScrollBar> ScrollBarScale{FParts};
-    TPart<QPushButton> OKBtn{FParts};
-    TPart<QPushButton> CancelBtn{FParts};
-    TPart<QPushButton> HelpBtn{FParts};
+    QFrame* Panel1 = nullptr;
+    TPreviewBox* PaintBox1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QLabel* LabelScale = nullptr;
+    QScrollBar* ScrollBarScale = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
 
 public slots:
     void ScrollBarScaleChange();
 
 protected:
-    void MakeControls() override;
     void showEvent(QShowEvent* e) override;
 
 private:
@@ -65,7 +64,6 @@ private:
 
     const TPieces* FPieces = nullptr;
     TColorBitmap FCanvas;  // the preview as last drawn, PaintBox1's size
-    bool FHelpHidden = false;
 };
 
 }  // namespace pzm

@@ -180,6 +180,13 @@ TSplashForm::TSplashForm(QWidget* parent) : QDialog(parent) {
     connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+QString TSplashForm::GiftBanner(const QString& creatorVersion) {
+    return QStringLiteral(
+               "This free jigsaw gift was created by Pazzelmoor %1.  Click on our web site below and download the "
+               "free demo to see what else the latest version can do!  Or order the full-version now!")
+        .arg(creatorVersion);
+}
+
 void TSplashForm::SetBanner(const QString& text) { GiftLab->setText(text); }
 
 void TSplashForm::SetMessage(const QString& text, const QColor& back, const QFont& font, const QColor& textColor) {

@@ -17,6 +17,8 @@ public:
     explicit TSplashForm(QWidget* parent = nullptr);
 
     void SetBanner(const QString& text);
+    // The banner of a gift made by that authoring version ("v3.2").
+    static QString GiftBanner(const QString& creatorVersion);
     // An empty text hides Memo1 and shortens the panel and the window by
     // Memo1's height + 6; a text shows it again at full height.
     void SetMessage(const QString& text, const QColor& back, const QFont& font, const QColor& textColor);

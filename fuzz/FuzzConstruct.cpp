@@ -1,7 +1,7 @@
 // The whole construction on a small gift, then play: a piece size change,
 // each arrangement, drags that join neighbours, rotation and repaints.
 // Inputs whose picture or piece count is beyond a small bound are skipped,
-// so that one input runs in milliseconds.
+// so that one input runs in well under a millisecond.
 
 #include <algorithm>
 #include <cstdint>
@@ -9,28 +9,26 @@
 #include "board/Move.h"
 #include "fuzz/FuzzInput.h"
 #include "gift/GiftFile.h"
-#include "picture/DecodePicture.h"
+#include "picture/JpgImg.h"
 #include "platform/Shell.h"
 
 namespace {
 
-constexpr int kMaxSide = 160;
-constexpr long long kMaxPixels = 128LL * 96;
-constexpr int kMaxPiecesWanted = 40;
-constexpr int kBoardWidth = 200, kBoardHeight = 150;  // small: each arrangement redraws it
+constexpr int kMaxSide = 96;
+constexpr long long kMaxPixels = 64LL * 48;
+constexpr int kMaxPiecesWanted = 24;
+constexpr int kBoardWidth = 120, kBoardHeight = 90;  // small: each arrangement redraws it
 
-// Every start-of-frame marker's size within bounds (a false hit inside the
-// entropy data only skips an input).
-bool SmallPicture(const std::vector<std::uint8_t>& jpeg) {
-    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
-        if (jpeg[i] != 0xFF || jpeg[i + 1] < 0xC0 || jpeg[i + 1] > 0xCF || jpeg[i + 1] == 0xC4 || jpeg[i + 1] == 0xC8 ||
-            jpeg[i + 1] == 0xCC)
-            continue;
-        const int h = jpeg[i + 5] << 8 | jpeg[i + 6];
-        const int w = jpeg[i + 7] << 8 | jpeg[i + 8];
-        if (w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels) return false;
-    }
-    return true;
+// The picture in 256 colours through the library's one-pass reduction: the
+// construction only needs an indexed picture of the gift's size, and the
+// player's two-pass reduction (FuzzJpeg's) would take most of the time.
+void DecodeFast(std::vector<std::uint8_t> jpeg, pzm::TIndexedBitmap& picture) {
+    pzm::TJPEGImage image;
+    image.SetNumOfColors(pzm::TNumOfColors::_256);
+    image.SetOnePass(true);
+    image.LoadFromStream(std::move(jpeg));
+    if (image.IsTrueColor() || image.Bitmap().Width() == 0) throw pzm::EError("no indexed picture");
+    picture = image.Bitmap();
 }
 
 // Time moves a second a reading: no animation waits.
@@ -61,15 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pzm::TNullShell shell;
     TFastClock clock;
     pzm::TMove game(shell, clock);
+    game.WorkerThreads = 1;  // the same bytes at any count; no thread start per input
     try {
         const pzm::GiftTrailer t = pzm::ReadGiftTrailer(file.Path());
         if (t.PieceCountWanted > kMaxPiecesWanted) return 0;
         std::vector<std::uint8_t> jpeg = pzm::ReadPictureBytes(file.Path(), t);
-        if (!SmallPicture(jpeg)) return 0;
+        if (!pzmfuzz::SmallPicture(jpeg, kMaxSide, kMaxPixels)) return 0;
         game.PieceCountWanted = t.PieceCountWanted;
         game.Irregularity = t.Irregularity;
         game.CutSeed = t.CutSeed;
-        pzm::DecodePicture(std::move(jpeg), game.Picture, game.Progress());
+        DecodeFast(std::move(jpeg), game.Picture);
         game.OverlayPicture = game.Picture;
         game.BuildPieces();
     } catch (const pzm::EError&) {

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             struct stat st {};
             if (::stat(song.c_str(), &st) != 0 || st.st_size != t.MusicSize) std::abort();
             ::unlink(song.c_str());
-        } else if (t.HasMusic()) {
+        } else if (t.HasMusic() && t.MusicSize <= pzm::kMaxMusicBytes) {
             std::abort();
         }
     } catch (const pzm::EError&) {

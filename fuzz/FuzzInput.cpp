@@ -24,6 +24,18 @@ void TInputFile::Fill(const std::uint8_t* data, std::size_t size) {
     }
 }
 
+bool SmallPicture(const std::vector<std::uint8_t>& jpeg, int maxSide, long long maxPixels) {
+    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] != 0xFF || jpeg[i + 1] < 0xC0 || jpeg[i + 1] > 0xCF || jpeg[i + 1] == 0xC4 || jpeg[i + 1] == 0xC8 ||
+            jpeg[i + 1] == 0xCC)
+            continue;
+        const int h = jpeg[i + 5] << 8 | jpeg[i + 6];
+        const int w = jpeg[i + 7] << 8 | jpeg[i + 8];
+        if (w > maxSide || h > maxSide || static_cast<long long>(w) * h > maxPixels) return false;
+    }
+    return true;
+}
+
 void UsePrivateTempDirectory() {
     const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
     const std::filesystem::path dir = base / ("pzm-fuzz-" + std::to_string(::getpid()));

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pzmfuzz {
 
@@ -20,6 +21,11 @@ private:
     int FFd = -1;
     std::string FPath;
 };
+
+// Every start-of-frame marker's size within maxSide and maxPixels (a false
+// hit inside the entropy data only skips an input), so that one input's
+// decode stays small.
+bool SmallPicture(const std::vector<std::uint8_t>& jpeg, int maxSide, long long maxPixels);
 
 // Points TMPDIR at a fresh directory of this process, so that song files
 // written by the targets never mix with anything else.

@@ -1,10 +1,14 @@
-// The JPEG component on arbitrary bytes: the player's decode (256 colours,
-// two-pass quantiser), and for what it accepts a true-colour and a fast
-// grey decode as well.
+// The JPEG component on arbitrary bytes: a true-colour and a fast grey
+// decode, and the player's decode (256 colours, two-pass quantiser) for one
+// input in eight, chosen by its bytes: the quantiser's fill of the colour
+// space costs about a millisecond a picture, ten times the rest. Pictures
+// larger than 128 x 128 pixels are skipped, so that an input's work stays
+// small (the size limits are tested elsewhere).
 
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/FuzzInput.h"
 #include "picture/DecodePicture.h"
 #include "picture/JpgImg.h"
 #include "platform/Progress.h"
@@ -15,10 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pzm::TProgress progress(shell);
     pzm::TIndexedBitmap picture;
     const std::vector<std::uint8_t> bytes(data, data + size);
-    try {
-        pzm::DecodePicture(bytes, picture, progress);
-    } catch (const pzm::EJPEGException&) {
-        return 0;
+    if (!pzmfuzz::SmallPicture(bytes, 128, 128 * 128)) return 0;
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const std::uint8_t b : bytes) hash = (hash ^ b) * 16777619u;
+    if (hash % 8 == 0) {
+        try {
+            pzm::DecodePicture(bytes, picture, progress);
+        } catch (const pzm::EJPEGException&) {
+        }
     }
     try {
         pzm::TJPEGImage image;

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -55,16 +57,28 @@ public:
     TTempFile(const TTempFile&) = delete;
     TTempFile& operator=(const TTempFile&) = delete;
 
+    // A chunk of zeros is skipped over, leaving a hole that Keep() closes
+    // with the file's length.
+    void WriteOrSkip(const std::uint8_t* data, std::size_t size) {
+        if (std::all_of(data, data + size, [](std::uint8_t b) { return b == 0; })) {
+            FLength += static_cast<off_t>(size);
+            if (::lseek(FFd, FLength, SEEK_SET) < 0) Fail(errno);
+            return;
+        }
+        Write(data, size);
+    }
     void Write(const std::uint8_t* data, std::size_t size) {
         while (size > 0) {
             const ssize_t n = ::write(FFd, data, size);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) throw EError("Cannot write file " + FPath + " (" + std::strerror(n < 0 ? errno : ENOSPC) + ")");
+            if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
+            FLength += n;
             data += n;
             size -= static_cast<std::size_t>(n);
         }
     }
     std::string Keep() {
+        if (::ftruncate(FFd, FLength) != 0) Fail(errno);
         if (::close(FFd) != 0) {
             FFd = -1;
             throw EError("Cannot write file " + FPath + " (" + std::strerror(errno) + ")");
@@ -75,9 +89,14 @@ public:
     }
 
 private:
+    [[noreturn]] void Fail(int error) const {
+        throw EError("Cannot write file " + FPath + " (" + std::strerror(error) + ")");
+    }
+
     std::string FPath;
     const TTempFileWatch& FWatch;
     int FFd = -1;
+    off_t FLength = 0;
     bool FKept = false;
 };
 
@@ -142,6 +161,12 @@ std::vector<std::uint8_t> ReadPictureBlock(const TReadFile& file, const GiftTrai
 std::string CopyMusicBlock(const TReadFile& file, const GiftTrailer& trailer, const TTempFileWatch& watch) {
     if (!trailer.HasMusic()) return {};
     file.CheckRange(trailer.MusicOffset, trailer.MusicSize);
+    if (trailer.MusicSize > kMaxMusicBytes) {
+        std::fprintf(stderr, "pazzelmoor-gift: the song is too large to play (%lld bytes); no music\n",
+                     static_cast<long long>(trailer.MusicSize));
+        std::fflush(stderr);
+        return {};
+    }
     TTempFile temp(TempDirectory() + "/jigXXXXXX", watch);
     std::vector<std::uint8_t> chunk(64 * 1024);
     long long offset = trailer.MusicOffset;
@@ -149,7 +174,7 @@ std::string CopyMusicBlock(const TReadFile& file, const GiftTrailer& trailer, co
     while (left > 0) {
         const auto n = static_cast<std::size_t>(std::min<long long>(left, static_cast<long long>(chunk.size())));
         file.ReadAt(offset, chunk.data(), n);
-        temp.Write(chunk.data(), n);
+        temp.WriteOrSkip(chunk.data(), n);
         offset += static_cast<long long>(n);
         left -= static_cast<long long>(n);
     }

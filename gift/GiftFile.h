@@ -46,9 +46,17 @@ std::vector<std::uint8_t> ReadPictureBytes(const std::string& path, const GiftTr
 // off from its creation until this returns), and "" when it is removed again.
 using TTempFileWatch = std::function<void(const std::string& path)>;
 
+// The largest song block played: far beyond any real song, so that a gift
+// cannot fill the temporary folder (often memory) with its song.
+constexpr long long kMaxMusicBytes = 64LL << 20;
+
 // With MusicSize > 0: a new file "jigXXXXXX" in $TMPDIR (or /tmp), created
 // exclusively, holding exactly the music block; returns its full path and the
-// caller deletes it. Returns "" without music. On failure no file is left.
+// caller deletes it. Runs of zero bytes become holes, so the file takes no
+// more room than the block's data. Returns "" without music, and "" with one
+// line on stderr for a block over kMaxMusicBytes (the gift plays without
+// music). A block outside the file raises EReadError. On failure no file is
+// left.
 std::string ExtractMusic(const std::string& path, const GiftTrailer& trailer, const TTempFileWatch& watch = {});
 
 // The gift package: the descriptor the launcher handed over (through

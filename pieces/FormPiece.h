@@ -44,7 +44,6 @@ struct TFormPiece {
         PosY += dy;
     }
     TRect BoardRect() const { return {PosX, PosY, PosX + Width, PosY + Height}; }
-    TPoint HomePoint() const { return {HomeX, HomeY}; }
     bool IsSettled() const { return Joined || Placed; }
 };
 

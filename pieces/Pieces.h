@@ -35,6 +35,17 @@ enum TSortOrder : int {
     SortRandom = 4,
 };
 
+// TPieces's methods, by file (tools/check-file-maps keeps this true):
+//   pieces/Pieces.cpp        the pieces, their lists and positions, the grid, the build's steps and the piece
+//                            size: CreatePieces, FreePieces, SortList, SetPosition, Neighbour, ShapeOf,
+//                            ChooseGrid, BuildPieces, BuildCut, BuildImages, PieceSizeInRange,
+//                            ChangePieceSize, FreePuzzle
+//   pieces/Cut.cpp           the cut lines: GenerateCut, DrawCutLines, CloseHoles, DrawSizePreview
+//   pieces/Extract.cpp       the masks: ExtractPieces, FloodPieces, BuildMaskSheets, BuildPieceMask
+//   pieces/Sheets.cpp        the piece images, colour keys and drawing pieces: DrawPieceImages, SortColors,
+//                            AverageColors, DrawPiece, DrawPieceAt, DrawPieceList, DrawPiecesInRect,
+//                            AndPieceMasks, SetLifted
+//   pieces/Rotate.cpp        quarter turns: RotatePiece, RotatePieces, SetAllTurns
 class TPieces {
 public:
     explicit TPieces(TShell& shell);

@@ -23,8 +23,6 @@ public:
     // The decoder's notification: a counter that is never reset, +10 a call.
     void DecodeStep();
 
-    int LastPercent() const { return FLastPercent; }
-
     // From Hold to Release, ShowProgress and ClearProgress are kept instead
     // of shown (DecodeStep still shows at once); Release then shows them in
     // their order, as if they came after what was shown meanwhile. Drop

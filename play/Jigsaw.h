@@ -31,6 +31,14 @@ struct TJigsawClock {
     TSteadyClock Clock;
 };
 
+// TJigsaw's methods, by file (tools/check-file-maps keeps this true):
+//   play/Jigsaw.cpp          loading, the start of play, the play mode, the clock and the score texts:
+//                            LoadGift, BeginPlay, SetMode, SetCheating, ApplyPieceSize, ClockTick,
+//                            SolvedPanelText, TimerPanelText, CongratsText, PuzzleStatsText, PlaySoundEffect
+//   play/JigsawRotation.cpp  the rotation switch and Right Way Up!: SetRotation, RightWayUp, RightWayUpAll
+//   play/Hints.cpp           Hint!, Show Neighbor!, Fetch Neighbor! and their flashes: GiveHint, ShowNeighbour,
+//                            FetchNeighbour, BringPiece, FlashPiece, FlashFor, WaitUntil, AllOneStamp
+//   play/AutoSolve.cpp       Auto-Solve!: AutoSolve, MoveToCentre
 class TJigsaw : private TJigsawClock, public TMove {
 public:
     explicit TJigsaw(TShell& shell);

@@ -18,12 +18,30 @@ TProgressKeeper::~TProgressKeeper() {
     FWorker.join();
 }
 
+bool TProgressKeeper::Keeps() {
+    if (FAccess != TAccess::Unknown) return FAccess == TAccess::Kept;
+    FAccess = TAccess::NotKept;
+    try {
+        if (!FStore.Lock()) {
+            FAccess = TAccess::HeldElsewhere;
+            Report("progress is not kept: the puzzle is open in another copy of the player, which keeps it");
+            return false;
+        }
+    } catch (const EError& e) {
+        Report(std::string("progress is not kept: ") + e.what());
+        return false;
+    }
+    FAccess = TAccess::Kept;
+    return true;
+}
+
 std::optional<TSavedGame> TProgressKeeper::Load(const TJigsaw& game) {
+    if (!Keeps()) return std::nullopt;
     try {
         FStore.RemoveLeftovers();
         const std::optional<std::string> text = FStore.Read();
         if (!text) return std::nullopt;
-        TSavedGame saved = DecodeSavedGame(*text);
+        TSavedGame saved = DecodeSavedGame(*text, game.PieceCount);
         CheckSavedGameFits(saved, game, FGiftKey);
         return saved;
     } catch (const EError& e) {
@@ -43,7 +61,7 @@ void TProgressKeeper::Begin(const TJigsaw& game, std::int64_t nowMs) {
 }
 
 void TProgressKeeper::SaveIfDue(const TJigsaw& game, std::int64_t nowMs) {
-    if (!FLastSaved || !AtCalmMoment(game) || nowMs - FLastSaveMs < kSaveIntervalMs) return;
+    if (!FLastSaved || !AtCalmMoment(game) || nowMs - FLastSaveMs < kSaveIntervalMs || !Keeps()) return;
     TSavedGame now = CaptureGame(game, FGiftKey);
     if (FLastSaved->SameBoard(now)) return;
     FLastSaved = now;
@@ -51,26 +69,30 @@ void TProgressKeeper::SaveIfDue(const TJigsaw& game, std::int64_t nowMs) {
     {
         std::lock_guard lock(FMutex);
         FPending = std::move(now);
-        FJob = TJob::Write;
     }
-    FWake.notify_all();
+    Queue(TJob::Write);
 }
 
 void TProgressKeeper::Save(const TJigsaw& game) {
+    if (!Keeps()) return;
     FLastSaved = CaptureGame(game, FGiftKey);
     {
         std::lock_guard lock(FMutex);
         FPending = *FLastSaved;
-        FJob = TJob::Write;
     }
-    FWake.notify_all();
+    Queue(TJob::Write);
 }
 
 void TProgressKeeper::Remove() {
+    if (!Keeps()) return;
     FLastSaved.reset();
+    Queue(TJob::Remove);
+}
+
+void TProgressKeeper::Queue(TJob job) {
     {
         std::lock_guard lock(FMutex);
-        FJob = TJob::Remove;
+        FJob = job;
     }
     FWake.notify_all();
 }
@@ -96,7 +118,10 @@ void TProgressKeeper::Run() {
             else
                 FStore.Remove();
         } catch (const EError& e) {
-            Report(std::string("progress not ") + (job == TJob::Write ? "saved: " : "deleted: ") + e.what());
+            // A disk that stays full fails every later save the same way.
+            if (job == TJob::Remove || !FSaveFailed)
+                Report(std::string("progress not ") + (job == TJob::Write ? "saved: " : "deleted: ") + e.what());
+            FSaveFailed = FSaveFailed || job == TJob::Write;
         }
         lock.lock();
         FBusy = false;

@@ -2,8 +2,10 @@
 // Keeps one gift's game in progress between runs: finds valid saved progress
 // at the start, saves snapshots at calm moments on a worker thread (the
 // encoding and the disk wait stay off the caller's thread), and deletes the
-// file when the puzzle is finished. Problems go to stderr as one line each;
-// none of them stops the game.
+// file when the puzzle is finished. Progress is kept only with a folder that
+// is the user's own and while no other running copy of the gift keeps it
+// (the store's lock, taken at the first Load or Save). Problems go to stderr
+// as one line each, a failing save once a run; none of them stops the game.
 
 #include <condition_variable>
 #include <cstdint>
@@ -31,6 +33,8 @@ public:
     TProgressKeeper& operator=(const TProgressKeeper&) = delete;
 
     const TProgressStore& Store() const { return FStore; }
+    // Another running copy of the gift keeps its progress: this one keeps none.
+    bool HeldElsewhere() const { return FAccess == TAccess::HeldElsewhere; }
 
     // Saved progress that fits this freshly built game, or none; a file that
     // cannot be used is reported and left alone (the next save replaces it).
@@ -54,6 +58,10 @@ public:
 
 private:
     enum class TJob { None, Write, Remove };
+    enum class TAccess { Unknown, Kept, NotKept, HeldElsewhere };
+    // Settles at the first call whether this run keeps progress; true if it does.
+    bool Keeps();
+    void Queue(TJob job);
     void Run();
     void Report(const std::string& line);
 
@@ -61,6 +69,7 @@ private:
     std::string FGiftKey;
     std::optional<TSavedGame> FLastSaved;  // what the last save (or Begin) saw
     std::int64_t FLastSaveMs = 0;
+    TAccess FAccess = TAccess::Unknown;
 
     std::mutex FMutex;
     std::condition_variable FWake;
@@ -71,6 +80,7 @@ private:
     bool FStop = false;
     std::mutex FReportMutex;
     std::string FLastReport;
+    bool FSaveFailed = false;  // worker only: a failing save was reported
     std::thread FWorker;
 };
 

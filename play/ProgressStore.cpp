@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <vector>
+#include <random>
 
 namespace pzm {
 
@@ -17,8 +18,11 @@ namespace {
 
 constexpr const char* kAppFolder = "pazzelmoor-gift";
 constexpr const char* kExtension = ".json";
-constexpr const char* kTempSuffix = ".tmp-XXXXXX";
+constexpr const char* kLockExtension = ".lock";
+constexpr const char* kTempSuffix = ".tmp-";  // then six letters or digits
+constexpr int kTempLetters = 6;
 constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kFileMode = 0600;
 constexpr off_t kMaxFileBytes = 64 << 20;  // far beyond the largest puzzle's file
 constexpr std::time_t kLeftoverAge = 60;   // seconds
 
@@ -26,10 +30,11 @@ std::string Reason(const std::string& what, const std::string& path, int error) 
     return what + " " + path + ": " + std::strerror(error);
 }
 
-// Creates the folder and any missing parents for the user alone.
-void MakeFolders(const std::string& folder) {
-    for (std::size_t at = 1; at <= folder.size(); ++at) {
-        if (at != folder.size() && folder[at] != '/') continue;
+// Creates the folder's missing parents for the user alone; the folder itself
+// is made and checked by OpenFolder.
+void MakeParents(const std::string& folder) {
+    for (std::size_t at = 1; at < folder.size(); ++at) {
+        if (folder[at] != '/') continue;
         const std::string part = folder.substr(0, at);
         if (::mkdir(part.c_str(), kFolderMode) != 0 && errno != EEXIST)
             throw EProgressFile(Reason("Cannot create the folder", part, errno));
@@ -68,6 +73,21 @@ void WriteAll(int fd, const std::string& text, const std::string& path) {
     }
 }
 
+// A new file "<name>.tmp-XXXXXX" in the folder, created exclusively for the user alone.
+std::pair<int, std::string> CreateTemp(int dir, const std::string& name) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static thread_local std::minstd_rand random(std::random_device{}());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = name + kTempSuffix;
+        for (int i = 0; i < kTempLetters; ++i) temp += kLetters[random() % (sizeof kLetters - 1)];
+        const int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+        if (fd >= 0) return {fd, temp};
+        if (errno != EEXIST) return {-1, {}};
+    }
+    errno = EEXIST;
+    return {-1, {}};
+}
+
 }  // namespace
 
 std::string TProgressStore::DefaultFolder() {
@@ -79,10 +99,41 @@ std::string TProgressStore::DefaultFolder() {
 }
 
 TProgressStore::TProgressStore(std::string folder, const std::string& giftKey)
-    : FFolder(std::move(folder)), FPath(FFolder + "/" + giftKey + kExtension) {}
+    : FFolder(std::move(folder)), FName(giftKey + kExtension), FPath(FFolder + "/" + FName) {}
+
+TProgressStore::~TProgressStore() {
+    if (FLockFd >= 0) ::close(FLockFd);  // the lock goes with it
+}
+
+int TProgressStore::OpenFolder(bool create) const {
+    if (FFolder.empty()) throw EProgressFile("No folder for saved progress (HOME is not set or not absolute)");
+    if (create) {
+        MakeParents(FFolder);
+        if (::mkdir(FFolder.c_str(), kFolderMode) != 0 && errno != EEXIST)
+            throw EProgressFile(Reason("Cannot create the folder", FFolder, errno));
+    }
+    TFd fd(::open(FFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        if (errno == ENOENT && !create) return -1;
+        if (errno == ELOOP || errno == ENOTDIR) {
+            struct stat st {};
+            if (::lstat(FFolder.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+                throw EProgressFile("The folder " + FFolder + " is a symbolic link");
+        }
+        throw EProgressFile(Reason("Cannot open the folder", FFolder, errno));
+    }
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) throw EProgressFile(Reason("Cannot open the folder", FFolder, errno));
+    if (st.st_uid != ::geteuid()) throw EProgressFile("The folder " + FFolder + " belongs to another user");
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        throw EProgressFile("The folder " + FFolder + " can be changed by other users");
+    return fd.Release();
+}
 
 std::optional<std::string> TProgressStore::Read() const {
-    TFd fd(::open(FPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    const TFd dir(OpenFolder(false));
+    if (dir.Get() < 0) return std::nullopt;
+    TFd fd(::openat(dir.Get(), FName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (fd.Get() < 0) {
         if (errno == ENOENT) return std::nullopt;
         throw EProgressFile(Reason("Cannot open", FPath, errno));
@@ -106,47 +157,68 @@ std::optional<std::string> TProgressStore::Read() const {
 }
 
 void TProgressStore::Write(const std::string& text) const {
-    if (FFolder.empty()) throw EProgressFile("No folder for saved progress (HOME is not set)");
-    MakeFolders(FFolder);
-    std::vector<char> temp(FPath.begin(), FPath.end());
-    temp.insert(temp.end(), kTempSuffix, kTempSuffix + std::strlen(kTempSuffix));
-    temp.push_back('\0');
-    TFd fd(::mkostemp(temp.data(), O_CLOEXEC));  // mode 0600
+    const TFd dir(OpenFolder(true));
+    auto [tempFd, temp] = CreateTemp(dir.Get(), FName);
+    TFd fd(tempFd);
     if (fd.Get() < 0) throw EProgressFile(Reason("Cannot create a file in", FFolder, errno));
-    const std::string tempPath(temp.data());
+    // Errors name the file being replaced, not the temporary one.
     try {
-        WriteAll(fd.Get(), text, tempPath);
-        if (::fsync(fd.Get()) != 0) throw EProgressFile(Reason("Cannot write", tempPath, errno));
-        if (::close(fd.Release()) != 0) throw EProgressFile(Reason("Cannot write", tempPath, errno));
-        if (::rename(tempPath.c_str(), FPath.c_str()) != 0) throw EProgressFile(Reason("Cannot replace", FPath, errno));
+        WriteAll(fd.Get(), text, FPath);
+        if (::fsync(fd.Get()) != 0) throw EProgressFile(Reason("Cannot write", FPath, errno));
+        if (::close(fd.Release()) != 0) throw EProgressFile(Reason("Cannot write", FPath, errno));
+        if (::renameat(dir.Get(), temp.c_str(), dir.Get(), FName.c_str()) != 0)
+            throw EProgressFile(Reason("Cannot replace", FPath, errno));
     } catch (...) {
-        ::unlink(tempPath.c_str());
+        ::unlinkat(dir.Get(), temp.c_str(), 0);
         throw;
     }
     // The rename itself reaches the disk with the folder.
-    TFd dir(::open(FFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0) ::fsync(dir.Get());
+    ::fsync(dir.Get());
 }
 
 void TProgressStore::Remove() const {
-    if (::unlink(FPath.c_str()) != 0 && errno != ENOENT) throw EProgressFile(Reason("Cannot delete", FPath, errno));
+    const TFd dir(OpenFolder(false));
+    if (dir.Get() < 0) return;
+    if (::unlinkat(dir.Get(), FName.c_str(), 0) != 0 && errno != ENOENT)
+        throw EProgressFile(Reason("Cannot delete", FPath, errno));
 }
 
 void TProgressStore::RemoveLeftovers() const {
-    DIR* dir = ::opendir(FFolder.c_str());
-    if (!dir) return;
-    const std::string name = FPath.substr(FFolder.size() + 1);
-    const std::string prefix = name + std::string(kTempSuffix).substr(0, std::strlen(kTempSuffix) - 6);
+    const TFd folder(OpenFolder(false));
+    if (folder.Get() < 0) return;
+    const int scan = ::dup(folder.Get());
+    if (scan < 0) return;
+    DIR* dir = ::fdopendir(scan);
+    if (!dir) {
+        ::close(scan);
+        return;
+    }
+    const std::string prefix = FName + kTempSuffix;
     const std::time_t now = std::time(nullptr);
     while (const dirent* e = ::readdir(dir)) {
         const std::string entry = e->d_name;
-        if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string path = FFolder + "/" + entry;
+        if (entry.size() != prefix.size() + kTempLetters || entry.compare(0, prefix.size(), prefix) != 0) continue;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > kLeftoverAge)
-            ::unlink(path.c_str());
+        if (::fstatat(folder.Get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            now - st.st_mtime > kLeftoverAge)
+            ::unlinkat(folder.Get(), entry.c_str(), 0);
     }
     ::closedir(dir);
+}
+
+bool TProgressStore::Lock() {
+    if (FLockFd >= 0) return true;
+    const TFd dir(OpenFolder(true));
+    const std::string name = FName.substr(0, FName.size() - std::strlen(kExtension)) + kLockExtension;
+    TFd fd(::openat(dir.Get(), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kFileMode));
+    if (fd.Get() < 0) throw EProgressFile(Reason("Cannot open", FFolder + "/" + name, errno));
+    while (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) return false;
+        throw EProgressFile(Reason("Cannot lock", FFolder + "/" + name, errno));
+    }
+    FLockFd = fd.Release();
+    return true;
 }
 
 }  // namespace pzm

@@ -2,7 +2,10 @@
 // One gift's progress file: <folder>/<gift key>.json, written atomically
 // (a temporary file beside it, flushed to disk, then renamed over it), so
 // that a crash or a kill leaves the previous file or the new one, never a
-// mixture. Files and folders are created for the user alone.
+// mixture. Files and folders are created for the user alone, and a folder
+// that is not the user's own (a symbolic link, another owner, writable by
+// others) is never used. A lock file beside it (<gift key>.lock) tells two
+// running copies of one gift apart.
 
 #include <optional>
 #include <string>
@@ -24,10 +27,14 @@ public:
     static std::string DefaultFolder();
 
     TProgressStore(std::string folder, const std::string& giftKey);
+    ~TProgressStore();
+    TProgressStore(const TProgressStore&) = delete;
+    TProgressStore& operator=(const TProgressStore&) = delete;
 
     const std::string& FilePath() const { return FPath; }
-    // The file's text; none when there is no file. Raises EProgressFile when
-    // it exists but cannot be read (a folder, no permission, far too large).
+    // The file's text; none when there is no file or no folder. Raises
+    // EProgressFile when it exists but cannot be read (a folder, no
+    // permission, far too large) or the folder is not the user's own.
     std::optional<std::string> Read() const;
     // Replaces the file with text; raises EProgressFile, leaving the old file.
     void Write(const std::string& text) const;
@@ -36,10 +43,20 @@ public:
     // Deletes temporary files of this gift that a killed writer left behind
     // (older than a minute, so a writer of another running copy is spared).
     void RemoveLeftovers() const;
+    // Takes the gift's lock for this process until it ends (the folder made
+    // if missing); false when another process holds it. Raises EProgressFile
+    // when the folder or the lock file cannot be used.
+    bool Lock();
 
 private:
+    // The folder, opened without following a symbolic link and checked to be
+    // the user's own; -1 when it does not exist and create is false.
+    int OpenFolder(bool create) const;
+
     std::string FFolder;
+    std::string FName;  // the file's name in the folder
     std::string FPath;
+    int FLockFd = -1;
 };
 
 }  // namespace pzm

@@ -33,6 +33,65 @@ T Number(const json& j, const char* key, std::int64_t lo, std::int64_t hi) {
     return static_cast<T>(it->get<std::int64_t>());
 }
 
+// What a file for n pieces may hold, checked before anything is built from
+// it: a piece's line is under 100 bytes, its list 9 values; the rest of the
+// file is a few dozen values, and what a later version may add stays small.
+constexpr std::size_t kBytesPerPiece = 256;
+constexpr std::size_t kSpareBytes = 64 << 10;
+constexpr std::size_t kSpareValues = 1024;
+constexpr std::size_t kMaxDepth = 4;  // the file, "pieces", a piece, one more for what may come
+constexpr std::size_t kMaxStringBytes = 1024;
+
+// Counts the values, nesting and string lengths as the parser meets them and
+// stops it at the first excess; builds nothing.
+class TShapeCheck : public nlohmann::json_sax<json> {
+public:
+    explicit TShapeCheck(std::size_t maxValues) : FValuesLeft(maxValues) {}
+    const char* Excess() const { return FExcess; }
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t& s) override { return Value() && Short(s); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Value() && Enter(); }
+    bool key(string_t& s) override { return Short(s); }
+    bool end_object() override { return Leave(); }
+    bool start_array(std::size_t) override { return Value() && Enter(); }
+    bool end_array() override { return Leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        FExcess = nullptr;  // not JSON: the full parse says so
+        return false;
+    }
+
+private:
+    bool Fail(const char* why) {
+        FExcess = why;
+        return false;
+    }
+    bool Value() { return FValuesLeft-- > 0 || Fail("far more values than the puzzle has pieces for"); }
+    bool Short(const string_t& s) { return s.size() <= kMaxStringBytes || Fail("a text is far too long"); }
+    bool Enter() { return ++FDepth <= kMaxDepth || Fail("lists nested too deep"); }
+    bool Leave() {
+        --FDepth;
+        return true;
+    }
+
+    std::size_t FValuesLeft;
+    std::size_t FDepth = 0;
+    const char* FExcess = nullptr;
+};
+
+// Refuses a text whose size or shape no progress file of maxPieces pieces has.
+void CheckShape(std::string_view text, int maxPieces) {
+    const auto pieces = static_cast<std::size_t>(std::max(maxPieces, 1));
+    if (text.size() > pieces * kBytesPerPiece + kSpareBytes) throw ESavedGame("far too large for this puzzle");
+    TShapeCheck check(pieces * (kFieldsPerPiece + 1) + kSpareValues);
+    if (!json::sax_parse(text.begin(), text.end(), &check) && check.Excess()) throw ESavedGame(check.Excess());
+}
+
 bool Flag(const json& j, const char* key) {
     const auto it = j.find(key);
     if (it == j.end() || !it->is_boolean()) throw ESavedGame(std::string("no true or false \"") + key + "\"");
@@ -104,6 +163,40 @@ void RedrawBoard(TJigsaw& g) {
     g.Dirty.SetBoard(g.BoardImage);
 }
 
+// Each group's other pieces beside its first, as a resize puts them; a group
+// with no piece on the board's inner part (where a drag leaves at least one)
+// comes back the way a resize brings a piece back: its first piece to within
+// half a slot of the board.
+void PutGroupsWithinReach(TJigsaw& g) {
+    if (g.BoardWidth <= 0 || g.BoardHeight <= 0) return;
+    const int hw = g.SlotWidth / 2, hh = g.SlotHeight / 2;
+    const TRect board{0, 0, g.BoardWidth, g.BoardHeight};
+    const TRect inner{hw, hh, g.BoardWidth - hw, g.BoardHeight - hh};
+    std::size_t i = 0;
+    while (i < g.DrawList.size()) {
+        std::size_t end = i + 1;
+        while (end < g.DrawList.size() && g.DrawList[end]->Stamp == g.DrawList[i]->Stamp) ++end;
+        TFormPiece& leader = *g.DrawList[i];
+        const auto placeAndReach = [&] {
+            bool reached = leader.BoardRect().Intersects(inner);
+            for (std::size_t k = i + 1; k < end; ++k) {
+                TFormPiece& p = *g.DrawList[k];
+                const TPoint q = TMove::PlaceRelative(leader, p);
+                p.PosX = q.x;
+                p.PosY = q.y;
+                reached = reached || p.BoardRect().Intersects(inner);
+            }
+            return reached;
+        };
+        TRect r = leader.BoardRect();
+        if (!placeAndReach() && g.KeepOnBoard(r, board)) {
+            g.SetPosition(leader, r.left, r.top);
+            placeAndReach();
+        }
+        i = end;
+    }
+}
+
 }  // namespace
 
 bool TSavedGame::SameBoard(const TSavedGame& other) const {
@@ -162,7 +255,8 @@ std::string EncodeSavedGame(const TSavedGame& s) {
     return j.dump() + "\n";
 }
 
-TSavedGame DecodeSavedGame(std::string_view text) {
+TSavedGame DecodeSavedGame(std::string_view text, int maxPieces) {
+    CheckShape(text, maxPieces);
     const json j = json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) throw ESavedGame("not JSON");
     if (!j.is_object()) throw ESavedGame("not a JSON object");
@@ -195,6 +289,7 @@ TSavedGame DecodeSavedGame(std::string_view text) {
     if (pieces == j.end() || !pieces->is_array()) throw ESavedGame("no \"pieces\"");
     if (static_cast<std::int64_t>(s.Columns) * s.Rows != static_cast<std::int64_t>(pieces->size()))
         throw ESavedGame("the piece count is not columns x rows");
+    if (static_cast<std::int64_t>(pieces->size()) > maxPieces) throw ESavedGame("more pieces than the puzzle has");
     s.Pieces.reserve(pieces->size());
     for (const json& p : *pieces) s.Pieces.push_back(DecodePiece(p));
     CheckGroups(s);
@@ -207,6 +302,12 @@ void CheckSavedGameFits(const TSavedGame& s, const TJigsaw& game, const std::str
     // The size the game already has needs no re-cut; any other must be one the cut can take.
     if (s.PieceScale != game.PieceScale && !game.PieceSizeInRange(s.PieceScale))
         throw ESavedGame("the piece size does not fit the picture");
+    // Picture units that some board of at least one pixel gives for a board
+    // position: anything beyond would overflow the board's coordinates.
+    const double xLimit = (kBoardLimit + 1.0) * std::max(game.PictureWidth, 1);
+    const double yLimit = (kBoardLimit + 1.0) * std::max(game.PictureHeight, 1);
+    for (const TSavedPiece& p : s.Pieces)
+        if (std::abs(p.RefX) > xLimit || std::abs(p.RefY) > yLimit) throw ESavedGame("a piece lies outside any board");
 }
 
 void RestoreGame(TJigsaw& g, const TSavedGame& s, int w, int h) {
@@ -244,6 +345,11 @@ void RestoreGame(TJigsaw& g, const TSavedGame& s, int w, int h) {
     }
     g.SortList(g.DrawList, SortDrawing);
     g.NextStamp = s.NextStamp;
+    // Stamps are numbered afresh, in the same order, when they would leave no
+    // room for later drags and Send to Back, or lie below what play hands out.
+    const auto lowest = std::min_element(s.Pieces.begin(), s.Pieces.end(),
+                                         [](const TSavedPiece& a, const TSavedPiece& b) { return a.Stamp < b.Stamp; });
+    if (s.NextStamp > TMove::kStampLimit || (lowest != s.Pieces.end() && lowest->Stamp < 0)) g.CompactStamps();
     g.SolvedCount = solved;
     g.SolveCheckPending = s.SolveCheckPending;
     g.Solved = false;
@@ -256,10 +362,12 @@ void RestoreGame(TJigsaw& g, const TSavedGame& s, int w, int h) {
 
     g.BoardWidth = s.BoardWidth;
     g.BoardHeight = s.BoardHeight;
-    if (w == s.BoardWidth && h == s.BoardHeight)
+    if (w == s.BoardWidth && h == s.BoardHeight) {
+        PutGroupsWithinReach(g);
         RedrawBoard(g);
-    else
+    } else {
         g.ResizeBoard(w, h);
+    }
     g.InvalidateBoardRect({0, 0, g.BoardWidth, g.BoardHeight});
 }
 

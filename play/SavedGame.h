@@ -24,13 +24,15 @@
 // follows from the stamps (Stamp, then Index). Everything else about a piece
 // (boxes, slots, sizes, colour keys, shapes) is rebuilt from the gift at the
 // saved piece scale and rotation. Unknown keys are ignored; a missing or
-// out-of-range value makes the whole file invalid.
+// out-of-range value makes the whole file invalid, and so does a file larger
+// or deeper than the gift's piece count calls for.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "pieces/Pieces.h"
 #include "platform/Errors.h"
 
 namespace pzm {
@@ -85,7 +87,9 @@ TSavedGame CaptureGame(const TJigsaw& game, const std::string& giftKey);
 
 std::string EncodeSavedGame(const TSavedGame& saved);
 // Parses and checks every value; raises ESavedGame on anything unusable.
-TSavedGame DecodeSavedGame(std::string_view text);
+// The text's size and shape (values, nesting, texts) are first held to what a
+// file of maxPieces pieces needs, before anything is built from it.
+TSavedGame DecodeSavedGame(std::string_view text, int maxPieces = kMaxPieces);
 
 // Raises ESavedGame when the saved game does not belong to this gift and
 // build (another gift, another grid, a piece size the picture cannot take).

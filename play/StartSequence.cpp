@@ -15,6 +15,13 @@
 
 namespace pzm {
 
+namespace {
+
+// The cut made while the picture decodes leaves the decoder's two threads a core each.
+constexpr int kCoresForTheDecode = -2;
+
+}  // namespace
+
 TStartSequence::TStartSequence(std::string giftPath) : FAhead(std::make_unique<TDecodeAhead>(std::move(giftPath))) {}
 
 TStartSequence::~TStartSequence() = default;
@@ -26,7 +33,6 @@ const TGiftSource& TStartSequence::Load(TJigsaw& game) {
 }
 
 void TStartSequence::Build(TJigsaw& game, int threads) {
-    StartKey();
     // The decoded Picture is the unscaled one until a size change.
     game.OverlayPicture = TIndexedBitmap();
     TProgress& progress = game.Progress();
@@ -43,7 +49,7 @@ void TStartSequence::Build(TJigsaw& game, int threads) {
         std::exception_ptr cutError;
         progress.Hold();
         try {
-            game.BuildCut(width, height, threads == 0 ? -1 : threads);
+            game.BuildCut(width, height, threads == 0 ? kCoresForTheDecode : threads);
         } catch (...) {
             cutError = std::current_exception();
         }
@@ -56,6 +62,7 @@ void TStartSequence::Build(TJigsaw& game, int threads) {
         progress.Release();
         if (cutError) std::rethrow_exception(cutError);
     }
+    StartKey();
     game.BuildImages();
     FBuilt = true;
 }
@@ -98,16 +105,17 @@ bool TStartSequence::HasSavedProgress(const TJigsaw& game, const std::string& fo
 std::unique_ptr<TProgressKeeper> TStartSequence::OfferRestore(TJigsaw& game, TShell& shell, const std::string& folder,
                                                               int w, int h, std::int64_t nowMs) {
     if (HasSavedProgress(game, folder)) {
-        if (shell.Ask("Continue this puzzle where you left off?", TAskButtons::YesNo) == TAnswer::Yes) {
+        const TAnswer answer = shell.Ask("Continue this puzzle where you left off?", TAskButtons::YesNo);
+        if (answer == TAnswer::Yes) {
             try {
                 RestoreGame(game, *FSaved, w, h);
             } catch (const EError& e) {
                 // The fresh start stays; the file is replaced at the next save.
                 std::fprintf(stderr, "pazzelmoor-gift: saved progress not restored: %s\n", e.what());
             }
-        } else {
+        } else if (answer == TAnswer::No) {
             FKeeper->Remove();
-        }
+        }  // no answer (the program ending meanwhile) keeps the file
         FSaved.reset();
     }
     if (FKeeper) FKeeper->Begin(game, nowMs);

@@ -40,7 +40,7 @@ public:
 
     // Decodes (or takes over the decode) and builds the puzzle; the status
     // texts are those of a decode and then a cut on the spot, in that order.
-    // threads as WorkerThreads counts them; with 0, one core stays with a
+    // threads as WorkerThreads counts them; with 0, two cores stay with a
     // decode that is still running. Raises any failure of its steps.
     void Build(TJigsaw& game, int threads = 0);
     bool Built() const { return FBuilt; }
@@ -53,7 +53,8 @@ public:
     // standard error and has none).
     bool HasSavedProgress(const TJigsaw& game, const std::string& folder);
     // The offer: with saved progress, asks through shell whether to continue
-    // it; Yes restores it on the w x h board, No deletes it. The keeper then
+    // it; Yes restores it on the w x h board, No deletes it, Cancel (no
+    // answer: the program is ending) leaves it. The keeper then
     // takes the board as it stands (nowMs on a steady millisecond clock) and
     // is the caller's; null when no progress can be kept.
     std::unique_ptr<TProgressKeeper> OfferRestore(TJigsaw& game, TShell& shell, const std::string& folder, int w, int h,
@@ -63,8 +64,8 @@ public:
     std::string Key();
 
 private:
-    // The key is hashed beside the build, once the program's libraries are
-    // loaded (the hash loads one).
+    // The key is hashed beside the piece images, once the decode is done
+    // and the program's libraries are loaded (the hash loads one).
     void StartKey();
 
     std::unique_ptr<TDecodeAhead> FAhead;

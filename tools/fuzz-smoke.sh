@@ -9,7 +9,7 @@ seconds=${2:-10}
 seeds=$build/fuzz/seeds
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for pair in FuzzGiftReader:gift FuzzJpeg:jpeg FuzzConstruct:construct; do
+for pair in FuzzGiftReader:gift FuzzJpeg:jpeg FuzzConstruct:construct FuzzSavedGame:saved; do
   target=${pair%%:*}
   kind=${pair##*:}
   mkdir -p "$work/$target"

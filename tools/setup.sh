@@ -9,12 +9,13 @@ packages=(
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev nlohmann-json3-dev libpng-dev libssl-dev
+  libcli11-dev nlohmann-json3-dev libpng-dev libssl-dev libzstd-dev
   xvfb xauth imagemagick poppler-utils
   openbox xdotool x11-utils
+  qt6-wayland weston
   fonts-liberation2 fonts-dejavu-core fonts-comic-neue
   clang libclang-rt-14-dev
-  lintian
+  lintian desktop-file-utils appstream libmenu-cache-bin lxmenu-data icu-devtools zstd
 )
 
 missing=()

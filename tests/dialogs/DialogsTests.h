@@ -88,7 +88,7 @@ private slots:
     void dialogsCentredOnScreen();
     void descriptionColour_data();
     void descriptionColour();
-    void controlsMadeAtFirstUse();
+    void dialogsMadeWholeAtFirstUse();
 };
 
 class TSolveTest : public QObject {

@@ -63,6 +63,14 @@ QString PdfInfo(const QString& file, const QString& key) {
     return {};
 }
 
+// What a poppler tool writes on standard output.
+QString PdfTool(const QString& tool, const QStringList& args) {
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(20000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 // A fake XDG tree whose default browser is a script that records its
 // environment in "env" and its arguments, one per line, in "argv".
 class TFakeDesktop {
@@ -499,6 +507,21 @@ void TOrderTest::printsOnePageToTheChosenPdf() {
     QVERIFY(white > all / 2);
     // The form fills the page's width (less the margins), at its top.
     QCOMPARE(page.pixelColor(page.width() / 2, page.height() - 5), QColor(Qt::white));
+
+    // Drawn at the printer's resolution: the texts are text, and no picture
+    // in the file is a screen-resolution copy of the form or of a control.
+    const QString text = PdfTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    for (const char* t : {"Order form for Pazzelmoor Full-Version", "Ada Example", "Exampleton, EX",
+                          "Shipping & Handling $4", "Please enclose $43", "The Pazzelmoor Gift team", "Online Mall..."})
+        QVERIFY2(text.contains(QString::fromUtf8(t)), t);
+    const QStringList images = PdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                   .mid(2);
+    for (const QString& line : images) {
+        // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
+        const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QVERIFY2(f.size() > 13 && f[12].toInt() >= 300 && f[13].toInt() >= 300, qPrintable(line));
+    }
 }
 
 void TOrderTest::cancelledFileChooserKeepsTheFormOpen() {

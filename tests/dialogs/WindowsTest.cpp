@@ -14,6 +14,7 @@
 #include "dialogs/About.h"
 #include "dialogs/Aboutjig.h"
 #include "dialogs/Congrats.h"
+#include "dialogs/LazyWindow.h"
 #include "dialogs/Mouseact.h"
 #include "dialogs/Order.h"
 #include "dialogs/Overlay.h"
@@ -408,47 +409,28 @@ void TWindowsTest::dialogsCentredOnScreen() {
     }
 }
 
-void TWindowsTest::controlsMadeAtFirstUse() {
-    auto controls = [](const QDialog& d) { return d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(); };
-    // What the start gives them is kept until their controls are made.
-    TOrderDlg order;
-    order.SetObtainedFrom(QStringLiteral("Anna"));
-    TAboutJigDlg jig;
-    jig.SetGift(QStringLiteral("Lake"), QStringLiteral("Ben"), QStringLiteral("A lake."));
-    TPieceSizeDlg size;
-    size.HideHelp();
-    size.SetScale(100);
-    TMouseDlg mouse;
-    TAboutBox about;
-    TCongratsDlg congrats;
-    for (const QDialog* d : std::initializer_list<const QDialog*>{&order, &jig, &size, &mouse, &about, &congrats})
-        QCOMPARE(controls(*d), 0);
-
-    // The first show makes them.
-    order.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&order));
-    QVERIFY(controls(order) > 0);
-    QCOMPARE(order.Distrib->text(), QStringLiteral("Anna"));
-    size.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&size));
-    QVERIFY(size.HelpBtn->isHidden());
-    QCOMPARE(size.Scale(), 100);
-
-    // So does the first reach into one of them, without a show.
-    QCOMPARE(jig.Memo1->toPlainText(), QStringLiteral("A lake."));
-    QCOMPARE(jig.TitleName->text(), QStringLiteral("Lake"));
-    QCOMPARE(jig.CreatorName->text(), QStringLiteral("Ben"));
-    QVERIFY(!mouse.isVisible());
-    QCOMPARE(mouse.ItemIndex(), 0);
-    QVERIFY(controls(mouse) > 0);
-    // A list of parts holds the controls themselves.
-    const QList<QLabel*> names{about.ProductShad, about.ProductName};
-    QCOMPARE(names.at(1), about.ProductName.get());
-    QVERIFY(names.at(0) != nullptr && names.at(0) != names.at(1));
-    // Later texts go straight to the made controls.
-    jig.SetGift(QStringLiteral("Sea"), QString(), QString());
-    QCOMPARE(jig.TitleName->text(), QStringLiteral("Sea"));
-    QCOMPARE(controls(congrats), 0);
+void TWindowsTest::dialogsMadeWholeAtFirstUse() {
+    // What the start tells a dialog waits, in its order, until the dialog is made.
+    TLazyWindow<TOrderDlg> order;
+    order.With([](TOrderDlg& d) { d.SetObtainedFrom(QStringLiteral("Anna")); });
+    TLazyWindow<TPieceSizeDlg> size;
+    size.With([](TPieceSizeDlg& d) { d.SetScale(150); });
+    size.With([](TPieceSizeDlg& d) { d.SetScale(120); });
+    size.With([](TPieceSizeDlg& d) { d.HideHelp(); });
+    QVERIFY(!order.Made() && !size.Made());
+    QCOMPARE(order.Get().Distrib->text(), QStringLiteral("Anna"));
+    QVERIFY(order.Made() && !size.Made());
+    QCOMPARE(size.Get().Scale(), 120);
+    QVERIFY(size.Get().HelpBtn->isHidden());
+    // A made dialog is told at once, and stays the same window.
+    TOrderDlg* made = &order.Get();
+    order.With([](TOrderDlg& d) { d.SetObtainedFrom(QStringLiteral("Ben")); });
+    QCOMPARE(made->Distrib->text(), QStringLiteral("Ben"));
+    QCOMPARE(&order.Get(), made);
+    // After a reset the next one starts afresh.
+    order.Reset();
+    QVERIFY(!order.Made());
+    QCOMPARE(order.Get().Distrib->text(), QString());
 }
 
 void TWindowsTest::descriptionColour_data() {

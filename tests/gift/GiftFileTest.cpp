@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -154,6 +157,53 @@ TEST_F(GiftFile, BlocksOutsideTheFileAreReadErrors) {
     }
     // A failed extraction leaves no file behind.
     EXPECT_EQ(TempFiles(), 0u);
+}
+
+// A gift whose song block is mostly a hole (the file takes a few blocks of
+// disk whatever its length): "MThd" at the block's start and "end" at its end.
+std::string SparseSongGift(const fs::path& path, GiftTrailer& t, std::int32_t songSize) {
+    const std::string head(100, 'P');
+    t.PictureOffset = 10;
+    t.PictureSize = 20;
+    t.MusicOffset = static_cast<std::int32_t>(head.size());
+    t.MusicSize = songSize;
+    const auto trailer = EncodeGiftTrailer(t);
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << head << "MThd";
+        f.seekp(t.MusicOffset + songSize - 3);
+        f << "end";
+        f.write(reinterpret_cast<const char*>(trailer.data()), static_cast<std::streamsize>(trailer.size()));
+    }
+    return path.string();
+}
+
+TEST_F(GiftFile, ASongOverTheCapIsNoMusicWithOneLineAndNoFile) {
+    for (const std::int32_t size : {static_cast<std::int32_t>(kMaxMusicBytes + 1), std::int32_t{0x7FFF0000}}) {
+        GiftTrailer t;
+        const std::string path = SparseSongGift(FDir / "gift", t, size);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(ExtractMusic(path, ReadGiftTrailer(path)), "") << size;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("too large to play"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(TempFiles(), 0u);
+    }
+}
+
+TEST_F(GiftFile, ASparseSongUnderTheCapTakesNoMoreRoomThanItsData) {
+    GiftTrailer t;
+    const std::string path = SparseSongGift(FDir / "gift", t, static_cast<std::int32_t>(kMaxMusicBytes));
+    const std::string music = ExtractMusic(path, ReadGiftTrailer(path));
+    ASSERT_FALSE(music.empty());
+    struct stat st {};
+    ASSERT_EQ(::stat(music.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, kMaxMusicBytes);
+    EXPECT_LT(st.st_blocks * 512, 1 << 20) << "the hole was written out";
+    const std::string song = ReadAll(music);
+    EXPECT_EQ(song.substr(0, 4), "MThd");
+    EXPECT_EQ(song.substr(song.size() - 3), "end");
+    EXPECT_EQ(std::count(song.begin(), song.end(), '\0'), kMaxMusicBytes - 7);
 }
 
 TEST_F(GiftFile, RelativeTemporaryFolderGivesAFullPath) {

@@ -320,7 +320,7 @@ TEST_F(Giftpack, DamagedGiftsFailWithTheirMessage) {
         {"JPEG of 60000 x 60000",
          [](const fs::path& g) {
              std::string b = ReadAll(g);
-             const std::size_t sof = b.find("\xFF\xC0", 1000);
+             const std::size_t sof = b.find("\xFF\xC0", fs::file_size(g.parent_path() / "player"));
              ASSERT_NE(sof, std::string::npos);
              b.replace(sof + 5, 4, "\xEA\x60\xEA\x60");
              WriteAll(g, b);

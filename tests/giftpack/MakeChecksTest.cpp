@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <filesystem>
 #include <string>
 
@@ -44,6 +46,43 @@ std::string ExifTurnedJpeg(const TColorBitmap& picture) {
     const std::string app1 =
         std::string("\xFF\xE1") + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) + exif;
     return std::string("\xFF\xD8") + app1 + std::string(plain.begin() + 2, plain.end());
+}
+
+// A GIF of the picture in 128 greys, written without compression: 8-bit
+// codes of a 7-bit alphabet with a clear code before the table would widen
+// them (Qt reads GIF but does not write it).
+std::string GrayGif(const TColorBitmap& picture) {
+    const int w = picture.Width(), h = picture.Height();
+    std::string gif = "GIF89a";
+    const auto u16 = [&](int v) {
+        gif += static_cast<char>(v & 0xFF);
+        gif += static_cast<char>(v >> 8);
+    };
+    u16(w);
+    u16(h);
+    gif += "\xF6";  // a global table of 128 colours
+    gif += std::string("\0\0", 2);
+    for (int k = 0; k < 128; ++k) gif += std::string(3, static_cast<char>(k * 2));
+    gif += ",";
+    u16(0);
+    u16(0);
+    u16(w);
+    u16(h);
+    gif += std::string("\0\x07", 2);  // no local table; 7-bit codes
+    std::string codes;
+    for (int i = 0; i < w * h; ++i) {
+        if (i % 126 == 0) codes += static_cast<char>(128);  // clear
+        const TColor32 c = picture.Pixel(i % w, i / w);
+        codes += static_cast<char>((((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 6);
+    }
+    codes += static_cast<char>(129);  // end
+    for (std::size_t at = 0; at < codes.size(); at += 255) {
+        const std::string block = codes.substr(at, 255);
+        gif += static_cast<char>(block.size());
+        gif += block;
+    }
+    gif += std::string("\0;", 2);
+    return gif;
 }
 
 // The first page of an Ogg Vorbis stream: its identification packet.
@@ -105,6 +144,14 @@ TEST_F(Giftpack, PicturesInOtherFormsAreMended) {
     giftpack::WritePng((Dir / "pic.png").string(), scene);
     fs::copy_file(Dir / "pic.png", Dir / "png-named.jpg");
     WriteAll(Dir / "turned.jpg", ExifTurnedJpeg(scene));
+    // The other formats through Qt's own writers (WebP and TIFF from its image formats plugins).
+    QImage image(scene.Width(), scene.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < scene.Height(); ++y)
+        for (int x = 0; x < scene.Width(); ++x) image.setPixel(x, y, 0xFF000000 | scene.Pixel(x, y));
+    WriteAll(Dir / "pic.gif", GrayGif(scene));
+    for (const char* format : {"webp", "tiff", "bmp"})
+        ASSERT_TRUE(image.save(QString::fromStdString((Dir / ("pic." + std::string(format))).string()), format))
+            << format;
     struct TCase {
         const char* picture;
         int width, height;
@@ -113,6 +160,10 @@ TEST_F(Giftpack, PicturesInOtherFormsAreMended) {
     const TCase cases[] = {
         {"pic.png", 120, 90, ""},
         {"png-named.jpg", 120, 90, ""},
+        {"pic.webp", 120, 90, ""},
+        {"pic.tiff", 120, 90, ""},
+        {"pic.gif", 120, 90, ""},
+        {"pic.bmp", 120, 90, ""},
         {"turned.jpg", 90, 120, "turned the right way up, as its EXIF orientation says"},
     };
     for (const auto& c : cases) {
@@ -190,23 +241,26 @@ TEST_F(Giftpack, SongsAreToldByTheirContent) {
     WriteAll(Dir / "huge.mid", huge);
     struct TCase {
         const char* song;
+        const char* kind;     // told when carried
         const char* refusal;  // nullptr: carried as it is
     };
     const TCase cases[] = {
-        {"song.mid", nullptr},
-        {"song.ogg", nullptr},
-        {"ogg-named.mid", nullptr},
-        {"song.mp3", nullptr},
-        {"song.flac", nullptr},
-        {"song.wav", "song.wav is a WAVE recording: a gift's song is a Standard MIDI, Ogg Vorbis, MP3 or FLAC file"},
-        {"opus.ogg", "opus.ogg is an Ogg file that is not Vorbis"},
-        {"pic.jpg", "pic.jpg is a JPEG picture"},
-        {"huge.mid", "huge.mid is 64 MiB, more than the 64 MiB a gift's song may have"},
+        {"song.mid", "a Standard MIDI file", nullptr},
+        {"song.ogg", "an Ogg Vorbis song", nullptr},
+        {"ogg-named.mid", "an Ogg Vorbis song", nullptr},
+        {"song.mp3", "an MP3 song", nullptr},
+        {"song.flac", "a FLAC song", nullptr},
+        {"song.wav", "",
+         "song.wav is a WAVE recording: a gift's song is a Standard MIDI, Ogg Vorbis, MP3 or FLAC file"},
+        {"opus.ogg", "", "opus.ogg is an Ogg file that is not Vorbis"},
+        {"pic.jpg", "", "pic.jpg is a JPEG picture"},
+        {"huge.mid", "", "huge.mid is 64 MiB, more than the 64 MiB a gift's song may have"},
     };
     for (const auto& c : cases) {
         const TRun r = Run("make --player player --picture pic.jpg --music " + std::string(c.song) + " -o gift");
         if (!c.refusal) {
             ASSERT_EQ(r.Status, 0) << c.song << ": " << r.Err;
+            EXPECT_NE(r.Err.find(std::string(c.song) + ": " + c.kind), std::string::npos) << r.Err;
             EXPECT_EQ(Block(Dir / "gift", true), ReadAll(Dir / c.song)) << c.song;
         } else {
             EXPECT_EQ(r.Status, 1) << c.song;

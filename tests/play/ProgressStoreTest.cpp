@@ -3,6 +3,7 @@
 // keeper saves during play.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "play/ProgressKeeper.h"
@@ -226,19 +228,169 @@ TEST_F(ProgressStoreTest, RemoveComesAfterAQueuedSaveAndTheLastSaveIsWrittenAtTh
     EXPECT_EQ(loaded->ElapsedSeconds, 99);
 }
 
-TEST_F(ProgressStoreTest, AFailingSaveIsReportedOnceAndTheGameGoesOn) {
-    TJigsaw& g = NewGame(600, 420);
-    fs::create_directories(fs::path(Folder()).parent_path());
-    WriteText(Folder(), "a file where the folder should be");
-    TProgressKeeper keeper(Folder(), Key());
+// Stderr while f runs.
+template <class F>
+std::string ErrorsOf(F&& f) {
     ::testing::internal::CaptureStderr();
+    f();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+std::size_t Lines(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_F(ProgressStoreTest, AFullDiskIsReportedOnceARunWithoutNamingTheTemporaryFile) {
+    TJigsaw& g = NewGame(600, 420);
+    TProgressKeeper keeper(Folder(), Key());
+    ASSERT_FALSE(keeper.Load(g).has_value());
+    // Files cannot grow past 512 bytes (the captured stderr is one of them):
+    // the saved file, some 1.5 KB, meets a full disk.
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit full{512, old.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    const std::string err = ErrorsOf([&] {
+        for (int i = 0; i < 3; ++i) {
+            g.ElapsedSeconds += 1;
+            keeper.Save(g);
+            keeper.Flush();
+        }
+    });
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_NE(err.find("progress not saved: Cannot write " + keeper.Store().FilePath() + ":"), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find(".tmp-"), std::string::npos) << err;
+    EXPECT_EQ(Lines(err), 1u) << err;
+    EXPECT_EQ(Entries(Folder()), std::set<std::string>{Key() + ".lock"});
+    // The disk has room again: the next save is written.
     keeper.Save(g);
     keeper.Flush();
-    keeper.Save(g);
-    keeper.Flush();
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("progress not saved: Cannot create a file in"), std::string::npos) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(DecodeSavedGame(ReadText(keeper.Store().FilePath())), CaptureGame(g, Key()));
+}
+
+TEST_F(ProgressStoreTest, AFolderThatIsNotTheUsersOwnKeepsNothingWithOneLine) {
+    TJigsaw& g = NewGame(600, 420);
+    const std::string real = Folder() + "/real";
+    fs::create_directories(real);
+    ::chmod(real.c_str(), 0700);
+    WriteText(real + "/" + Key() + ".json", EncodeSavedGame(CaptureGame(g, Key())));
+    struct TCase {
+        const char* Name;
+        std::string Folder;
+        const char* Line;
+        bool NeedsRoot;
+    };
+    const std::string link = Folder() + "/link", open = Folder() + "/open", foreign = Folder() + "/foreign";
+    fs::create_directory_symlink(real, link);
+    fs::create_directories(open);
+    ::chmod(open.c_str(), 0777);
+    fs::create_directories(foreign);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    }
+    const TCase cases[] = {
+        {"a symbolic link", link, "is a symbolic link", false},
+        {"writable by others", open, "can be changed by other users", false},
+        {"another owner", foreign, "belongs to another user", true},
+    };
+    for (const TCase& c : cases) {
+        if (c.NeedsRoot && !root) continue;
+        SCOPED_TRACE(c.Name);
+        const std::set<std::string> before = Entries(real);
+        TProgressKeeper keeper(c.Folder, Key());
+        const std::string err = ErrorsOf([&] {
+            EXPECT_FALSE(keeper.Load(g).has_value());
+            keeper.Save(g);
+            keeper.Remove();
+            keeper.Flush();
+        });
+        EXPECT_NE(err.find(std::string("progress is not kept: The folder ") + c.Folder + " " + c.Line),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(Lines(err), 1u) << err;
+        EXPECT_EQ(Entries(c.Folder == link ? real : c.Folder), c.Folder == link ? before : std::set<std::string>{});
+    }
+}
+
+TEST_F(ProgressStoreTest, WithoutAHomeNothingIsKeptAndNothingIsTouched) {
+    TJigsaw& g = NewGame(600, 420);
+    const char* oldState = std::getenv("XDG_STATE_HOME");
+    const std::string savedState = oldState ? oldState : "";
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    // The folder names a file at the root only through a path that is not
+    // there: the keeper must not even look.
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        ::unsetenv("XDG_STATE_HOME");
+        home ? ::setenv("HOME", home, 1) : ::unsetenv("HOME");
+        ASSERT_EQ(TProgressStore::DefaultFolder(), "");
+        TProgressKeeper keeper(TProgressStore::DefaultFolder(), Key());
+        EXPECT_EQ(keeper.Store().FilePath(), "/" + Key() + ".json");
+        const std::string err = ErrorsOf([&] {
+            EXPECT_FALSE(keeper.Load(g).has_value());
+            keeper.Begin(g, 0);
+            MoveBy(g, *g.PieceItems[2], 5, 5);
+            keeper.SaveIfDue(g, 10 * TProgressKeeper::kSaveIntervalMs);
+            keeper.Save(g);
+            keeper.Remove();
+            keeper.Flush();
+        });
+        EXPECT_NE(err.find("progress is not kept: No folder for saved progress"), std::string::npos) << err;
+        EXPECT_EQ(Lines(err), 1u) << err;
+    }
+    oldHome ? ::setenv("HOME", savedHome.c_str(), 1) : ::unsetenv("HOME");
+    oldState ? ::setenv("XDG_STATE_HOME", savedState.c_str(), 1) : ::unsetenv("XDG_STATE_HOME");
+}
+
+TEST_F(ProgressStoreTest, ASecondCopyOfTheGiftLeavesTheFirstCopysProgressAlone) {
+    TJigsaw& g = NewGame(600, 420);
+    auto first = std::make_unique<TProgressKeeper>(Folder(), Key());
+    EXPECT_FALSE(first->Load(g).has_value());
+    EXPECT_FALSE(first->HeldElsewhere());
+    g.ElapsedSeconds = 11;
+    first->Save(g);
+    first->Flush();
+    const std::string kept = ReadText(first->Store().FilePath());
+
+    TProgressKeeper second(Folder(), Key());
+    const std::string err = ErrorsOf([&] {
+        EXPECT_FALSE(second.Load(g).has_value());
+        g.ElapsedSeconds = 22;
+        second.Save(g);
+        second.Remove();
+        second.Flush();
+    });
+    EXPECT_TRUE(second.HeldElsewhere());
+    EXPECT_NE(err.find("progress is not kept: the puzzle is open in another copy"), std::string::npos) << err;
+    EXPECT_EQ(Lines(err), 1u) << err;
+    EXPECT_EQ(ReadText(first->Store().FilePath()), kept);
+
+    // The lock goes with the first copy, also when it is killed.
+    first.reset();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        TProgressStore store(Folder(), Key());
+        if (!store.Lock()) ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    // Until the child has the lock, each probe takes it and lets it go.
+    bool heldByChild = false;
+    for (int i = 0; i < 200 && !heldByChild; ++i) {
+        heldByChild = !TProgressStore(Folder(), Key()).Lock();
+        if (!heldByChild) ::usleep(10000);
+    }
+    EXPECT_TRUE(heldByChild);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    TProgressKeeper third(Folder(), Key());
+    EXPECT_TRUE(third.Load(g).has_value());
+    EXPECT_FALSE(third.HeldElsewhere());
 }
 
 }  // namespace

@@ -10,9 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "gift/GiftTrailer.h"
 #include "platform/Shell.h"
@@ -183,6 +187,18 @@ const TBadText kBadTexts[] = {
     {"StampNotBelowNextStamp",
      [](const std::string& g) { return Edited(g, [](json& j) { j["next_stamp"] = j["pieces"][0][5]; }); }},
     {"UnknownFlag", [](const std::string& g) { return Edited(g, [](json& j) { j["pieces"][2][7] = 8; }); }},
+    // Finite, but in picture units no board of 16-bit coordinates reaches.
+    {"PositionBeyondAnyBoard",
+     [](const std::string& g) { return Edited(g, [](json& j) { j["pieces"][0][0] = 1e308; }); }},
+    // The shape is held to what 20 pieces need, whatever the keys.
+    {"FarMoreValuesThanPieces",
+     [](const std::string& g) { return Edited(g, [](json& j) { j["notes"] = json::array_t(5000, json::array()); }); }},
+    {"FarLargerThanThePuzzleNeeds",
+     [](const std::string& g) { return g.substr(0, g.size() - 2) + ",\"notes\":[" + std::string(200000, ' ') + "]}"; }},
+    {"NestedTooDeep",
+     [](const std::string& g) { return Edited(g, [](json& j) { j["notes"] = json::parse("[[[[1]]]]"); }); }},
+    {"FarTooLongText",
+     [](const std::string& g) { return Edited(g, [](json& j) { j["notes"] = std::string(5000, 'x'); }); }},
 };
 
 class BadProgressTest : public SavedGameTest, public ::testing::WithParamInterface<TBadText> {};
@@ -204,6 +220,105 @@ TEST_P(BadProgressTest, IsRefusedAndLeavesTheFreshGameAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadProgressTest, ::testing::ValuesIn(kBadTexts),
                          [](const ::testing::TestParamInfo<TBadText>& i) { return std::string(i.param.Name); });
+
+// Every stamp and next_stamp moved by the same amount: the same drawing order.
+TSavedGame ShiftStamps(TSavedGame s, std::int64_t by) {
+    for (TSavedPiece& p : s.Pieces) p.Stamp = static_cast<std::int32_t>(p.Stamp + by);
+    s.NextStamp = static_cast<std::int32_t>(s.NextStamp + by);
+    return s;
+}
+
+std::vector<int> DrawOrder(const TJigsaw& g) {
+    std::vector<int> order;
+    for (const TFormPiece* p : g.DrawList) order.push_back(p->Index);
+    return order;
+}
+
+// After a drag and a Send to Back the game still saves a file its next start
+// takes, and the stamps are what hit testing expects.
+void ExpectPlayGoesOn(TJigsaw& g, const std::string& key);
+
+TEST_F(SavedGameTest, StampsAtEitherEndOfTheirRangeAreRenumberedInTheirOrder) {
+    TJigsaw& a = NewGame(kBoardW, kBoardH);
+    Play(a);
+    const TSavedGame saved = CaptureGame(a, Key());
+    std::int32_t lowest = saved.NextStamp;
+    for (const TSavedPiece& p : saved.Pieces) lowest = std::min(lowest, p.Stamp);
+    const struct {
+        const char* Name;
+        std::int64_t By;
+    } cases[] = {
+        {"next_stamp at the 32-bit maximum", std::int64_t{std::numeric_limits<std::int32_t>::max()} - saved.NextStamp},
+        {"lowest stamp at the 32-bit minimum", std::int64_t{std::numeric_limits<std::int32_t>::min()} - lowest},
+        {"all stamps negative", -std::int64_t{saved.NextStamp}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TSavedGame shifted = DecodeSavedGame(EncodeSavedGame(ShiftStamps(saved, c.By)));
+        TJigsaw& b = NewGame(kBoardW, kBoardH);
+        RestoreGame(b, shifted, kBoardW, kBoardH);
+        EXPECT_EQ(DrawOrder(b), DrawOrder(a));
+        EXPECT_TRUE(a.BoardImage == b.BoardImage);
+        EXPECT_LE(b.NextStamp, TMove::kStampLimit);
+        for (const TFormPiece* p : b.PieceItems) {
+            EXPECT_GE(p->Stamp, 0);
+            EXPECT_LT(p->Stamp, b.NextStamp);
+        }
+        ExpectPlayGoesOn(b, Key());
+    }
+}
+
+TEST_F(SavedGameTest, ALiveGameNearTheTopOfTheStampRangeRenumbersBeforeItOverflows) {
+    TJigsaw& g = NewGame(kBoardW, kBoardH);
+    Play(g);
+    const std::vector<int> order = DrawOrder(g);
+    const std::int64_t by = std::int64_t{std::numeric_limits<std::int32_t>::max()} - 1 - g.NextStamp;
+    for (TFormPiece* p : g.PieceItems) p->Stamp = static_cast<std::int32_t>(p->Stamp + by);
+    g.NextStamp = std::numeric_limits<std::int32_t>::max() - 1;
+    TFormPiece& bottom = *g.DrawList.front();
+    MoveBy(g, bottom, 3, 4);
+    EXPECT_EQ(g.DrawList.back(), &bottom) << "the dragged piece is not on top";
+    EXPECT_GT(g.NextStamp, 0);
+    EXPECT_LE(g.NextStamp, TMove::kStampLimit);
+    ExpectPlayGoesOn(g, Key());
+    EXPECT_EQ(order.size(), DrawOrder(g).size());
+}
+
+TEST_F(SavedGameTest, PiecesFarOffTheBoardComeBackWithinReach) {
+    TJigsaw& a = NewGame(kBoardW, kBoardH);
+    Play(a);
+    TSavedGame far = CaptureGame(a, Key());
+    for (TSavedPiece& p : far.Pieces) {
+        p.PosX = p.PosY = -32768;
+        p.RefX = -32768.0 * a.PictureWidth / kBoardW;
+        p.RefY = -32768.0 * a.PictureHeight / kBoardH;
+    }
+    const TSavedGame decoded = DecodeSavedGame(EncodeSavedGame(far));
+    for (const auto& [w, h] : {std::pair{kBoardW, kBoardH}, std::pair{kBoardW / 2, kBoardH - 100}}) {
+        TJigsaw& b = NewGame(w, h);
+        CheckSavedGameFits(decoded, b, Key());
+        RestoreGame(b, decoded, w, h);
+        // Every group shows on the board.
+        std::map<std::int32_t, bool> shown;
+        for (const TFormPiece* p : b.PieceItems) shown[p->Stamp] |= p->BoardRect().Intersects({0, 0, w, h});
+        for (const auto& [stamp, on] : shown) EXPECT_TRUE(on) << "group " << stamp << " on " << w << " x " << h;
+        ExpectPlayGoesOn(b, Key());
+    }
+}
+
+void ExpectPlayGoesOn(TJigsaw& g, const std::string& key) {
+    TFormPiece& top = *g.DrawList.back();
+    g.LiftGroup(top);
+    const TPoint o = g.LiftTopLeft();
+    g.DragTo(o.x, o.y, false);
+    g.DragTo(o.x + 5, o.y + 6, true);
+    g.Drop();
+    const TFormPiece& bottom = *g.DrawList.front();
+    g.ClickPoint = {bottom.PosX + bottom.Width / 2, bottom.PosY + bottom.Height / 2};
+    g.SendPieceToBack();
+    for (const TFormPiece* p : g.PieceItems) EXPECT_GE(p->Stamp, 0);
+    EXPECT_NO_THROW(DecodeSavedGame(EncodeSavedGame(CaptureGame(g, key)), g.PieceCount));
+}
 
 TEST_F(SavedGameTest, AGroupTurnedTwoWaysOrHoldingALoosePieceIsRefused) {
     TJigsaw& g = NewGame(kBoardW, kBoardH);

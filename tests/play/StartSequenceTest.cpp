@@ -306,7 +306,8 @@ TEST_F(StartOfferTest, TheOfferRestoresOnYesAndDeletesOnNo) {
         const TFormPiece& q = *game.PieceItems[0];
         EXPECT_EQ(q.PosX == at.x && q.PosY == at.y, c.Restored);
         keeper->Flush();
-        EXPECT_EQ(TProgressKeeper(Folder(), Key()).Load(game).has_value(), c.Kept);
+        // The file itself: a second keeper would find this one's lock.
+        EXPECT_EQ(TProgressStore(Folder(), Key()).Read().has_value(), c.Kept);
     }
 }
 

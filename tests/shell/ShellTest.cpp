@@ -228,7 +228,8 @@ private slots:
         QVERIFY(program.MainForm().NoGift());
         QCOMPARE(watcher.Boxes.size(), 1);
         QVERIFY2(watcher.Boxes[0].contains(QStringLiteral("This copy carries no gift")), qPrintable(watcher.Boxes[0]));
-        QVERIFY(watcher.Boxes[0].contains(QStringLiteral("giftpack make --player ") + self));
+        QVERIFY(watcher.Boxes[0].contains(QStringLiteral("pazzelmoor-gift-maker")));
+        QVERIFY(watcher.Boxes[0].contains(QStringLiteral("giftpack make --picture PICTURE.jpg -o GIFT")));
         QVERIFY(!program.Windows().SplashForm->isVisible());
         QVERIFY(!program.MainForm().Timer1->isActive());
     }
@@ -329,13 +330,14 @@ private slots:
                 if (!f.HelpAboutJigItem->isVisible()) atWelcome << QStringLiteral("about");
                 if (f.SolvedStatus->isHidden() || f.TimerStatus->isHidden()) atWelcome << QStringLiteral("panels");
                 if (QApplication::overrideCursor()) atWelcome << QStringLiteral("busy");
-                // The dialogs not opened yet have made no controls on the way.
+                // The dialogs not opened yet have not been made on the way.
                 const TWindows& w = program.Windows();
-                for (const QDialog* d :
-                     std::initializer_list<const QDialog*>{w.MouseDlg.get(), w.PieceSizeDlg.get(), w.CongratsDlg.get(),
-                                                           w.OrderDlg.get(), w.AboutBox.get(), w.AboutJigDlg.get()})
-                    if (!d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())
-                        atWelcome << QString::fromLatin1(d->metaObject()->className());
+                const std::pair<const char*, bool> made[] = {
+                    {"mouse", w.MouseDlg.Made()},       {"piece size", w.PieceSizeDlg.Made()},
+                    {"congrats", w.CongratsDlg.Made()}, {"order", w.OrderDlg.Made()},
+                    {"about", w.AboutBox.Made()},       {"about jig", w.AboutJigDlg.Made()}};
+                for (const auto& [name, isMade] : made)
+                    if (isMade) atWelcome << QString::fromLatin1(name);
                 // The play clock runs while the welcome waits for the user.
                 auto* poll = new QTimer(m);
                 connect(poll, &QTimer::timeout, m, [&, m, poll] {
@@ -635,8 +637,8 @@ private slots:
         f.PieceSize->trigger();
         QTRY_COMPARE(watcher.Boxes, QStringList{QStringLiteral("The pieces would be too small at 3%")});
         QCOMPARE(j.PieceScale, 150);
-        QCOMPARE(program.Windows().PieceSizeDlg->Scale(), 150);
-        program.Windows().PieceSizeDlg->ScrollBarScale->setMinimum(10);
+        QCOMPARE(program.Windows().PieceSizeDlg.Get().Scale(), 150);
+        program.Windows().PieceSizeDlg.Get().ScrollBarScale->setMinimum(10);
     }
 
     void rightMouseButtonReminder() {

@@ -14,6 +14,9 @@ export XDG_STATE_HOME="$work/state"
 "$giftpack" make --player "$player" --picture "$work/sample.jpg" --music "$work/sample.mid" --pieces 6 \
   -o "$work/gift" >/dev/null
 
+# With job control on, a background job keeps SIGINT as the script has it
+# (without, the shell starts it with SIGINT ignored, which the player keeps).
+set -m
 for sig in TERM INT HUP; do
   TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$work/gift" >/dev/null 2>&1 &
   pid=$!

@@ -19,7 +19,7 @@ for switch in --help -h --version -V; do
   [ "$status" -eq 0 ] || fail "$switch: status $status"
   [ ! -s "$work/err.txt" ] || { cat "$work/err.txt" >&2; fail "$switch: output on standard error"; }
   case $switch in
-  --help | -h) want="giftpack make --player $player --picture" ;;
+  --help | -h) want="giftpack make --picture PICTURE.jpg -o GIFT" ;;
   *) want="Pazzelmoor Gift v" ;;
   esac
   grep -qF -- "$want" "$work/out.txt" || { cat "$work/out.txt" >&2; fail "$switch: no '$want'"; }

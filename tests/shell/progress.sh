@@ -43,12 +43,7 @@ sleep 1.5
 gift_board "$work/fresh.png"
 board="${bw}x${bh}+$bx+$by"
 
-# A point well inside some piece: a pixel whose 9 x 9 neighbourhood is all pieces.
-x11_crop "$work/fresh.png" "$bx" "$by" "$bw" "$bh" "$work/fresh-board.png"
-read -r px py < <(convert "$work/fresh-board.png" -alpha off -fill black -opaque "#$board_color" \
-  -fill white +opaque black -morphology Erode Square:4 txt:- |
-  awk -F'[,:]' '/#FFFFFF|white/ { print $1, $2; exit }')
-[ -n "${px:-}" ] || fail "no piece to take hold of"
+gift_piece_point "$work/fresh.png"
 x11_drag "$main" $((bx + px)) $((by + py)) $((bx + px + 37)) $((by + py + 23))
 x11_wait_change "$work/moved.png" "$main" "$work/fresh.png" "$board" 10 || fail "the drag moved nothing"
 for _ in $(seq 100); do

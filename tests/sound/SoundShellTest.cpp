@@ -80,11 +80,11 @@ private:
     std::string FSaved;
 };
 
-// A standard MIDI file with one short note: with the synthesizer's grace
-// after the last note, one play lasts about 2.3 s.
+// A standard MIDI file with one short note (a quarter of a second) and
+// silence to its end of track at about 1.5 s, when it starts again.
 QByteArray ShortSong() {
     QByteArray m("MThd\0\0\0\6\0\0\0\1\1\xE0", 14);
-    const QByteArray track("\x00\xC0\x38\x00\x90\x48\x64\x81\x70\x80\x48\x40\x00\xFF\x2F\x00", 16);
+    const QByteArray track("\x00\xC0\x38\x00\x90\x48\x64\x81\x70\x80\x48\x40\x89\x60\xFF\x2F\x00", 17);
     m += QByteArray("MTrk\0\0\0", 7) + char(track.size()) + track;
     return m;
 }
@@ -203,6 +203,18 @@ private slots:
         QVERIFY(!f.MusicFile().empty());  // the song is there, only unplayable
         QTest::qWait(100);
         QVERIFY(watcher.Boxes.isEmpty());
+    }
+
+    void withoutSoundfontASongThatIsNotMidiIsStillPlayed() {
+        // Ogg, MP3 and FLAC songs need no soundfont: the music stays on and the
+        // song is played (these bytes are no song: the library's error shows).
+        TSoundFonts fonts("/nonexistent/none.sf2");
+        TModalWatcher watcher;
+        TProgram program(WriteGift(FDir.filePath(QStringLiteral("nosoundfont")), SamplePicture(),
+                                   QByteArray(400, '\x5A'), ReadGiftTrailer(PZM_SAMPLE_GIFT)));
+        QVERIFY(StartAndPlay(program, watcher));
+        QVERIFY(program.MainForm().Music->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return !watcher.Boxes.isEmpty(); }, 5000));
     }
 
     void damagedSongShowsTheLibrarysError() {

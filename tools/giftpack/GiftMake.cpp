@@ -155,7 +155,12 @@ TMadeGift MakeGift(const TGiftRecipe& recipe, const TSourcePicture& source, cons
     }
 
     const TBytes music = recipe.Music.empty() ? TBytes() : ReadFileBytes(recipe.Music);
-    const bool midi = !music.empty() && CheckSong(music, recipe.Music) == TSongKind::Midi;
+    bool midi = false;
+    if (!music.empty()) {
+        const TSongKind kind = CheckSong(music, recipe.Music);
+        midi = kind == TSongKind::Midi;
+        made.Notes.push_back(recipe.Music + ": " + SongKindName(kind) + ", played by the player's audio library");
+    }
 
     if (recipe.Player.empty()) {
         const TDefaultPlayer found = FindDefaultPlayer(recipe.Self, midi);

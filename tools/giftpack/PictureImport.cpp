@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QImageReader>
 
 #include "picture/DecodePicture.h"
@@ -11,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/Raster.h"
 #include "platform/Shell.h"
+#include "tools/giftpack/GiftMake.h"
 #include "tools/giftpack/JpegWrite.h"
 
 namespace giftpack {
@@ -20,13 +20,6 @@ namespace {
 // Pictures are read whole; larger ones are refused before they are decoded.
 constexpr long long kMaxReadPixels = 4 * pzm::kMaxPictureSide * static_cast<long long>(pzm::kMaxPictureSide) / 16;
 constexpr int kAllocationLimitMiB = 2048;
-
-std::vector<std::uint8_t> ReadWhole(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) throw pzm::EError("Cannot open file " + path);
-    const QByteArray bytes = file.readAll();
-    return {bytes.begin(), bytes.end()};
-}
 
 // Transparent parts on white, as a page would show them.
 QImage Opaque(const QImage& image) {
@@ -73,7 +66,7 @@ std::string SizeText(int width, int height) { return std::to_string(width) + " x
 TSourcePicture LoadPicture(const std::string& path) {
     TSourcePicture s;
     s.Path = path;
-    s.Bytes = ReadWhole(path);
+    s.Bytes = ReadFileBytes(path);
     QByteArray data(reinterpret_cast<const char*>(s.Bytes.data()), static_cast<qsizetype>(s.Bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);

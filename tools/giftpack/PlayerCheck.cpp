@@ -53,7 +53,7 @@ bool HasIdentitySection(const TBytes& b, const Elf64_Ehdr& h) {
         const auto* name = b.data() + names->sh_offset + s->sh_name;
         if (std::memcmp(name, kPlayerSection, want + 1) != 0) continue;
         const bool readOnlyData = s->sh_type == SHT_PROGBITS && (s->sh_flags & SHF_ALLOC) && !(s->sh_flags & SHF_WRITE);
-        if (!readOnlyData || s->sh_size != 16 || s->sh_offset > b.size() || b.size() - s->sh_offset < 16) return false;
+        if (!readOnlyData || s->sh_size < 16 || s->sh_offset > b.size() || b.size() - s->sh_offset < 16) return false;
         return std::memcmp(b.data() + s->sh_offset, kPlayerIdentity, 16) == 0;
     }
     return false;

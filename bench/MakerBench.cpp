@@ -1,0 +1,77 @@
+// The Gift Maker on a phone-sized photo (4032 x 3024): the time from a change
+// of the piece count to the updated preview (the cut the player makes, drawn
+// over the picture at the window's size), and the time to save the gift from
+// a JPEG (kept as it is) and from a PNG (written anew).
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "maker/GiftModel.h"
+#include "tools/giftpack/GiftMake.h"
+#include "tools/giftpack/JpegWrite.h"
+#include "tools/giftpack/SampleScene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 4032, kHeight = 3024;
+
+struct TPhoto {
+    fs::path Dir;
+    pzm::TColorBitmap Scene = giftpack::DrawSampleScene(kWidth, kHeight);
+    QImage Image;
+    QImage Base;  // at the preview's size
+    TPhoto() : Dir(fs::temp_directory_path() / "pzm-maker-bench") {
+        fs::create_directories(Dir);
+        Image = QImage(kWidth, kHeight, QImage::Format_RGB32);
+        for (int y = 0; y < kHeight; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(Image.scanLine(y));
+            for (int x = 0; x < kWidth; ++x) row[x] = 0xFF000000 | Scene.Pixel(x, y);
+        }
+        Base = Image.scaled(640, 480, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const auto jpeg = giftpack::EncodeJpeg(Scene);
+        std::ofstream(Dir / "photo.jpg", std::ios::binary)
+            .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+        Image.save(QString::fromStdString((Dir / "photo.png").string()), "PNG");
+    }
+};
+
+TPhoto& Photo() {
+    static TPhoto photo;
+    return photo;
+}
+
+void BM_PreviewAfterPieceCountChange(benchmark::State& state) {
+    TPhoto& photo = Photo();
+    const pzm::TCutSettings settings{static_cast<int>(state.range(0)), 8, 0};
+    for (auto _ : state) {
+        pzm::TCutPreview preview = pzm::BuildCutPreview(photo.Base, kWidth, kHeight, settings);
+        benchmark::DoNotOptimize(preview.Image.bits());
+    }
+}
+BENCHMARK(BM_PreviewAfterPieceCountChange)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The gift stands behind the build's stripped player.
+void BM_SaveGift(benchmark::State& state, const char* picture) {
+    TPhoto& photo = Photo();
+    giftpack::TGiftRecipe recipe;
+    recipe.Player = PZM_BENCH_PLAYER;
+    recipe.Picture = (photo.Dir / picture).string();
+    recipe.Out = (photo.Dir / "gift").string();
+    recipe.Trailer = giftpack::DefaultTrailer();
+    recipe.Trailer.PieceCountWanted = static_cast<std::int16_t>(state.range(0));
+    const giftpack::TSourcePicture source = giftpack::LoadPicture(recipe.Picture);
+    for (auto _ : state) giftpack::MakeGift(recipe, source);
+}
+BENCHMARK_CAPTURE(BM_SaveGift, jpeg, "photo.jpg")->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveGift, png, "photo.png")->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

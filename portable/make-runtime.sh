@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Makes the portable player's runtime folder from the build machine's own
+# files: the stripped player, every library it links or opens by name later
+# (with the loader and the C library), the Qt plugins it may load, the fonts
+# its texts ask for with a fontconfig configuration of its own, ALSA's
+# configuration and, optionally, the General MIDI soundfont.
+#
+#   make-runtime.sh --player PLAYER --out RT [--soundfont SF2] [--cut-icu]
+#                   [--stub SONAME]...
+#
+# --cut-icu puts a smaller ICU data library in place of the build machine's
+# (cut-icu-data.sh beside this script); --stub puts an empty
+# library there, so that a library opened by name (SDL's PipeWire and sndio
+# back ends) is never looked for on the receiver's machine, where it would
+# meet our C library.
+set -euo pipefail
+
+player="" out="" soundfont="" cuticu=""
+stubs=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --player) player="$2"; shift 2 ;;
+    --out) out="$2"; shift 2 ;;
+    --soundfont) soundfont="$2"; shift 2 ;;
+    --cut-icu) cuticu=1; shift ;;
+    --stub) stubs+=("$2"); shift 2 ;;
+    *) echo "make-runtime: unknown argument '$1'" >&2; exit 2 ;;
+  esac
+done
+[ -n "$player" ] && [ -n "$out" ] || { echo "usage: make-runtime.sh --player PLAYER --out RT [...]" >&2; exit 2; }
+
+multiarch=/usr/lib/x86_64-linux-gnu
+loader=/lib64/ld-linux-x86-64.so.2
+qtplugins=$multiarch/qt6/plugins
+
+# Opened by name at run time, so no DT_NEEDED leads to them: the audio stack
+# and libcrypto (the player), SDL's sound back ends, and the Qt plugins.
+opened=(
+  libSDL2_mixer-2.0.so.0 libcrypto.so.3
+  libpulse.so.0 libpulse-simple.so.0 libasound.so.2 libsamplerate.so.0
+)
+plugins=(
+  platforms/libqxcb.so
+  platforms/libqoffscreen.so
+  platforminputcontexts/libcomposeplatforminputcontextplugin.so
+)
+
+tmp="$out.tmp"
+rm -rf "$tmp"
+mkdir -p "$tmp/lib" "$tmp/bin" "$tmp/plugins" "$tmp/etc/fonts/conf.d" "$tmp/share/fonts" "$tmp/share/alsa"
+
+# Every library FILE needs, as the build machine's loader resolves it.
+needs() {
+  "$loader" --list "$1" | awk '$2 == "=>" && $3 ~ /^\// { print $1, $3 }'
+}
+
+declare -A libs=()  # soname -> file on the build machine
+add_needs() {
+  local soname file
+  while read -r soname file; do
+    [ -n "${libs[$soname]:-}" ] || libs[$soname]="$file"
+  done < <(needs "$1")
+}
+
+install -m 755 "$player" "$tmp/bin/pazzelmoor-gift"
+add_needs "$player"
+for name in "${opened[@]}"; do
+  file="$multiarch/$name"
+  [ -e "$file" ] || { echo "make-runtime: $file is missing" >&2; exit 1; }
+  libs[$name]="$file"
+  add_needs "$file"
+done
+for p in "${plugins[@]}"; do
+  mkdir -p "$tmp/plugins/$(dirname "$p")"
+  install -m 644 "$qtplugins/$p" "$tmp/plugins/$p"
+  add_needs "$qtplugins/$p"
+done
+
+for soname in "${!libs[@]}"; do
+  if [ -n "$cuticu" ] && [[ "$soname" == libicudata.so.* ]]; then
+    bash "$(dirname "$0")/cut-icu-data.sh" "${libs[$soname]}" "$tmp/lib/$soname"
+  else
+    install -m 644 "$(readlink -f "${libs[$soname]}")" "$tmp/lib/$soname"
+  fi
+done
+install -m 755 "$(readlink -f "$loader")" "$tmp/lib/ld-linux-x86-64.so.2"
+for soname in "${stubs[@]}"; do
+  ${CC:-cc} -shared -nostdlib -Wl,-soname,"$soname" -o "$tmp/lib/$soname" -x c /dev/null
+done
+
+# Qt's application folder is the loader's (RT/lib): this makes the bundled
+# plugins the only ones Qt knows, in place of the build machine's folder.
+printf '[Paths]\nPrefix=..\nPlugins=plugins\n' >"$tmp/lib/qt.conf"
+
+# Fonts: the families the windows ask for by name resolve, as on Debian
+# with the package's font dependencies, to Liberation Sans (Arial),
+# Liberation Serif (Times New Roman) and DejaVu Sans (MS Sans Serif, and
+# every name without a font of its own); Comic Neue stands for the gifts'
+# default, Comic Sans MS. Each in every style those packages have.
+fontpackages=(fonts-liberation2 fonts-dejavu-core fonts-comic-neue)
+dpkg-query -L "${fontpackages[@]}" |
+  grep -E '/(LiberationSans-[A-Za-z]+\.ttf|LiberationSerif-[A-Za-z]+\.ttf|DejaVuSans(-Bold)?\.ttf|ComicNeue-[A-Za-z]+\.otf)$' |
+  while read -r f; do
+    mkdir -p "$tmp/share/fonts/$(basename "$(dirname "$f")")"
+    cp -L "$f" "$tmp/share/fonts/$(basename "$(dirname "$f")")/"
+  done
+[ "$(find "$tmp/share/fonts" -type f | wc -l)" -eq 16 ] || { echo "make-runtime: fonts missing" >&2; exit 1; }
+# Debian's configuration files of fontconfig and of those fonts, without the
+# user's and the machine's own (50-user, 51-local) and without other fonts'.
+for f in /etc/fonts/conf.d/*.conf; do
+  case "$(basename "$f")" in 50-user.conf | 51-local.conf) continue ;; esac
+  owner=$(dpkg-query -S "$(readlink -f "$f")" 2>/dev/null | cut -d: -f1)
+  case " fontconfig-config ${fontpackages[*]} " in *" $owner "*) cp -L "$f" "$tmp/etc/fonts/conf.d/" ;; esac
+done
+# Debian's fonts.conf with the fonts folder made relative to it (conf.d is
+# found through FONTCONFIG_PATH), the cache in the user's cache folder.
+sed -e '/<dir[ >]/d' -e '/<cachedir[ >]/d' -e '/will be removed in the future/d' \
+  -e 's|<!-- Font directory list -->|&\n\t<dir prefix="relative">../../share/fonts</dir>|' \
+  -e 's|<!-- Font cache directory list -->|&\n\t<cachedir prefix="xdg">fontconfig</cachedir>|' \
+  /etc/fonts/fonts.conf >"$tmp/etc/fonts/fonts.conf"
+grep -q "prefix=\"relative\">../../share/fonts" "$tmp/etc/fonts/fonts.conf" || { echo "make-runtime: fonts.conf not understood" >&2; exit 1; }
+
+# ALSA's configuration (the receiver's /etc/asound.conf and ~/.asoundrc
+# still choose the card), with no plugins folder of the receiver's.
+cp -r /usr/share/alsa/alsa.conf /usr/share/alsa/cards /usr/share/alsa/ctl /usr/share/alsa/pcm "$tmp/share/alsa/"
+mkdir -p "$tmp/lib/alsa-lib"
+
+if [ -n "$soundfont" ]; then
+  mkdir -p "$tmp/share/sounds/sf2"
+  install -m 644 "$(readlink -f "$soundfont")" "$tmp/share/sounds/sf2/TimGM6mb.sf2"
+fi
+
+# What the launcher sets for the player: only the bundled plugins, fonts and
+# sound configuration, the X11 platform without GL (the host's graphics
+# drivers never meet our C library), none of the receiver's Qt settings
+# that would load plugins or change the look.
+cat >"$tmp/environment" <<'EOF'
+QT_PLUGIN_PATH=${RT}/plugins
+-QT_QPA_PLATFORM_PLUGIN_PATH
+QT_QPA_PLATFORM=xcb
+QT_XCB_GL_INTEGRATION=none
+-QT_QPA_PLATFORMTHEME
+-QT_STYLE_OVERRIDE
+-QT_QPA_GENERIC_PLUGINS
+-QT_IM_MODULE
+-QT_QPA_EGLFS_INTEGRATION
+FONTCONFIG_FILE=${RT}/etc/fonts/fonts.conf
+FONTCONFIG_PATH=${RT}/etc/fonts
+-FONTCONFIG_SYSROOT
+ALSA_CONFIG_DIR=${RT}/share/alsa
+ALSA_CONFIG_PATH=${RT}/share/alsa/alsa.conf
+ALSA_PLUGIN_DIR=${RT}/lib/alsa-lib
+-LD_PRELOAD
+-LD_LIBRARY_PATH
+-LIBGL_DRIVERS_PATH
+-__EGL_VENDOR_LIBRARY_DIRS
+-__EGL_VENDOR_LIBRARY_FILENAMES
+EOF
+
+find "$tmp" -type f -exec touch -h -d @0 {} +
+rm -rf "$out"
+mv "$tmp" "$out"
