@@ -92,6 +92,8 @@ std::optional<int> AnswerInfoSwitch(int argc, char** argv, const std::string& pr
 void ShowNoGiftWindow() {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Pazzelmoor Gift"),
                     QString::fromStdString(ProgramSummary(false)), QMessageBox::Ok);
+    // The command can be copied from the window.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();
 }
 
