@@ -1,9 +1,8 @@
 # The runtime package (cpack -G DEB in the build folder): the stripped player
 # and giftpack in /usr/bin, with every library they link found by
 # dpkg-shlibdeps, and what the player opens by name at run time: the audio
-# libraries (loaded when the player starts, so unseen by dpkg-shlibdeps) and
-# OpenSSL's libcrypto (loaded for the first digest, likewise), the fonts
-# fontconfig puts in place of the gifts' font names, and the General MIDI
+# libraries (loaded when the player starts, so unseen by dpkg-shlibdeps), the
+# fonts fontconfig puts in place of the gifts' font names, and the General MIDI
 # soundfont of the songs. Someone who receives gifts installs it once. It
 # also carries the portable players, for the gifts its giftpack makes. Beside
 # them: the manual pages, the copyright file and the changelog, compressed
@@ -72,6 +71,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # path), so not the games section, which keeps its programs in /usr/games.
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0), libssl3, qt6-image-formats-plugins, timgm6mb-soundfont, fonts-liberation2, fonts-dejavu-core, fonts-comic-neue")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0), qt6-image-formats-plugins, timgm6mb-soundfont, fonts-liberation2, fonts-dejavu-core, fonts-comic-neue")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

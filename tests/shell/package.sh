@@ -24,7 +24,7 @@ deb=${debs[0]}
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for p in libqt6widgets6 libqt6printsupport6 libqt6gui6 libjpeg62-turbo libsdl2-mixer-2.0-0 libssl3 timgm6mb-soundfont \
+for p in libqt6widgets6 libqt6printsupport6 libqt6gui6 libjpeg62-turbo libsdl2-mixer-2.0-0 timgm6mb-soundfont \
   fonts-liberation2 fonts-dejavu-core fonts-comic-neue; do
   [[ ", $depends," == *", $p "* || ", $depends," == *", $p,"* ]] || fail "no dependency on $p"
 done
