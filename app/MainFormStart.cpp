@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
@@ -40,6 +41,19 @@
 
 namespace pzm {
 
+namespace {
+
+// A MIDI song (a standard MIDI file, or one in a RIFF RMID wrapper), which
+// the synthesizer plays with its soundfont; the other songs need none.
+bool IsMidiSong(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(12);
+    return head.startsWith("MThd") || (head.startsWith("RIFF") && head.mid(8, 4) == "RMID");
+}
+
+}  // namespace
+
 void TMainForm::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (FShown) return;
@@ -56,18 +70,21 @@ void TMainForm::FormShow() {
     w.MouseDlg.With(dropBold);
     w.PieceSizeDlg.With(dropBold);
     dropBold(*w.SolveDlg);
-    // Without a device or a MIDI decoder, no music for the whole run. The
-    // question waits for the device opened while the windows were made.
-    const bool music = FAudio->MusicAvailable();
-    StartMark("audio");
-    if (!music) {
+    // Without a device, or without a MIDI decoder for a MIDI song, no music
+    // for the whole run. The question waits for the device opened while the
+    // windows were made.
+    const auto noMusic = [this] {
         Music->setChecked(false);
         Music->setEnabled(false);
         SpeedMusic->setChecked(false);
         SpeedMusic->setEnabled(false);
-    }
+    };
+    const bool device = FAudio->MusicAvailable(false);
+    StartMark("audio");
+    if (!device) noMusic();
     try {
         LoadGift();
+        if (device && !FMusicFile.empty() && IsMidiSong(FMusicFile) && !FAudio->MusicAvailable(true)) noMusic();
     } catch (const std::exception& e) {
         // A damaged gift ends the program with its message; the player on its
         // own says what it is instead.

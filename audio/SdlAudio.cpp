@@ -303,9 +303,9 @@ void TSdlAudio::StopWaves() {
     if (Mixing()) Sdl().Mix_HaltChannel(kEffectsChannel);
 }
 
-bool TSdlAudio::MusicAvailable() const {
+bool TSdlAudio::MusicAvailable(bool midiSong) const {
     KnowDevice();
-    return FOpen && FMidi;
+    return FOpen && (FMidi || !midiSong);
 }
 
 void TSdlAudio::PlayMusic(const std::string& path) {

@@ -63,7 +63,7 @@ public:
     void FreeWave(int n) override;
     void PlayWave(int n) override;
     void StopWaves() override;
-    bool MusicAvailable() const override;
+    bool MusicAvailable(bool midiSong) const override;
     void PlayMusic(const std::string& path) override;
     void StopMusic() override;
     // Lets the device rest when nothing has played for the given time.

@@ -24,8 +24,9 @@ public:
     virtual void PlayWave(int n) = 0;
     virtual void StopWaves() = 0;
 
-    // Whether songs can be played at all: an open device and a MIDI decoder.
-    virtual bool MusicAvailable() const = 0;
+    // Whether a song can be played: an open device and, for a MIDI song, a
+    // MIDI decoder (its soundfont found); Ogg, MP3 and FLAC songs need none.
+    virtual bool MusicAvailable(bool midiSong) const = 0;
     // Stops the song, then plays the file once from its start. Raises EError
     // with the library's text when the file cannot be opened or played.
     virtual void PlayMusic(const std::string& path) = 0;

@@ -16,7 +16,8 @@ gift_test "wayland" "$work"
 gift_make "$player" "$giftpack" 480x360 24 7
 
 x11_start 1024x768x24
-runtime=$(mktemp -d "$work/runtime.XXXXXX")
+# Short: the compositor's socket path must fit a socket address.
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/pzm-wl.XXXXXX")
 chmod 700 "$runtime"
 weston_pid=
 gift_pid=
@@ -26,6 +27,7 @@ cleanup() {
     kill "$p" 2>/dev/null || true
     wait "$p" 2>/dev/null || true
   done
+  rm -rf "$runtime"
   x11_stop
 }
 trap cleanup EXIT

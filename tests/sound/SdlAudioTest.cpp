@@ -190,10 +190,12 @@ TEST_F(SdlAudio, WithoutTheSoundfontNoMusicCanPlayAndWithItAgain) {
     {
         TSdlAudio audio(Queue.Poster(), "/nonexistent/none.sf2");
         EXPECT_TRUE(audio.DeviceOpen());
-        EXPECT_FALSE(audio.MusicAvailable());
+        EXPECT_FALSE(audio.MusicAvailable(true));
+        // An Ogg, MP3 or FLAC song needs no soundfont.
+        EXPECT_TRUE(audio.MusicAvailable(false));
     }
     TSdlAudio audio(Queue.Poster());
-    EXPECT_TRUE(audio.MusicAvailable());
+    EXPECT_TRUE(audio.MusicAvailable(true));
 }
 
 TEST_F(SdlAudio, OnlyTheSongsOwnEndIsReportedAndItCanPlayAgainFromTheLoadedCopy) {
@@ -243,7 +245,7 @@ TEST_F(SdlAudio, TakesOverTheDeviceOpenedInTheBackground) {
         audio.FreeWave(3);
         if (started) TSdlAudio::StartOpening();
         EXPECT_TRUE(audio.DeviceOpen());
-        EXPECT_TRUE(audio.MusicAvailable());
+        EXPECT_TRUE(audio.MusicAvailable(true));
         EXPECT_TRUE(audio.LoadWave(4, fanfare));
         audio.PlayWave(1);
         int ends = 0;
@@ -312,12 +314,12 @@ TEST_F(SdlAudio, ADeviceWithOtherSoundfontsIsNotTaken) {
     TSdlAudio::StartOpening();
     {
         TSdlAudio audio(Queue.Poster());
-        EXPECT_TRUE(audio.MusicAvailable());
+        EXPECT_TRUE(audio.MusicAvailable(true));
     }
     TSdlAudio::OpenInBackground({});
     TSdlAudio audio(Queue.Poster(), "/nonexistent/none.sf2");
     EXPECT_TRUE(audio.DeviceOpen());
-    EXPECT_FALSE(audio.MusicAvailable());
+    EXPECT_FALSE(audio.MusicAvailable(true));
 }
 
 // A device that nobody takes is closed: the next announced one opens.
@@ -326,7 +328,7 @@ TEST_F(SdlAudio, AnAnnouncedDeviceNobodyTookIsClosed) {
     TSdlAudio::StartOpening();
     TSdlAudio::OpenInBackground({});
     TSdlAudio audio(Queue.Poster());
-    EXPECT_TRUE(audio.MusicAvailable());
+    EXPECT_TRUE(audio.MusicAvailable(true));
 }
 
 // Named as the temporary song files are, without an extension.
@@ -365,7 +367,7 @@ TEST_F(SdlAudio, WithoutADeviceEverythingIsSilentAndSongsFail) {
     {
         TSdlAudio audio(Queue.Poster());
         EXPECT_FALSE(audio.DeviceOpen());
-        EXPECT_FALSE(audio.MusicAvailable());
+        EXPECT_FALSE(audio.MusicAvailable(true));
         const std::uint8_t wave[64] = {};
         EXPECT_FALSE(audio.LoadWave(1, wave));
         audio.PlayWave(1);
@@ -387,7 +389,7 @@ TEST_F(SdlAudio, ASongStartsAgainAtItsEndOfTrack) {
     TDiskDriver disk(Write("beat.raw", {}), true);
     {
         TSdlAudio audio(Queue.Poster());
-        ASSERT_TRUE(audio.MusicAvailable());
+        ASSERT_TRUE(audio.MusicAvailable(true));
         audio.SetMusicEndHandler([&] { audio.PlayMusic(song); });
         audio.PlayMusic(song);
         Queue.PumpUntil([] { return false; }, std::chrono::milliseconds(6 * kSongMs));
@@ -437,7 +439,7 @@ TEST_F(SdlAudio, SongsDoNotClip) {
         TDiskDriver disk(Write("level.raw", {}), false);
         {
             TSdlAudio audio(Queue.Poster());
-            ASSERT_TRUE(audio.MusicAvailable());
+            ASSERT_TRUE(audio.MusicAvailable(true));
             bool ended = false;
             audio.SetMusicEndHandler([&] { ended = true; });
             audio.PlayMusic(path);

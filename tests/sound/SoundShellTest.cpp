@@ -205,6 +205,18 @@ private slots:
         QVERIFY(watcher.Boxes.isEmpty());
     }
 
+    void withoutSoundfontASongThatIsNotMidiIsStillPlayed() {
+        // Ogg, MP3 and FLAC songs need no soundfont: the music stays on and the
+        // song is played (these bytes are no song: the library's error shows).
+        TSoundFonts fonts("/nonexistent/none.sf2");
+        TModalWatcher watcher;
+        TProgram program(WriteGift(FDir.filePath(QStringLiteral("nosoundfont")), SamplePicture(),
+                                   QByteArray(400, '\x5A'), ReadGiftTrailer(PZM_SAMPLE_GIFT)));
+        QVERIFY(StartAndPlay(program, watcher));
+        QVERIFY(program.MainForm().Music->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return !watcher.Boxes.isEmpty(); }, 5000));
+    }
+
     void damagedSongShowsTheLibrarysError() {
         const QByteArray garbage(400, '\x5A');
         QString shown;

@@ -28,7 +28,7 @@ public:
     }
     void PlayWave(int n) override { Log.push_back("play " + std::to_string(n)); }
     void StopWaves() override { Log.push_back("stop"); }
-    bool MusicAvailable() const override { return false; }
+    bool MusicAvailable(bool) const override { return false; }
     void PlayMusic(const std::string&) override {}
     void StopMusic() override {}
 
