@@ -1,16 +1,24 @@
 #include "app/BoardWidget.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "app/MainForm.h"
 #include "app/Trace.h"
 #include "dialogs/QtTypes.h"
+#include "pieces/Workers.h"
 #include "play/Jigsaw.h"
 
 namespace pzm {
@@ -47,6 +55,53 @@ public:
 private:
     long long FMoves = 0, FTotal = 0, FLargest = 0;
 };
+
+// Below this many pixels a paint's copy stays on the calling thread.
+constexpr std::int64_t kThreadedCopyPixels = std::int64_t{1} << 20;
+// Rows of the board one worker copies at a time.
+constexpr int kCopyRows = 64;
+
+// Copies the board's pixels of region (widget pixels, within the board) into
+// the window's backing store, where p paints, on worker threads, as drawImage
+// would leave them there; false, with nothing done, where p paints elsewhere
+// (a grab) or the store is not a plain 32-bit image at one device pixel per
+// pixel. The board's words are opaque: RGB32 and premultiplied ARGB32 alike.
+bool CopyToBackingStore(QPainter& p, QWidget& widget, const TColorBitmap& board, const QRegion& region, int threads) {
+    QBackingStore* store = widget.backingStore();
+    QPaintEngine* engine = p.paintEngine();
+    if (!store || !engine || engine->paintDevice() != store->paintDevice()) return false;
+    auto* image = dynamic_cast<QImage*>(store->paintDevice());
+    const QTransform& t = p.deviceTransform();
+    if (!image || image->devicePixelRatio() != 1.0 || t.type() > QTransform::TxTranslate ||
+        t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()) ||
+        (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32 &&
+         image->format() != QImage::Format_ARGB32_Premultiplied))
+        return false;
+    const QPoint at(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+    const QRect target = QRect(QPoint(0, 0), image->size()).translated(-at);
+    std::vector<QRect> rects;
+    std::int64_t pixels = 0;
+    for (const QRect& r : region) {
+        const QRect inside = r & target;
+        if (inside.isEmpty()) continue;
+        for (int top = inside.top(); top <= inside.bottom(); top += kCopyRows)
+            rects.emplace_back(inside.left(), top, inside.width(), std::min(kCopyRows, inside.bottom() + 1 - top));
+        pixels += static_cast<std::int64_t>(inside.width()) * inside.height();
+    }
+    // Taken once here: bits() may detach the image, which the threads must not.
+    uchar* const bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const auto copy = [&](int begin, int end) {
+        for (int k = begin; k < end; ++k) {
+            const QRect& r = rects[static_cast<std::size_t>(k)];
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(bits + (y + at.y()) * stride + 4 * static_cast<qsizetype>(r.left() + at.x()),
+                            board.Row(y) + r.left(), 4 * static_cast<std::size_t>(r.width()));
+        }
+    };
+    TWorkers(pixels < kThreadedCopyPixels ? 1 : threads).For(static_cast<int>(rects.size()), pixels, copy, [](int) {});
+    return true;
+}
 
 // Makes the busy cursor's image (an animated theme cursor takes milliseconds
 // to read) on a window never shown, so that the build's first busy step finds
@@ -107,9 +162,10 @@ void TBoardWidget::paintEvent(QPaintEvent* e) {
     const TColorBitmap& board = FForm.Jigsaw().BoardImage;
     const QImage image = WrapBoard(board);
     const QRect bounds(0, 0, board.Width(), board.Height());
+    const bool copied = CopyToBackingStore(p, *this, board, e->region() & bounds, FForm.Jigsaw().WorkerThreads);
     for (const QRect& r : e->region()) {
         const QRect inside = r & bounds;
-        if (!inside.isEmpty()) p.drawImage(inside.topLeft(), image, inside);
+        if (!inside.isEmpty() && !copied) p.drawImage(inside.topLeft(), image, inside);
         // A board smaller than the widget (between a resize and its redraw).
         const QRegion outside = QRegion(r) - QRegion(bounds);
         for (const QRect& o : outside) p.fillRect(o, FForm.Color());

@@ -2,7 +2,9 @@
 // 500- and a 2000-piece group on a 1920 x 1080 board of 2000 pieces, beside a full
 // redraw of the board and a plain copy of the two rectangles a frame
 // touches; and a drop beside the redraw of its rectangle. The pieces are
-// the board tests' notched rectangles.
+// the board tests' notched rectangles. At 4K (a 3840 x 2053 board), frames of
+// a group that covers the board, beside a plain copy of the board and a full
+// redraw.
 
 #include <benchmark/benchmark.h>
 
@@ -29,13 +31,16 @@ struct TBench {
     TMove Board{Shell, Clock};
 
     // The first group pieces (whole rows of the picture) form one group.
-    explicit TBench(int group, int boardW = kBoardW, int boardH = kBoardH) {
+    // Pieces of pieceW x pieceH make a picture of 50 times that by 40 times.
+    explicit TBench(int group, int boardW = kBoardW, int boardH = kBoardH, int pieceW = kPieceW, int pieceH = kPieceH) {
         TMove& b = Board;
-        test::BuildRectPuzzle(b, {kColumns, kRows, kPieceW, kPieceH, kBoardW, kBoardH, true}, 0, 0);
+        const int pictureW = kColumns * pieceW, pictureH = kRows * pieceH;
+        const int spreadW = pieceW == kPieceW ? kBoardW : pictureW, spreadH = pieceH == kPieceH ? kBoardH : pictureH;
+        test::BuildRectPuzzle(b, {kColumns, kRows, pieceW, pieceH, spreadW, spreadH, true}, 0, 0);
         for (TFormPiece* p : b.PieceItems) {
             // Shuffled over the board, overlapping.
-            const int x = static_cast<int>((p->Index * 7919u) % (kBoardW - kPieceW));
-            const int y = static_cast<int>((p->Index * 104729u) % (kBoardH - kPieceH));
+            const int x = static_cast<int>((p->Index * 7919u) % static_cast<unsigned>(spreadW - pieceW));
+            const int y = static_cast<int>((p->Index * 104729u) % static_cast<unsigned>(spreadH - pieceH));
             b.SetPosition(*p, x, y);
         }
         const int margin = group < kColumns * kRows ? 20 : 0;
@@ -43,7 +48,7 @@ struct TBench {
             TFormPiece& p = *b.PieceItems[k];
             p.Stamp = 0;
             p.Joined = true;
-            b.SetPosition(p, margin + (k % kColumns) * kPieceW, margin + (k / kColumns) * kPieceH);
+            b.SetPosition(p, margin + (k % kColumns) * pieceW, margin + (k / kColumns) * pieceH);
         }
         b.SortList(b.DrawList, SortDrawing);
         b.ResizeBoard(boardW, boardH);
@@ -60,20 +65,63 @@ TBench& Bench(int group = kGroup) {
     return *whole;
 }
 
-// Frames of a lift moving back and forth across the board by (3, 2) a frame.
-void RunFrames(benchmark::State& state, int piece, int group = kGroup) {
-    TMove& b = Bench(group).Board;
+// A maximised window's board on a 3840 x 2160 screen, and the whole puzzle of
+// 77 x 54 pieces (3850 x 2160) as one group that covers it.
+constexpr int kBoard4KW = 3840, kBoard4KH = 2053;
+
+TBench& Bench4K() {
+    static const std::unique_ptr<TBench> bench = std::make_unique<TBench>(kWholeGroup, kBoard4KW, kBoard4KH, 77, 54);
+    return *bench;
+}
+
+// Frames of a lift moving back and forth across the board by (3, 2) a
+// frame; max_ms is the largest.
+void RunFramesOf(benchmark::State& state, TMove& b, int piece) {
     b.LiftGroup(*b.PieceItems[piece]);
     const TPoint start = b.LiftTopLeft();
     int step = 0;
+    double largest = 0;
     for (auto _ : state) {
         const int t = step++ % 200;
         const int k = t < 100 ? t : 200 - t;
+        const auto t0 = std::chrono::steady_clock::now();
         b.ShowLiftAt(start.x + 3 * k, start.y + 2 * k);
+        largest =
+            std::max(largest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     state.counters["lift_px"] = b.LiftRect.Width() * b.LiftRect.Height();
+    state.counters["max_ms"] = largest;
     b.ShowLiftAt(start.x, start.y);
     b.Drop();
+}
+
+void RunFrames(benchmark::State& state, int piece, int group = kGroup) {
+    RunFramesOf(state, Bench(group).Board, piece);
+}
+
+// Frames of the covering group at 4K, on one thread, on four and on one per
+// core (arg: WorkerThreads); the CPU time of every thread.
+void BM_Frame4KGroup2000(benchmark::State& state) {
+    TMove& b = Bench4K().Board;
+    b.WorkerThreads = static_cast<int>(state.range(0));
+    RunFramesOf(state, b, 0);
+    b.WorkerThreads = 0;
+}
+
+// The baseline at 4K: one copy of the frame's rectangle, the whole board.
+void BM_PlainCopy4K(benchmark::State& state) {
+    const TMove& b = Bench4K().Board;
+    TColorBitmap screen(kBoard4KW, kBoard4KH);
+    for (auto _ : state) {
+        screen.Copy(b.BoardImage, b.BoardImage.Bounds(), 0, 0);
+        benchmark::DoNotOptimize(screen.Data());
+    }
+}
+
+// A full redraw at 4K, the covering group lying at its place.
+void BM_FullRedraw4K(benchmark::State& state) {
+    TMove& b = Bench4K().Board;
+    for (auto _ : state) b.ResizeBoard(kBoard4KW, kBoard4KH);
 }
 
 // Frames of the whole puzzle's lift on a board of 800 x 600, far smaller than
@@ -196,6 +244,49 @@ void BM_RasterGroupRect(benchmark::State& state) {
     state.SetLabel(op == OpCopy ? "Copy" : op == OpAndMask ? "AndMask" : "Or");
 }
 
+// A real cut: 2000 tabbed pieces of a painted 4000 x 3000 picture, scattered
+// as a fresh start leaves them on a board of w x h.
+struct TRealCut {
+    TNullShell Shell;
+    TSteadyClock Clock;
+    TMove Board{Shell, Clock};
+
+    TRealCut(int w, int h) {
+        TMove& b = Board;
+        b.Picture.SetSize(4000, 3000);
+        b.Picture.Palette.resize(256);
+        for (unsigned i = 0; i < 256; ++i) b.Picture.Palette[i] = Rgb32((i * 37) & 255, (i * 11) & 255, i);
+        for (int y = 0; y < 3000; ++y)
+            for (int x = 0; x < 4000; ++x)
+                b.Picture.Row(y)[x] = static_cast<std::uint8_t>((x / 3 + y * 7 + ((x / 20) ^ (y / 20)) * 50) & 255);
+        b.OverlayPicture = b.Picture;
+        b.PieceCountWanted = 2000;
+        b.Irregularity = 5;
+        b.CutSeed = 4711;
+        b.BuildPieces();
+        b.BoardColor = Rgb32(0x20, 0x40, 0x60);
+        b.Mode = TMove::ModePlaying;
+        b.StartPlay(w, h);
+    }
+};
+
+// A full redraw of the real cut's scattered board, as a resize gives it
+// (every other one 2 pixels smaller each way), at 1270 x 902 (the board of a
+// 1270 x 990 window) and 3840 x 2053: the CPU time of every thread
+// (args: width, height, WorkerThreads).
+void BM_FullRedrawRealCut(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    static std::unique_ptr<TRealCut> cut;
+    if (!cut) cut = std::make_unique<TRealCut>(w, h);
+    TMove& b = cut->Board;
+    b.WorkerThreads = static_cast<int>(state.range(2));
+    int k = 0;
+    for (auto _ : state) {
+        const int d = (k++ % 2) * 2;
+        b.ResizeBoard(w - d, h - d);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_FrameOnePiece);
@@ -213,5 +304,23 @@ BENCHMARK(BM_RedrawRectGroup500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DropOnePiece);
 BENCHMARK(BM_DropGroup500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RasterGroupRect)->Arg(OpCopy)->Arg(OpAndMask)->Arg(OpOr);
+BENCHMARK(BM_Frame4KGroup2000)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(0)
+    ->Iterations(300)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCopy4K)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw4K)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedrawRealCut)
+    ->Args({1270, 902, 1})
+    ->Args({1270, 902, 4})
+    ->Args({1270, 902, 0})
+    ->Args({3840, 2053, 1})
+    ->Args({3840, 2053, 4})
+    ->Args({3840, 2053, 0})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -27,7 +27,7 @@
 # the moves, the group still held: two builds must give the same pictures)
 set -eEuo pipefail
 # A failing command says where, instead of ending the run without a word.
-trap 'rc=$?; echo "drag: line $LINENO: \"$BASH_COMMAND\" failed with status $rc" >&2' ERR
+trap 'rc=$?; [ "$BASH_SUBSHELL" -gt 0 ] || echo "drag: line $LINENO: \"$BASH_COMMAND\" failed with status $rc" >&2' ERR
 cd "$(dirname "$0")/.."
 build=${1:-build}
 moves=${2:-300}
@@ -63,26 +63,41 @@ trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy PZM_TRACE=motion
 gift_make "$player" "$giftpack" 4000x3000 2000 7 --title "Large"
 
-# CPU nanoseconds a process has used, all its threads.
-# awk's numbers are doubles, exact to 2^53 ns; its %d stops at 2^31 - 1 in mawk.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
+# CPU nanoseconds a process has used, every thread, those ended included
+# (utime and stime; clock ticks, 10 ms): a glob over its threads would miss
+# the time of the worker threads that ended and fail on one that ends while
+# it is read.
+cpu_ns() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.0f", ($12 + $13) * 1e9 / hz }' /proc/"$1"/stat; }
 now_ns() { date +%s%N; }
 
 # Starts the gift (output in out-TAG.txt and err-TAG.txt), sets pid and main,
-# sizes the window, closes the welcome and answers Yes to continue.
+# closes the welcome, answers Yes to continue and sizes the window.
 start_saved() {
   local box
   GIFT_ERR="$work/err-$1.txt"
   "$work/gift" >"$work/out-$1.txt" 2>"$GIFT_ERR" &
   pid=$!
   main=$(x11_wait_window "$title" 30 main) || fail "no main window"
-  xdotool windowmove --sync "$main" 0 0 windowsize --sync "$main" "$window_w" "$window_h" >/dev/null 2>&1 ||
-    xdotool windowsize "$main" "$window_w" "$window_h"
   for box in welcome question; do
     box=$(x11_wait_window "$title" 30 modal) || fail "no $box window"
     x11_key "$box" Return
     x11_wait_gone "$box" 10
   done
+  size_window
+}
+
+# Moves the main window to the screen's top-left at the client size asked
+# for, once the player has placed it itself (a size set before that is lost
+# to its own placement), and checks that it holds.
+size_window() {
+  local _ w h
+  for _ in $(seq 50); do
+    xdotool windowmove "$main" 0 0 windowsize "$main" "$window_w" "$window_h" >/dev/null 2>&1 || true
+    sleep 0.1
+    read -r _ _ w h <<<"$(x11_geometry "$main")" || fail "the main window is gone"
+    [ "$w" = "$window_w" ] && [ "$h" = "$window_h" ] && return 0
+  done
+  fail "the main window stays ${w} x ${h}, not ${window_w} x ${window_h}"
 }
 
 # Ends the gift: TERM, and KILL if it is still there two seconds later.

@@ -1,12 +1,18 @@
 #include "board/Dirty.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
+#include "pieces/Workers.h"
 #include "platform/Shell.h"
 
 namespace pzm {
 
 namespace {
+
+// Rows of a frame's compose that a worker takes at a time.
+constexpr int kComposeRows = 64;
 
 // fn(part, x, y) for each part of an image's pixels src (which wrap round the
 // image's size) with where it goes when src goes to (x, y).
@@ -80,8 +86,19 @@ void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitma
     for (int i = OutsideParts(old, both, parts) - 1; i >= 0; --i)
         Target->Copy(Clean, parts[i], parts[i].left, parts[i].top);
     const int sx = source.left - r.left, sy = source.top - r.top;
-    ForSourceParts(image, both.Offset(sx, sy), both.left, both.top,
-                   [&](const TRect& part, int x, int y) { Target->Compose(Clean, image, mask, part, x, y); });
+    // In bands of rows on worker threads: each writes rows of its own.
+    const int bands = (both.Height() + kComposeRows - 1) / kComposeRows;
+    TWorkers(WorkerThreads)
+        .For(
+            bands, static_cast<std::int64_t>(both.Width()) * both.Height(),
+            [&](int begin, int end) {
+                const TRect rows{both.left, both.top + begin * kComposeRows, both.right,
+                                 std::min(both.bottom, both.top + end * kComposeRows)};
+                ForSourceParts(image, rows.Offset(sx, sy), rows.left, rows.top, [&](const TRect& part, int x, int y) {
+                    Target->Compose(Clean, image, mask, part, x, y);
+                });
+            },
+            [](int) {});
     for (int i = OutsideParts(area, both, parts) - 1; i >= 0; --i)
         ForSourceParts(image, parts[i].Offset(sx, sy), parts[i].left, parts[i].top,
                        [&](const TRect& part, int x, int y) {

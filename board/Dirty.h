@@ -46,6 +46,8 @@ public:
     int MergedCount = 0;
     TColorBitmap* Target = nullptr;
     TColorBitmap Clean;
+    // Threads for the compose of a large frame in Replace, as TWorkers counts them.
+    int WorkerThreads = 1;
 
 private:
     void Merge(const TRect& s);

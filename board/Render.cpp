@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -39,15 +40,39 @@ constexpr int kLiftGrowStep = 16;
 // A piece pixel costs about three plain ones (image, outline, its shadow).
 constexpr int kPassesPerPiecePixel = 3;
 
-inline bool WhiteBit(const std::uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+// The set bits of each byte value (std::popcount calls a library routine
+// where the target has no instruction for it).
+constexpr std::array<std::uint8_t, 256> kBitCount = [] {
+    std::array<std::uint8_t, 256> counts{};
+    for (unsigned v = 0; v < 256; ++v) counts[v] = static_cast<std::uint8_t>((v & 1) + counts[v >> 1]);
+    return counts;
+}();
 
-// Whether the kDoneRun flags from done are all set (1).
-constexpr int kDoneRun = 8;
-inline bool AllDecided(const std::uint8_t* done) {
+// The first n of eight bits, from the top.
+inline unsigned FirstBits(int n) { return (0xFF00u >> std::clamp(n, 0, 8)) & 0xFFu; }
+
+// Eight decided flags (bytes of 0 or 1) from done as bits, the first in the
+// top bit: the multiplication gathers byte i into bit 63 - i without carries.
+inline unsigned DecidedBits(const std::uint8_t* done) {
     std::uint64_t word;
     std::memcpy(&word, done, sizeof word);
-    return word == 0x0101010101010101u;
+    return static_cast<unsigned>(((word & 0x0101010101010101u) * 0x8040201008040201u) >> 56);
 }
+
+// MaskBits8 from a position that may lie up to seven pixels before the row's
+// start; the bits before it come out 0.
+inline unsigned SheetBits(const std::uint8_t* row, int pos) {
+    return pos >= 0 ? MaskBits8(row, pos) : static_cast<unsigned>(MaskBits8(row, 0)) >> -pos;
+}
+
+// What the front-to-back passes keep per band: a flag per pixel once a piece
+// has decided it, in rows padded to whole blocks of eight (the padding
+// decided from the start), and a bit per block while it holds an undecided
+// pixel, so that pieces below a decided part skip it a block at a time.
+struct TFrontToBackScratch {
+    std::vector<std::uint8_t> Decided;
+    std::vector<std::uint64_t> Open;
+};
 
 // The pieces of list front to back over area, each at its position plus
 // shift; area's pixel (x, y) is out's pixel (x - at.x, y - at.y), which holds
@@ -58,18 +83,26 @@ inline bool AllDecided(const std::uint8_t* done) {
 // pieces below a wholly decided area are not visited. The background and
 // every colour set are opaque, as the passes would leave them.
 void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, bool withLifted, bool outlines,
-                         const TRect& area, TColorBitmap& out, TPoint at, std::vector<std::uint8_t>& decided,
-                         std::vector<int>& rowLeft) {
+                         const TRect& area, TColorBitmap& out, TPoint at, TFrontToBackScratch& scratch) {
     std::array<TColor32, 256> palette{};
     std::copy_n(m.ImageSheet.Palette.begin(), std::min<std::size_t>(m.ImageSheet.Palette.size(), palette.size()),
                 palette.begin());
     for (TColor32& c : palette) c = Opaque32(c);
-    const int width = area.Width();
+    const int width = area.Width(), height = area.Height();
+    const int blocks = (width + 7) / 8, stride = 8 * blocks, words = (blocks + 63) / 64;
     const int sheetWidth = std::min({m.ImageSheet.Width(), m.MaskSheet.Width(), m.OutlineSheet.Width()});
     const int sheetHeight = std::min({m.ImageSheet.Height(), m.MaskSheet.Height(), m.OutlineSheet.Height()});
-    decided.assign(static_cast<std::size_t>(width) * area.Height(), 0);
-    rowLeft.assign(static_cast<std::size_t>(area.Height()), width);
-    std::int64_t left = static_cast<std::int64_t>(width) * area.Height();
+    std::vector<std::uint8_t>& decided = scratch.Decided;
+    std::vector<std::uint64_t>& open = scratch.Open;
+    decided.assign(static_cast<std::size_t>(stride) * height, 0);
+    open.assign(static_cast<std::size_t>(words) * height, ~std::uint64_t{0});
+    for (int y = 0; y < height; ++y) {
+        std::fill(decided.begin() + static_cast<std::ptrdiff_t>(y) * stride + width,
+                  decided.begin() + static_cast<std::ptrdiff_t>(y + 1) * stride, std::uint8_t{1});
+        if (blocks % 64 != 0)
+            open[static_cast<std::size_t>(y) * words + words - 1] = (std::uint64_t{1} << (blocks % 64)) - 1;
+    }
+    std::int64_t left = static_cast<std::int64_t>(width) * height;
     for (auto it = list.rbegin(); it != list.rend() && left > 0; ++it) {
         const TFormPiece& p = **it;
         if (p.Lifted && !withLifted) continue;
@@ -81,34 +114,57 @@ void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, b
         if (r.IsEmpty()) continue;
         // The outline's shade reads the line one pixel to the right, up to the slot's last column.
         const int shadeEnd = slot.right - 1;
+        const int b0 = (r.left - area.left) / 8, b1 = (r.right - 1 - area.left) / 8;
         for (int y = r.top; y < r.bottom; ++y) {
-            int& rowUndecided = rowLeft[static_cast<std::size_t>(y - area.top)];
-            if (rowUndecided == 0) continue;
             const int sy = p.SheetY + y - py;
             const std::uint8_t* image = m.ImageSheet.Row(sy);
             const std::uint8_t* mask = m.MaskSheet.Row(sy);
             const std::uint8_t* line = m.OutlineSheet.Row(sy);
-            std::uint8_t* done = decided.data() + static_cast<std::size_t>(y - area.top) * width;
+            std::uint8_t* done = decided.data() + static_cast<std::size_t>(y - area.top) * stride;
+            std::uint64_t* rowOpen = open.data() + static_cast<std::size_t>(y - area.top) * words;
             TColor32* row = out.Row(y - at.y);
-            for (int x = r.left; x < r.right; ++x) {
-                // Runs of decided pixels, where pieces pile up, a word at a time.
-                while (x + kDoneRun <= r.right && AllDecided(done + (x - area.left))) x += kDoneRun;
-                if (x >= r.right) break;
-                if (done[x - area.left]) continue;
-                const int sx = p.SheetX + x - px;
-                TColor32 c;
-                if (outlines && x < shadeEnd && !WhiteBit(line, sx + 1))
-                    c = kBlack32;
-                else if (outlines && !WhiteBit(line, sx))
-                    c = kWhite32;
-                else if (!WhiteBit(mask, sx))
-                    c = palette[image[sx]];
-                else
-                    continue;
-                row[x - at.x] = c;
-                done[x - area.left] = 1;
-                --rowUndecided;
-                --left;
+            // The open blocks the piece's row reaches, eight pixels each: the
+            // pixels the piece sets (its outline's shade, its line, its
+            // picture) that nothing above has decided.
+            for (int w = b0 / 64; w <= b1 / 64; ++w) {
+                std::uint64_t reach = rowOpen[w];
+                if (w == b0 / 64) reach &= ~std::uint64_t{0} << (b0 % 64);
+                if (w == b1 / 64 && b1 % 64 != 63) reach &= (std::uint64_t{1} << (b1 % 64 + 1)) - 1;
+                while (reach != 0) {
+                    const int b = 64 * w + std::countr_zero(reach);
+                    reach &= reach - 1;
+                    const int x = area.left + 8 * b;
+                    std::uint8_t* d = done + 8 * b;
+                    const unsigned undecided = ~DecidedBits(d) & 0xFFu;
+                    const unsigned within = FirstBits(r.right - x) & ~FirstBits(r.left - x);
+                    const int sx = p.SheetX + x - px;
+                    unsigned sets = ~SheetBits(mask, sx) & 0xFFu;
+                    unsigned shade = 0, lit = 0;
+                    if (outlines) {
+                        lit = ~SheetBits(line, sx) & 0xFFu;
+                        shade = ~SheetBits(line, sx + 1) & FirstBits(shadeEnd - x);
+                        sets |= lit | shade;
+                    }
+                    const unsigned decide = sets & within & undecided;
+                    if (decide == 0) continue;
+                    TColor32* o = row + (x - at.x);
+                    if (decide == 0xFFu && (shade | lit) == 0) {
+                        // Eight pixels of the picture, most of a piece: without a branch each.
+                        for (int i = 0; i < 8; ++i) o[i] = palette[image[sx + i]];
+                        std::memset(d, 1, 8);
+                        left -= 8;
+                        rowOpen[w] &= ~(std::uint64_t{1} << (b % 64));
+                        continue;
+                    }
+                    for (int i = 0; i < 8; ++i) {
+                        const unsigned bit = 0x80u >> i;
+                        if (!(decide & bit)) continue;
+                        o[i] = (shade & bit) ? kBlack32 : (lit & bit) ? kWhite32 : palette[image[sx + i]];
+                        d[i] = 1;
+                    }
+                    left -= kBitCount[decide];
+                    if (decide == undecided) rowOpen[w] &= ~(std::uint64_t{1} << (b % 64));
+                }
             }
         }
     }
@@ -149,14 +205,13 @@ void DrawAreaInBands(const TMove& m, const TPieceList& list, TPoint shift, bool 
         .For(
             bands, pixels,
             [&](int begin, int end) {
-                std::vector<std::uint8_t> decided;
-                std::vector<int> rowLeft;
+                TFrontToBackScratch scratch;
                 for (int k = begin; k < end; ++k) {
                     const TRect band = BandOf(area, rows, k);
                     if (background)
                         for (int y = band.top; y < band.bottom; ++y)
                             std::fill(out.Row(y) + band.left, out.Row(y) + band.right, *background);
-                    DrawAreaFrontToBack(m, list, shift, withLifted, outlines, band, out, {0, 0}, decided, rowLeft);
+                    DrawAreaFrontToBack(m, list, shift, withLifted, outlines, band, out, {0, 0}, scratch);
                 }
             },
             [](int) {});
@@ -226,8 +281,9 @@ bool FrontToBackFits(const TMove& m) { return (m.BoardColor & kOpaque32) == kOpa
 
 // The background, then every piece of the list in its order, over the whole
 // board. A large board goes in bands of rows on worker threads: each band
-// draws the pieces that reach it into rows of its own, which then replace the
-// board's, so every pixel comes out as from one pass over the list.
+// draws the pieces that reach it front to back straight into its rows of the
+// board, or else into rows of its own, which then replace the board's, so
+// every pixel comes out as from one pass over the list.
 void RedrawBoard(TMove& m, const TPieceList& list) {
     TColorBitmap& board = m.BoardImage;
     std::int64_t pixels = 0;
@@ -244,19 +300,20 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
             bands, kPassesPerPiecePixel * pixels + static_cast<std::int64_t>(board.Width()) * board.Height(),
             [&](int begin, int end) {
                 TColorBitmap rows;
-                std::vector<std::uint8_t> decided;
-                std::vector<int> rowLeft;
+                TFrontToBackScratch scratch;
                 for (int k = begin; k < end; ++k) {
                     const TRect band = BandOf(board.Bounds(), kBandRows, k);
+                    if (frontToBack) {
+                        // These passes write only the band's pixels: straight into the board.
+                        for (int y = band.top; y < band.bottom; ++y)
+                            std::fill(board.Row(y), board.Row(y) + band.right, m.BoardColor);
+                        DrawAreaFrontToBack(m, list, {0, 0}, false, m.ShowOutlines, band, board, {0, 0}, scratch);
+                        continue;
+                    }
                     if (rows.Height() != band.Height()) rows.SetSize(band.Width(), band.Height());
                     rows.Fill(rows.Bounds(), m.BoardColor);
-                    if (frontToBack) {
-                        DrawAreaFrontToBack(m, list, {0, 0}, false, m.ShowOutlines, band, rows, {0, band.top}, decided,
-                                            rowLeft);
-                    } else {
-                        for (const TFormPiece* p : list)
-                            if (p->BoardRect().Intersects(band)) m.DrawPieceAt(*p, rows, p->PosX, p->PosY - band.top);
-                    }
+                    for (const TFormPiece* p : list)
+                        if (p->BoardRect().Intersects(band)) m.DrawPieceAt(*p, rows, p->PosX, p->PosY - band.top);
                     board.Copy(rows, rows.Bounds(), 0, band.top);
                 }
             },
@@ -383,6 +440,7 @@ void TMove::DrawLift(const TRect& need) {
 
 void TMove::ShowLiftAt(int x, int y) {
     LiftRect = LiftRect.MovedTo(x, y);
+    Dirty.WorkerThreads = WorkerThreads;
     DrawLift(LiftShownPart(*this));
     AddLiftFrame(*this, true);
     Dirty.Flush(Shell());

@@ -46,13 +46,7 @@ TBlit MakeBlit(const TRect& src, int dx, int dy) { return {dx, dy, src.left, src
 // from the last row up, so that no source row is overwritten before it is read.
 inline int BlitRow(const TBlit& b, int k, bool sameBitmap) { return sameBitmap && b.dy > b.sy ? b.h - 1 - k : k; }
 
-// Eight mask bits starting at bit position pos of a packed row.
-inline std::uint8_t FetchBits(const std::uint8_t* row, int pos) {
-    const int byte = pos >> 3;
-    const int shift = pos & 7;
-    if (shift == 0) return row[byte];
-    return static_cast<std::uint8_t>((row[byte] << shift) | (row[byte + 1] >> (8 - shift)));
-}
+inline std::uint8_t FetchBits(const std::uint8_t* row, int pos) { return MaskBits8(row, pos); }
 
 // For each byte of mask bits, the eight pixel masks: white bit -> kWhite32, black bit -> kBlack32.
 struct TExpandTable {
@@ -89,12 +83,19 @@ inline void ColorRow(TColor32* __restrict d, const TColor32* __restrict p, int w
 }
 
 // (base AND expanded mask) OR image across one row; the blocks of eight
-// vectorise like ColorRow's.
+// vectorise like ColorRow's. Eight black bits give the image's eight pixels
+// without reading the base: an opaque base ANDed with black is black, which
+// ORed with an opaque image pixel leaves that pixel.
 inline void ComposeRow(TColor32* __restrict d, const TColor32* __restrict c, const TColor32* __restrict p,
                        const std::uint8_t* __restrict srow, int sx, int w) {
     int x = 0;
     for (; x + 8 <= w; x += 8) {
-        const auto& m = kExpand.v[FetchBits(srow, sx + x)];
+        const std::uint8_t bits = FetchBits(srow, sx + x);
+        if (bits == 0) {
+            for (int k = 0; k < 8; ++k) d[x + k] = p[x + k];
+            continue;
+        }
+        const auto& m = kExpand.v[bits];
         for (int k = 0; k < 8; ++k) d[x + k] = (c[x + k] & m[k]) | p[x + k];
     }
     if (x < w) {

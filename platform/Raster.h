@@ -35,6 +35,15 @@ constexpr unsigned Blue32(TColor32 c) { return c & 0xFF; }
 class TMonoBitmap;
 class TIndexedBitmap;
 
+// Eight mask bits of a packed row from bit position pos, the first in the top
+// bit. Reads the byte after pos's, which rows and bitmaps leave room for.
+inline std::uint8_t MaskBits8(const std::uint8_t* row, int pos) {
+    const int byte = pos >> 3;
+    const int shift = pos & 7;
+    if (shift == 0) return row[byte];
+    return static_cast<std::uint8_t>((row[byte] << shift) | (row[byte + 1] >> (8 - shift)));
+}
+
 // Shared clipping: target rectangle dst (in target pixels) fed from source
 // offset (sx, sy). Returns false when nothing remains.
 struct TBlit {
@@ -78,8 +87,9 @@ public:
     // dest AND mask (a 0 bit clears the pixel to black).
     void AndMask(const TMonoBitmap& m, const TRect& src, int dx, int dy);
     // In one pass what Copy from base at (dx, dy), AndMask and Or of src
-    // would leave: (base AND mask) OR image. base has this bitmap's size and
-    // gives the pixel at the same place; image and mask share one size.
+    // would leave: (base AND mask) OR image, for opaque base and image
+    // pixels. base has this bitmap's size and gives the pixel at the same
+    // place; image and mask share one size.
     void Compose(const TColorBitmap& base, const TColorBitmap& image, const TMonoBitmap& m, const TRect& src, int dx,
                  int dy);
     // dest OR NOT mask (a 0 bit turns the pixel white).

@@ -106,11 +106,11 @@ TEST_P(DirtyReplace, EqualsRestoreThenAdd) {
     TColorBitmap board(kW, kH), image(kLiftW, kLiftH);
     TMonoBitmap mask(kLiftW, kLiftH);
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) board.SetPixel(x, y, Noise(x, y, 1) & kWhite32);
+        for (int x = 0; x < kW; ++x) board.SetPixel(x, y, Opaque32(Noise(x, y, 1)));
     for (int y = 0; y < kLiftH; ++y)
         for (int x = 0; x < kLiftW; ++x) {
             mask.SetBit(x, y, Noise(x, y, 2) & 1);
-            image.SetPixel(x, y, mask.Bit(x, y) ? kBlack32 : Noise(x, y, 3) & kWhite32);
+            image.SetPixel(x, y, mask.Bit(x, y) ? kBlack32 : Opaque32(Noise(x, y, 3)));
         }
     TColorBitmap expected = board, actual = board;
     TDirty a, b;
@@ -119,8 +119,8 @@ TEST_P(DirtyReplace, EqualsRestoreThenAdd) {
     for (TDirty* d : {&a, &b})
         for (const TRect& r : c.old) d->Add(r, image, mask, TRect::FromSize(0, 0, r.Width(), r.Height()));
     // Drawn on the boards but not saved into the clean copies.
-    expected.Fill({0, 80, kW, kH}, 0x00ABCDEF);
-    actual.Fill({0, 80, kW, kH}, 0x00ABCDEF);
+    expected.Fill({0, 80, kW, kH}, Rgb32(0xAB, 0xCD, 0xEF));
+    actual.Fill({0, 80, kW, kH}, Rgb32(0xAB, 0xCD, 0xEF));
     expected.SetClip(c.clip);
     actual.SetClip(c.clip);
 
@@ -174,7 +174,7 @@ TEST(Dirty, SourcesWrapRoundTheImage) {
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             mask.SetBit(x, y, Noise(x, y, 4) & 1);
-            image.SetPixel(x, y, mask.Bit(x, y) ? kBlack32 : Noise(x, y, 5) & kWhite32);
+            image.SetPixel(x, y, mask.Bit(x, y) ? kBlack32 : Opaque32(Noise(x, y, 5)));
         }
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
@@ -182,8 +182,8 @@ TEST(Dirty, SourcesWrapRoundTheImage) {
             turnedMask.SetBit(x, y, mask.Bit((x + kDx) % kW, (y + kDy) % kH));
         }
     TColorBitmap wrapped(100, 80), plain(100, 80);
-    wrapped.Fill(wrapped.Bounds(), 0x00123456);
-    plain.Fill(plain.Bounds(), 0x00123456);
+    wrapped.Fill(wrapped.Bounds(), Rgb32(0x12, 0x34, 0x56));
+    plain.Fill(plain.Bounds(), Rgb32(0x12, 0x34, 0x56));
     TDirty a, b;
     a.SetBoard(wrapped);
     b.SetBoard(plain);
