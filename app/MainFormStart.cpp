@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -234,14 +235,17 @@ void TMainForm::OfferSavedProgress() {
     FProgressClock.start();
     FProgress = FStart->OfferRestore(*FJigsaw, *FShell, TProgressStore::DefaultFolder(), PaintBox1->width(),
                                      PaintBox1->height(), FProgressClock.elapsed());
-    if (FProgress && FProgress->HeldElsewhere())
-        FShell->SetStatusText("This puzzle is open in another window: progress made here is not kept.");
     RotatingPieces->setChecked(FJigsaw->RotationEnabled);
     FWindows->PieceSizeDlg.With([scale = FJigsaw->PieceScale](TPieceSizeDlg& d) { d.SetScale(scale); });
     if (FJigsaw->PieceScale != 100) FWindows->OverlayForm->SetPicture(ToQImage(FJigsaw->Picture));
     RefreshPanels();
     FBoardHidden = false;
     PaintBox1->update();
+    // Said once, in a box: the status line's text goes with the next hint.
+    if (FProgress && FProgress->HeldElsewhere())
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("This puzzle is already open in another window. Progress made in "
+                                                "this window is not kept."));
 }
 
 void TMainForm::ShowFinish() {

@@ -40,11 +40,24 @@ foreach(source IN LISTS PZM_MAN_PAGES ITEMS changelog)
     VERBATIM)
   list(APPEND gz_files ${to})
 endforeach()
-add_custom_target(package-files ALL DEPENDS ${gz_files})
+# The copyright file, with a paragraph naming the Debian packages whose files
+# the portable players' runtimes carry.
+set(runtime_stamps)
+foreach(runtime IN LISTS PZM_PORTABLE_RUNTIMES)
+  list(APPEND runtime_stamps ${runtime}.stamp)
+endforeach()
+add_custom_command(
+  OUTPUT ${PZM_PACKAGE_GZ}/copyright
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PZM_PACKAGE_GZ}
+  COMMAND bash ${PZM_PACKAGING}/bundled-copyright.sh ${PZM_PACKAGING}/copyright ${PZM_PACKAGE_GZ}/copyright
+          ${PZM_PORTABLE_RUNTIMES}
+  DEPENDS ${PZM_PACKAGING}/copyright ${PZM_PACKAGING}/bundled-copyright.sh ${runtime_stamps}
+  VERBATIM)
+add_custom_target(package-files ALL DEPENDS ${gz_files} ${PZM_PACKAGE_GZ}/copyright)
 foreach(page IN LISTS PZM_MAN_PAGES)
   install(FILES ${PZM_PACKAGE_GZ}/${page}.gz DESTINATION share/man/man1)
 endforeach()
-install(FILES ${PZM_PACKAGE_GZ}/changelog.gz ${PZM_PACKAGING}/copyright DESTINATION share/doc/pazzelmoor-gift)
+install(FILES ${PZM_PACKAGE_GZ}/changelog.gz ${PZM_PACKAGE_GZ}/copyright DESTINATION share/doc/pazzelmoor-gift)
 # What software centres show of the Gift Maker (its desktop entry and icon
 # are installed with it, maker/).
 if(TARGET pazzelmoor-gift-maker)

@@ -3,8 +3,9 @@
 # openbox: SIGTERM and SIGHUP keep a drag made just before them (too soon
 # after the last save for the periodic one), remove the song file and end
 # the player by the signal; a player started with SIGHUP ignored (nohup)
-# stays on at SIGHUP; a close during Auto-Solve! stops the solve and keeps
-# the game as it stands.
+# stays on at SIGHUP; a second copy of an open gift keeps nothing and says
+# so; a close during Auto-Solve! stops the solve and keeps the game as it
+# stands.
 #   session_end.sh PLAYER GIFTPACK WORKDIR
 set -euo pipefail
 player=$1
@@ -67,6 +68,27 @@ kill -0 "$pid" 2>/dev/null || fail "SIGHUP ended a player started with it ignore
 kill -TERM "$pid"
 gift_wait_end
 [ "$status" -eq 143 ] || fail "SIGTERM after an ignored SIGHUP: status $status"
+
+# A second copy of an open gift says once, in a box, that it keeps nothing,
+# and leaves the first copy's progress alone.
+rm -rf "$state"
+gift_start first
+first=$pid
+"$work/gift" >"$work/out-second.txt" 2>"$work/err-second.txt" &
+pid=$!
+box=$(x11_wait_window "$title" 30 modal) || fail "no welcome in the second copy"
+x11_key "$box" Return
+x11_wait_gone "$box" 10
+box=$(x11_wait_window "$title" 10 modal) || fail "the second copy did not say that it keeps nothing"
+x11_key "$box" Return
+x11_wait_gone "$box" 10
+kill -TERM "$pid"
+gift_wait_end
+saved_file >/dev/null && fail "the second copy saved progress of a gift open in the first"
+pid=$first
+kill -TERM "$pid"
+gift_wait_end
+saved_file >/dev/null || fail "the first copy kept nothing"
 
 # Closed during Auto-Solve! of many pieces: the solve stops, the game is kept.
 rm -rf "$state"
