@@ -80,7 +80,6 @@ part_of() {
       echo audio ;;
     lib/ld-linux* | lib/libc.so* | lib/libm.so* | lib/libpthread* | lib/libresolv* | lib/libstdc++* | lib/libgcc_s*)
       echo "C, C++" ;;
-    lib/libcrypto*) echo libcrypto ;;
     *) echo rest ;;
   esac
 }
@@ -88,7 +87,7 @@ for variant in midi nomidi; do
   rt=$build/portable/runtime-$variant
   echo "runtime-$variant: part, on disk, alone with zstd -19"
   (cd "$rt" && find . -type f -printf '%P\n') | while read -r f; do echo "$(part_of "$f")|$f"; done >"$work/parts"
-  for part in Qt ICU audio fonts soundfont "C, C++" libcrypto rest; do
+  for part in Qt ICU audio fonts soundfont "C, C++" rest; do
     grep -F "$part|" "$work/parts" | cut -d'|' -f2 >"$work/files" || true
     [ -s "$work/files" ] || continue
     raw=$( (cd "$rt" && xargs -d '\n' stat -c %s <"$work/files") | awk '{ s += $1 } END { print s }')

@@ -281,8 +281,9 @@ bool FrontToBackFits(const TMove& m) { return (m.BoardColor & kOpaque32) == kOpa
 
 // The background, then every piece of the list in its order, over the whole
 // board. A large board goes in bands of rows on worker threads: each band
-// draws the pieces that reach it into rows of its own, which then replace the
-// board's, so every pixel comes out as from one pass over the list.
+// draws the pieces that reach it front to back straight into its rows of the
+// board, or else into rows of its own, which then replace the board's, so
+// every pixel comes out as from one pass over the list.
 void RedrawBoard(TMove& m, const TPieceList& list) {
     TColorBitmap& board = m.BoardImage;
     std::int64_t pixels = 0;
@@ -302,14 +303,17 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
                 TFrontToBackScratch scratch;
                 for (int k = begin; k < end; ++k) {
                     const TRect band = BandOf(board.Bounds(), kBandRows, k);
+                    if (frontToBack) {
+                        // These passes write only the band's pixels: straight into the board.
+                        for (int y = band.top; y < band.bottom; ++y)
+                            std::fill(board.Row(y), board.Row(y) + band.right, m.BoardColor);
+                        DrawAreaFrontToBack(m, list, {0, 0}, false, m.ShowOutlines, band, board, {0, 0}, scratch);
+                        continue;
+                    }
                     if (rows.Height() != band.Height()) rows.SetSize(band.Width(), band.Height());
                     rows.Fill(rows.Bounds(), m.BoardColor);
-                    if (frontToBack) {
-                        DrawAreaFrontToBack(m, list, {0, 0}, false, m.ShowOutlines, band, rows, {0, band.top}, scratch);
-                    } else {
-                        for (const TFormPiece* p : list)
-                            if (p->BoardRect().Intersects(band)) m.DrawPieceAt(*p, rows, p->PosX, p->PosY - band.top);
-                    }
+                    for (const TFormPiece* p : list)
+                        if (p->BoardRect().Intersects(band)) m.DrawPieceAt(*p, rows, p->PosX, p->PosY - band.top);
                     board.Copy(rows, rows.Bounds(), 0, band.top);
                 }
             },

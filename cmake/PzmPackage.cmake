@@ -1,9 +1,8 @@
 # The runtime package (cpack -G DEB in the build folder): the stripped player
 # and giftpack in /usr/bin, with every library they link found by
 # dpkg-shlibdeps, and what the player opens by name at run time: the audio
-# libraries (loaded when the player starts, so unseen by dpkg-shlibdeps) and
-# OpenSSL's libcrypto (loaded for the first digest, likewise), the fonts
-# fontconfig puts in place of the gifts' font names, and the General MIDI
+# libraries (loaded when the player starts, so unseen by dpkg-shlibdeps), the
+# fonts fontconfig puts in place of the gifts' font names, and the General MIDI
 # soundfont of the songs. Someone who receives gifts installs it once. It
 # also carries the portable players, for the gifts its giftpack makes. Beside
 # them: the manual pages, the copyright file and the changelog, compressed
@@ -41,11 +40,24 @@ foreach(source IN LISTS PZM_MAN_PAGES ITEMS changelog)
     VERBATIM)
   list(APPEND gz_files ${to})
 endforeach()
-add_custom_target(package-files ALL DEPENDS ${gz_files})
+# The copyright file, with a paragraph naming the Debian packages whose files
+# the portable players' runtimes carry.
+set(runtime_stamps)
+foreach(runtime IN LISTS PZM_PORTABLE_RUNTIMES)
+  list(APPEND runtime_stamps ${runtime}.stamp)
+endforeach()
+add_custom_command(
+  OUTPUT ${PZM_PACKAGE_GZ}/copyright
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PZM_PACKAGE_GZ}
+  COMMAND bash ${PZM_PACKAGING}/bundled-copyright.sh ${PZM_PACKAGING}/copyright ${PZM_PACKAGE_GZ}/copyright
+          ${PZM_PORTABLE_RUNTIMES}
+  DEPENDS ${PZM_PACKAGING}/copyright ${PZM_PACKAGING}/bundled-copyright.sh ${runtime_stamps}
+  VERBATIM)
+add_custom_target(package-files ALL DEPENDS ${gz_files} ${PZM_PACKAGE_GZ}/copyright)
 foreach(page IN LISTS PZM_MAN_PAGES)
   install(FILES ${PZM_PACKAGE_GZ}/${page}.gz DESTINATION share/man/man1)
 endforeach()
-install(FILES ${PZM_PACKAGE_GZ}/changelog.gz ${PZM_PACKAGING}/copyright DESTINATION share/doc/pazzelmoor-gift)
+install(FILES ${PZM_PACKAGE_GZ}/changelog.gz ${PZM_PACKAGE_GZ}/copyright DESTINATION share/doc/pazzelmoor-gift)
 # What software centres show of the Gift Maker (its desktop entry and icon
 # are installed with it, maker/).
 if(TARGET pazzelmoor-gift-maker)
@@ -72,6 +84,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # path), so not the games section, which keeps its programs in /usr/games.
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0), libssl3, qt6-image-formats-plugins, timgm6mb-soundfont, fonts-liberation2, fonts-dejavu-core, fonts-comic-neue")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0), qt6-image-formats-plugins, timgm6mb-soundfont, fonts-liberation2, fonts-dejavu-core, fonts-comic-neue")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,17 +1,16 @@
 #pragma once
-// SHA-256 (OpenSSL's) of byte blocks fed in any number of pieces; hex digest.
+// SHA-256 of byte blocks fed in any number of pieces; hex digest.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
-
-struct evp_md_ctx_st;
 
 namespace pzm {
 
 class TSha256 {
 public:
     TSha256();
-    ~TSha256();
     TSha256(const TSha256&) = delete;
     TSha256& operator=(const TSha256&) = delete;
 
@@ -20,7 +19,16 @@ public:
     std::string HexDigest();
 
 private:
-    evp_md_ctx_st* FContext;
+    static constexpr std::size_t kBlock = 64;
+
+    // Folds COUNT whole blocks from DATA into the state.
+    void Compress(const std::uint8_t* data, std::size_t count);
+
+    std::array<std::uint32_t, 8> FState;
+    // Bytes of an unfinished block, waiting for the rest of it.
+    std::array<std::uint8_t, kBlock> FPending{};
+    std::size_t FPendingSize = 0;
+    std::uint64_t FTotal = 0;
 };
 
 }  // namespace pzm

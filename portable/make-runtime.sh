@@ -34,9 +34,9 @@ loader=/lib64/ld-linux-x86-64.so.2
 qtplugins=$multiarch/qt6/plugins
 
 # Opened by name at run time, so no DT_NEEDED leads to them: the audio stack
-# and libcrypto (the player), SDL's sound back ends, and the Qt plugins.
+# (the player), SDL's sound back ends, and the Qt plugins.
 opened=(
-  libSDL2_mixer-2.0.so.0 libcrypto.so.3
+  libSDL2_mixer-2.0.so.0
   libpulse.so.0 libpulse-simple.so.0 libasound.so.2 libsamplerate.so.0
 )
 plugins=(

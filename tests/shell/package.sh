@@ -24,7 +24,7 @@ deb=${debs[0]}
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for p in libqt6widgets6 libqt6printsupport6 libqt6gui6 libjpeg62-turbo libsdl2-mixer-2.0-0 libssl3 timgm6mb-soundfont \
+for p in libqt6widgets6 libqt6printsupport6 libqt6gui6 libjpeg62-turbo libsdl2-mixer-2.0-0 timgm6mb-soundfont \
   fonts-liberation2 fonts-dejavu-core fonts-comic-neue; do
   [[ ", $depends," == *", $p "* || ", $depends," == *", $p,"* ]] || fail "no dependency on $p"
 done
@@ -43,6 +43,11 @@ for p in pazzelmoor-gift-portable pazzelmoor-gift-portable-nomidi; do
   [ -f "$build/portable/$p" ] || continue
   grep -qE "^-rwxr-xr-x .* ./usr/lib/pazzelmoor-gift/$p\$" <<<"$contents" || fail "no executable $p in the package"
   cmp -s "$work/root/usr/lib/pazzelmoor-gift/$p" "$build/portable/$p" || fail "the packaged $p is not the built one"
+  # What their runtimes carry is named in the copyright file.
+  for pkg in libc6 libqt6core6 timgm6mb-soundfont; do
+    grep -qE "^   $pkg " "$work/root/usr/share/doc/pazzelmoor-gift/copyright" ||
+      fail "the copyright file does not name $pkg, which $p carries"
+  done
 done
 # The maker in a desktop's menu: its entry and metainfo valid (hints and
 # infos are shown, not failed), its icon where the entry says, and the menu
