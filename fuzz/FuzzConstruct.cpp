@@ -1,7 +1,9 @@
 // The whole construction on a small gift, then play: a piece size change,
 // each arrangement, drags that join neighbours, rotation and repaints.
 // Inputs whose picture or piece count is beyond a small bound are skipped,
-// so that one input runs in well under a millisecond.
+// and the play is bounded (piece sizes up to 125%, four drags, a group and
+// three pieces turned), so that the rate holds as the corpus moves to the
+// largest cuts the target takes: most of an input's time is the cut lines.
 
 #include <algorithm>
 #include <cstdint>
@@ -16,7 +18,7 @@ namespace {
 
 constexpr int kMaxSide = 96;
 constexpr long long kMaxPixels = 64LL * 48;
-constexpr int kMaxPiecesWanted = 24;
+constexpr int kMaxPiecesWanted = 16;
 constexpr int kBoardWidth = 120, kBoardHeight = 90;  // small: each arrangement redraws it
 
 // The picture in 256 colours through the library's one-pass reduction: the
@@ -82,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game.Ready = true;
     game.ResizeBoard(kBoardWidth, kBoardHeight);
     try {
-        game.ChangePieceSize(50 + static_cast<int>((choice >> 1) % 151));
+        game.ChangePieceSize(50 + static_cast<int>((choice >> 1) % 76));
         game.ResizeBoard(kBoardWidth, kBoardHeight);
     } catch (const pzm::EError&) {
     }
@@ -92,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game.SetAllTurns(false);
 
     // Join the first row, then the first piece of the next row under it.
-    const int n = std::min(game.PieceCount, 8);
+    const int n = std::min(game.PieceCount, 5);
     for (int k = 1; k < n; ++k) {
         pzm::TFormPiece* p = game.PieceItems[static_cast<std::size_t>(k)];
         pzm::TFormPiece* left = game.Neighbour(*p, 3);
@@ -105,8 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!game.PieceItems.empty()) {
         game.RotationEnabled = true;
         game.RotateGroup(*game.PieceItems[0], 1, true);
-        game.RotatePieces(game.PieceItems, 1, false);
-        game.RotateGroup(*game.PieceItems.back(), 3, true);
+        const std::size_t few = std::min<std::size_t>(game.PieceItems.size(), 3);
+        game.RotatePieces(
+            pzm::TPieceList(game.PieceItems.end() - static_cast<std::ptrdiff_t>(few), game.PieceItems.end()), 3, false);
     }
     game.PaintBoard(true);
     game.ResizeBoard(kBoardWidth / 2, kBoardHeight / 2);

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     const TBytes tiny = giftpack::EncodeJpeg(giftpack::DrawSampleScene(48, 36), {.Quality = 50});
     Write(root / "construct/plain", pzmfuzz::MakeGift(tiny, {}, 6, 0, 0));
     Write(root / "construct/irregular", pzmfuzz::MakeGift(tiny, {}, 12, 8, 7));
-    Write(root / "construct/wild", pzmfuzz::MakeGift(baseline, {}, 20, 50, 3));
+    Write(root / "construct/wild", pzmfuzz::MakeGift(baseline, {}, 16, 50, 3));
     Write(root / "construct/progressive", pzmfuzz::MakeGift(progressive, {}, 9, 4, 2));
     WriteSavedGames(root / "saved");
     return 0;
