@@ -105,6 +105,19 @@ dpkg-query -L "${fontpackages[@]}" |
     cp -L "$f" "$tmp/share/fonts/$(basename "$(dirname "$f")")/"
   done
 [ "$(find "$tmp/share/fonts" -type f | wc -l)" -eq 16 ] || { echo "make-runtime: fonts missing" >&2; exit 1; }
+# Each cut down to the characters the player can show (its texts and the
+# gifts' are Windows-1252), with every glyph those reach through the
+# fonts' substitutions, and all the rest kept as it was: hinting, kerning,
+# names in every language, metrics and the tables pyftsubset would drop.
+cp1252=U+0000-007E,U+00A0-00FF,U+0152,U+0153,U+0160,U+0161,U+0178,U+017D,U+017E,U+0192,U+02C6,U+02DC
+cp1252+=,U+2013,U+2014,U+2018-201A,U+201C-201E,U+2020-2022,U+2026,U+2030,U+2039,U+203A,U+20AC,U+2122
+find "$tmp/share/fonts" -type f | while read -r f; do
+  /usr/bin/python3 -m fontTools.subset "$f" --output-file="$f.cut" --unicodes="$cp1252" \
+    --layout-features='*' --legacy-kern --name-IDs='*' --name-legacy --name-languages='*' --notdef-glyph \
+    --notdef-outline --glyph-names --legacy-cmap --symbol-cmap --no-prune-unicode-ranges --drop-tables= \
+    --passthrough-tables
+  mv "$f.cut" "$f"
+done
 # Debian's configuration files of fontconfig and of those fonts, without the
 # user's and the machine's own (50-user, 51-local) and without other fonts'.
 for f in /etc/fonts/conf.d/*.conf; do
