@@ -43,32 +43,19 @@ groups=(1 500 2000)
 player=$build/app/pazzelmoor-gift
 giftpack=$build/tools/giftpack/giftpack
 drag_game=$build/bench/drag_game
-for f in "$player" "$giftpack" "$drag_game"; do
-  [ -x "$f" ] || { echo "drag: $f is missing; build first (cmake --build $build)" >&2; exit 1; }
-done
+# shellcheck source=bench/lib.sh
+source bench/lib.sh
+bench_need drag "$player" "$giftpack" "$drag_game"
 # shellcheck source=tests/shell/gift.sh
 source tests/shell/gift.sh
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/pzm-drag.XXXXXX")
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  x11_stop
-  rm -rf "$work"
-}
+bench_work drag
 gift_test "drag" "$work"
 # Room for the window's frame round the client area.
 x11_start "$((window_w + 64 > 1280 ? window_w + 64 : 1280))x$((window_h + 64 > 1024 ? window_h + 64 : 1024))x24"
 trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy PZM_TRACE=motion
 gift_make "$player" "$giftpack" 4000x3000 2000 7 --title "Large"
-
-# CPU nanoseconds a process has used, every thread, those ended included
-# (utime and stime; clock ticks, 10 ms): a glob over its threads would miss
-# the time of the worker threads that ended and fail on one that ends while
-# it is read.
-cpu_ns() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.0f", ($12 + $13) * 1e9 / hz }' /proc/"$1"/stat; }
-now_ns() { date +%s%N; }
 
 # Starts the gift (output in out-TAG.txt and err-TAG.txt), sets pid and main,
 # closes the welcome, answers Yes to continue and sizes the window.
@@ -83,30 +70,12 @@ start_saved() {
     x11_key "$box" Return
     x11_wait_gone "$box" 10
   done
-  size_window
+  bench_size "$main" "$window_w" "$window_h"
 }
 
-# Moves the main window to the screen's top-left at the client size asked
-# for, once the player has placed it itself (a size set before that is lost
-# to its own placement), and checks that it holds.
-size_window() {
-  local _ w h
-  for _ in $(seq 50); do
-    xdotool windowmove "$main" 0 0 windowsize "$main" "$window_w" "$window_h" >/dev/null 2>&1 || true
-    sleep 0.1
-    read -r _ _ w h <<<"$(x11_geometry "$main")" || fail "the main window is gone"
-    [ "$w" = "$window_w" ] && [ "$h" = "$window_h" ] && return 0
-  done
-  fail "the main window stays ${w} x ${h}, not ${window_w} x ${window_h}"
-}
-
-# Ends the gift: TERM, and KILL if it is still there two seconds later.
+# Ends the gift.
 end_gift() {
-  local _
-  kill "$pid" 2>/dev/null || true
-  for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  bench_end "$pid"
   pid=
 }
 

@@ -14,18 +14,12 @@ runs=${3:-3}
 player=$build/app/pazzelmoor-gift-stripped
 giftpack=$build/tools/giftpack/giftpack
 sample=$build/sample/sample-gift
-for f in "$player" "$giftpack" "$sample"; do
-  [ -x "$f" ] || { echo "idle: $f is missing; build first (cmake --build $build)" >&2; exit 1; }
-done
+# shellcheck source=bench/lib.sh
+source bench/lib.sh
+bench_need idle "$player" "$giftpack" "$sample"
 # shellcheck source=tests/shell/x11.sh
 source tests/shell/x11.sh
-work=$(mktemp -d "${TMPDIR:-/tmp}/pzm-idle.XXXXXX")
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  x11_stop
-  rm -rf "$work"
-}
+bench_work idle
 x11_start 1280x1024x24
 trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$work/state"

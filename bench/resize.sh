@@ -27,19 +27,13 @@ rounds=${ROUNDS:-3}
 other=${OTHER:-}
 player=$build/app/pazzelmoor-gift
 giftpack=$build/tools/giftpack/giftpack
-for f in "$player" "$giftpack"; do
-  [ -x "$f" ] || { echo "resize: $f is missing; build first (cmake --build $build)" >&2; exit 1; }
-done
+# shellcheck source=bench/lib.sh
+source bench/lib.sh
+bench_need resize "$player" "$giftpack"
 # shellcheck source=tests/shell/gift.sh
 source tests/shell/gift.sh
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/pzm-resize.XXXXXX")
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  x11_stop
-  rm -rf "$work"
-}
+bench_work resize
 gift_test "resize" "$work"
 screen_w=1280 screen_h=1024
 for s in "${sizes[@]}"; do
@@ -55,14 +49,8 @@ gift_make "$player" "$giftpack" 4000x3000 2000 7 --title "Large"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$HOME"
 
-# CPU nanoseconds a process has used, every thread, those ended included
-# (utime and stime; clock ticks, 10 ms): a glob over its threads would miss
-# the time of the worker threads that ended and fail on one that ends while
-# it is read.
-cpu_ns() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.0f", ($12 + $13) * 1e9 / hz }' /proc/"$1"/stat; }
 # The live threads' CPU nanoseconds, exact, to see when the program is at rest.
 live_ns() { { cat /proc/"$1"/task/*/schedstat 2>/dev/null || true; } | awk '{ s += $1 } END { printf "%.0f", s }'; }
-now_ns() { date +%s%N; }
 
 # Waits until the CPU time of pid stops growing: 50 ms with less than 0.2 ms more.
 settle() {
@@ -77,22 +65,10 @@ settle() {
   fail "the program did not come to rest after a resize"
 }
 
-# size_to W H: the window's client size, checked.
-size_to() {
-  local _ w h
-  for _ in $(seq 50); do
-    xdotool windowmove "$win" 0 0 windowsize "$win" "$1" "$2" >/dev/null 2>&1 || true
-    sleep 0.1
-    read -r _ _ w h <<<"$(x11_geometry "$win")" || fail "the window is gone"
-    [ "$w" = "$1" ] && [ "$h" = "$2" ] && return 0
-  done
-  fail "the window stays ${w} x ${h}, not ${1} x ${2}"
-}
-
 # measure NAME W H: one row, for the program in pid with its window win.
 measure() {
   local name=$1 w=$2 h=$3 i c0 c1 x0 x1 t0 t1 i0 i1 u0 u1
-  size_to "$w" "$h"
+  bench_size "$win" "$w" "$h"
   settle
   i0=$(cpu_ns "$pid") u0=$(now_ns)
   sleep 1
@@ -124,11 +100,7 @@ measure() {
 }
 
 end_program() {
-  local _
-  kill "$pid" 2>/dev/null || true
-  for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  bench_end "$pid"
   pid=
 }
 

@@ -25,9 +25,9 @@ shipped=$build/app/pazzelmoor-gift-stripped
 bare=$build/app/bare_window
 giftpack=$build/tools/giftpack/giftpack
 sample=$build/sample/sample-gift
-for f in "$player" "$shipped" "$bare" "$giftpack" "$sample"; do
-  [ -x "$f" ] || { echo "startup: $f is missing; build first (cmake --build $build)" >&2; exit 1; }
-done
+# shellcheck source=bench/lib.sh
+source bench/lib.sh
+bench_need startup "$player" "$shipped" "$bare" "$giftpack" "$sample"
 # shellcheck source=tests/shell/x11.sh
 source tests/shell/x11.sh
 
@@ -71,15 +71,6 @@ bare_ms() {
   echo $((out - t0))
 }
 
-# Ends a gift: TERM, and KILL if it is still there two seconds later.
-end_gift() {
-  local _
-  kill "$1" 2>/dev/null || true
-  for _ in $(seq 40); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
-  kill -KILL "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
-
 # From the start of the gift to its welcome window; prints "MS PEAK_MIB", then
 # the gift is ended. The player's own start marks, in ms from the start, are
 # appended to $work/marks.
@@ -99,7 +90,7 @@ playable() {
   main_cpu=$(awk '{ printf "%d", $1 / 1e6 }' "/proc/$pid/task/$pid/schedstat" 2>/dev/null || echo 0)
   all_cpu=$(awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%d", ($12 + $13) * 1000 / hz }' \
     "/proc/$pid/stat" 2>/dev/null || echo 0)
-  end_gift "$pid"
+  bench_end "$pid"
   awk -v t0="$t0" '$1 == "start-trace" { $2 = int($2 / 1000 - t0); print }' "$work/trace.txt" >"$work/run-marks"
   cat "$work/run-marks" >>"$work/marks"
   # Playable: the welcome's first paint as the player itself saw it, like the

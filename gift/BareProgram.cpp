@@ -8,8 +8,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "portable/launcher/RuntimeRecord.h"
 
 namespace pzm {
 
@@ -17,6 +21,9 @@ namespace {
 
 // The section table of a program far beyond any real one: refused unread.
 constexpr unsigned kMaxSections = 4096;
+// A portable player's launcher is a small static program; a larger image is
+// not searched for its runtime record.
+constexpr long long kMaxLauncherBytes = 64LL << 20;
 
 class TFd {
 public:
@@ -70,6 +77,26 @@ long long LastEnd(const std::vector<T>& table, F block, long long fileSize) {
     return end;
 }
 
+// Whether the program's image (imageEnd bytes) is a portable player's
+// launcher whose runtime, which follows the image, ends the file: its filled
+// runtime record, inside the image, names the runtime right behind it.
+bool RuntimeEndsFile(const TFd& file, long long imageEnd, long long size) {
+    if (imageEnd > kMaxLauncherBytes) return false;
+    std::string image(static_cast<std::size_t>(imageEnd), '\0');
+    if (!file.ReadAt(0, image.data(), image.size())) return false;
+    const std::string_view magic(launch::kRuntimeRecordMagic, sizeof launch::kRuntimeRecordMagic - 1);
+    for (std::size_t at = image.find(magic); at != std::string::npos; at = image.find(magic, at + 1)) {
+        if (at + sizeof(launch::TRuntimeRecord) > image.size()) break;
+        launch::TRuntimeRecord r;
+        std::memcpy(&r, image.data() + at, sizeof r);
+        const auto end = static_cast<unsigned long long>(imageEnd);
+        if (!r.Filled() || r.ManifestOffset != end || r.DataOffset < end || r.DataOffset - end != r.ManifestSize)
+            continue;
+        return BlockEnd(r.DataOffset, r.DataSize, size) == size;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool IsBareProgram(const std::string& path) {
@@ -107,7 +134,7 @@ bool IsBareProgram(const std::string& path) {
         size);
     if (segmentsEnd < 0 || sectionsEnd < 0) return false;
     const long long end = std::max({static_cast<long long>(sizeof eh), phEnd, shEnd, segmentsEnd, sectionsEnd});
-    return end == size;
+    return end == size || RuntimeEndsFile(file, end, size);
 }
 
 }  // namespace pzm

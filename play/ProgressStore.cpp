@@ -12,6 +12,8 @@
 #include <ctime>
 #include <random>
 
+#include "platform/OwnedFd.h"
+
 namespace pzm {
 
 namespace {
@@ -40,26 +42,6 @@ void MakeParents(const std::string& folder) {
             throw EProgressFile(Reason("Cannot create the folder", part, errno));
     }
 }
-
-// Closes a descriptor on every path out.
-class TFd {
-public:
-    explicit TFd(int fd) : FFd(fd) {}
-    ~TFd() {
-        if (FFd >= 0) ::close(FFd);
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return FFd; }
-    int Release() {
-        const int fd = FFd;
-        FFd = -1;
-        return fd;
-    }
-
-private:
-    int FFd;
-};
 
 void WriteAll(int fd, const std::string& text, const std::string& path) {
     const char* p = text.data();
@@ -112,7 +94,7 @@ int TProgressStore::OpenFolder(bool create) const {
         if (::mkdir(FFolder.c_str(), kFolderMode) != 0 && errno != EEXIST)
             throw EProgressFile(Reason("Cannot create the folder", FFolder, errno));
     }
-    TFd fd(::open(FFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    TOwnedFd fd(::open(FFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.Get() < 0) {
         if (errno == ENOENT && !create) return -1;
         if (errno == ELOOP || errno == ENOTDIR) {
@@ -131,9 +113,9 @@ int TProgressStore::OpenFolder(bool create) const {
 }
 
 std::optional<std::string> TProgressStore::Read() const {
-    const TFd dir(OpenFolder(false));
+    const TOwnedFd dir(OpenFolder(false));
     if (dir.Get() < 0) return std::nullopt;
-    TFd fd(::openat(dir.Get(), FName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    TOwnedFd fd(::openat(dir.Get(), FName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (fd.Get() < 0) {
         if (errno == ENOENT) return std::nullopt;
         throw EProgressFile(Reason("Cannot open", FPath, errno));
@@ -157,9 +139,9 @@ std::optional<std::string> TProgressStore::Read() const {
 }
 
 void TProgressStore::Write(const std::string& text) const {
-    const TFd dir(OpenFolder(true));
+    const TOwnedFd dir(OpenFolder(true));
     auto [tempFd, temp] = CreateTemp(dir.Get(), FName);
-    TFd fd(tempFd);
+    TOwnedFd fd(tempFd);
     if (fd.Get() < 0) throw EProgressFile(Reason("Cannot create a file in", FFolder, errno));
     // Errors name the file being replaced, not the temporary one.
     try {
@@ -177,14 +159,14 @@ void TProgressStore::Write(const std::string& text) const {
 }
 
 void TProgressStore::Remove() const {
-    const TFd dir(OpenFolder(false));
+    const TOwnedFd dir(OpenFolder(false));
     if (dir.Get() < 0) return;
     if (::unlinkat(dir.Get(), FName.c_str(), 0) != 0 && errno != ENOENT)
         throw EProgressFile(Reason("Cannot delete", FPath, errno));
 }
 
 void TProgressStore::RemoveLeftovers() const {
-    const TFd folder(OpenFolder(false));
+    const TOwnedFd folder(OpenFolder(false));
     if (folder.Get() < 0) return;
     const int scan = ::dup(folder.Get());
     if (scan < 0) return;
@@ -208,9 +190,9 @@ void TProgressStore::RemoveLeftovers() const {
 
 bool TProgressStore::Lock() {
     if (FLockFd >= 0) return true;
-    const TFd dir(OpenFolder(true));
+    const TOwnedFd dir(OpenFolder(true));
     const std::string name = FName.substr(0, FName.size() - std::strlen(kExtension)) + kLockExtension;
-    TFd fd(::openat(dir.Get(), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kFileMode));
+    TOwnedFd fd(::openat(dir.Get(), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kFileMode));
     if (fd.Get() < 0) throw EProgressFile(Reason("Cannot open", FFolder + "/" + name, errno));
     while (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;

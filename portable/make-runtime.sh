@@ -6,17 +6,20 @@
 # configuration and, optionally, the General MIDI soundfont.
 #
 #   make-runtime.sh --player PLAYER --out RT [--soundfont SF2] [--cut-icu]
-#                   [--stub SONAME]...
+#                   [--stub SONAME]... [--link-stub SONAME]...
 #
 # --cut-icu puts a smaller ICU data library in place of the build machine's
 # (cut-icu-data.sh beside this script); --stub puts an empty
 # library there, so that a library opened by name (SDL's PipeWire and sndio
 # back ends) is never looked for on the receiver's machine, where it would
-# meet our C library.
+# meet our C library. --link-stub puts, in place of a library that is linked
+# but never called, one of the same name whose functions (those the other
+# libraries import from it) do nothing and return 0, and leaves out what only
+# the real one needed.
 set -euo pipefail
 
 player="" out="" soundfont="" cuticu=""
-stubs=()
+stubs=() linkstubs=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --player) player="$2"; shift 2 ;;
@@ -24,6 +27,7 @@ while [ $# -gt 0 ]; do
     --soundfont) soundfont="$2"; shift 2 ;;
     --cut-icu) cuticu=1; shift ;;
     --stub) stubs+=("$2"); shift 2 ;;
+    --link-stub) linkstubs+=("$2"); shift 2 ;;
     *) echo "make-runtime: unknown argument '$1'" >&2; exit 2 ;;
   esac
 done
@@ -87,6 +91,25 @@ install -m 755 "$(readlink -f "$loader")" "$tmp/lib/ld-linux-x86-64.so.2"
 for soname in "${stubs[@]}"; do
   ${CC:-cc} -shared -nostdlib -Wl,-soname,"$soname" -o "$tmp/lib/$soname" -x c /dev/null
 done
+# ELF files of the runtime, one a line.
+elves() { find "$tmp" -type f \( -name '*.so*' -o -path '*/bin/*' \) ! -name qt.conf; }
+for soname in "${linkstubs[@]}"; do
+  real=$tmp/lib/$soname
+  [ -f "$real" ] || { echo "make-runtime: $soname is not in the runtime" >&2; exit 1; }
+  elves | grep -vxF "$real" | xargs nm -D --undefined-only 2>/dev/null | awk '{ print $NF }' | sort -u >"$tmp/imported"
+  nm -D --defined-only "$real" | awk '$2 == "T" { print $3 }' | sort -u | comm -12 - "$tmp/imported" |
+    sed 's/.*/void *&(void) { return 0; }/' >"$tmp/stub.c"
+  [ -s "$tmp/stub.c" ] || { echo "make-runtime: nothing imports from $soname" >&2; exit 1; }
+  readelf -d "$real" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' >"$tmp/real-needs"
+  ${CC:-cc} -shared -nostdlib -Wl,-soname,"$soname" -o "$real" "$tmp/stub.c"
+  rm "$tmp/stub.c" "$tmp/imported"
+  # What only the real library needed.
+  elves | xargs readelf -d 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u >"$tmp/needed"
+  while read -r need; do
+    if [ -f "$tmp/lib/$need" ] && ! grep -qxF "$need" "$tmp/needed"; then rm "$tmp/lib/$need"; fi
+  done <"$tmp/real-needs"
+  rm "$tmp/real-needs" "$tmp/needed"
+done
 
 # Qt's application folder is the loader's (RT/lib): this makes the bundled
 # plugins the only ones Qt knows, in place of the build machine's folder.
@@ -105,6 +128,19 @@ dpkg-query -L "${fontpackages[@]}" |
     cp -L "$f" "$tmp/share/fonts/$(basename "$(dirname "$f")")/"
   done
 [ "$(find "$tmp/share/fonts" -type f | wc -l)" -eq 16 ] || { echo "make-runtime: fonts missing" >&2; exit 1; }
+# Each cut down to the characters the player can show (its texts and the
+# gifts' are Windows-1252), with every glyph those reach through the
+# fonts' substitutions, and all the rest kept as it was: hinting, kerning,
+# names in every language, metrics and the tables pyftsubset would drop.
+cp1252=U+0000-007E,U+00A0-00FF,U+0152,U+0153,U+0160,U+0161,U+0178,U+017D,U+017E,U+0192,U+02C6,U+02DC
+cp1252+=,U+2013,U+2014,U+2018-201A,U+201C-201E,U+2020-2022,U+2026,U+2030,U+2039,U+203A,U+20AC,U+2122
+find "$tmp/share/fonts" -type f | while read -r f; do
+  /usr/bin/python3 -m fontTools.subset "$f" --output-file="$f.cut" --unicodes="$cp1252" \
+    --layout-features='*' --legacy-kern --name-IDs='*' --name-legacy --name-languages='*' --notdef-glyph \
+    --notdef-outline --glyph-names --legacy-cmap --symbol-cmap --no-prune-unicode-ranges --drop-tables= \
+    --passthrough-tables
+  mv "$f.cut" "$f"
+done
 # Debian's configuration files of fontconfig and of those fonts, without the
 # user's and the machine's own (50-user, 51-local) and without other fonts'.
 for f in /etc/fonts/conf.d/*.conf; do

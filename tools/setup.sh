@@ -15,7 +15,7 @@ packages=(
   qt6-wayland weston
   fonts-liberation2 fonts-dejavu-core fonts-comic-neue
   clang libclang-rt-14-dev
-  lintian desktop-file-utils appstream libmenu-cache-bin lxmenu-data icu-devtools zstd
+  lintian desktop-file-utils appstream libmenu-cache-bin lxmenu-data icu-devtools zstd python3-fonttools
 )
 
 missing=()

@@ -11,32 +11,13 @@
 #include <vector>
 
 #include "LaunchError.h"
+#include "platform/OwnedFd.h"
 
 namespace pzm::launch {
 
 namespace {
 
 constexpr std::size_t kInChunk = 1 << 20;
-
-class TFd {
-public:
-    explicit TFd(int fd) : FFd(fd) {}
-    ~TFd() {
-        if (FFd >= 0) ::close(FFd);
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return FFd; }
-    // Closes now, reporting a failed close (a late write error).
-    bool Close() {
-        const int fd = FFd;
-        FFd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int FFd;
-};
 
 // The decompressed bytes of the data frame, in order, pulled in pieces.
 class TDataStream {
@@ -128,7 +109,7 @@ void WriteAll(int fd, const char* p, std::size_t n, const std::string& path) {
 void ExtractRuntime(int fd, std::uint64_t dataOffset, std::uint64_t dataSize, const TManifest& manifest,
                     const std::string& folder) {
     CheckManifest(manifest);
-    const TFd root(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const TOwnedFd root(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (root.Get() < 0) throw SystemError("opening " + folder, errno);
     TDataStream data(fd, dataOffset, dataSize);
     for (const TManifestEntry& e : manifest.Entries) {
@@ -144,8 +125,8 @@ void ExtractRuntime(int fd, std::uint64_t dataOffset, std::uint64_t dataSize, co
                 if (::symlinkat(e.Target.c_str(), root.Get(), path) != 0) throw SystemError("making " + shown, errno);
                 break;
             case TEntryKind::File: {
-                TFd out(::openat(root.Get(), path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                 (e.Mode & 0777) | 0600));
+                TOwnedFd out(::openat(root.Get(), path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                      (e.Mode & 0777) | 0600));
                 if (out.Get() < 0) throw SystemError("making " + shown, errno);
                 for (std::uint64_t left = e.Size; left > 0;) {
                     const auto [p, n] = data.Next(static_cast<std::size_t>(std::min<std::uint64_t>(left, 1 << 30)));

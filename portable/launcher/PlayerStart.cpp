@@ -10,6 +10,7 @@
 
 #include "Extract.h"
 #include "LaunchError.h"
+#include "ReadToEnd.h"
 #include "RuntimeEnvironment.h"
 
 namespace pzm::launch {
@@ -30,21 +31,7 @@ std::string ReadFile(const std::string& path) {
         if (errno == ENOENT) return {};
         throw SystemError("reading " + path, errno);
     }
-    std::string text;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw SystemError("reading " + path, error);
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
+    return ReadToEnd(fd, "reading " + path);
 }
 
 std::vector<char*> Pointers(const std::vector<std::string>& strings) {

@@ -18,6 +18,7 @@
 
 #include "LaunchError.h"
 #include "Manifest.h"
+#include "ReadToEnd.h"
 #include "RuntimeRecord.h"
 #include "platform/Sha256.h"
 
@@ -54,21 +55,7 @@ struct TOptions {
 std::string ReadAll(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw SystemError("cannot open " + path, errno);
-    std::string bytes;
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw SystemError("cannot read " + path, error);
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
+    return ReadToEnd(fd, "cannot read " + path);
 }
 
 // Every entry under root, folders before what they hold, names in byte order.

@@ -1,20 +1,44 @@
 // A program with nothing behind it against files that carry more, less or
-// something else: the test program itself stands for the bare player.
+// something else: the test program itself stands for the bare player, and a
+// copy of it with its runtime record filled and a runtime behind it for a
+// portable player.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "gift/BareProgram.h"
 #include "gift/GiftFile.h"
+#include "portable/launcher/RuntimeRecord.h"
 
 using namespace pzm;
 namespace fs = std::filesystem;
 
+// Where a launcher holds its runtime record, empty until filled.
+__attribute__((used)) launch::TRuntimeRecord gRuntimeRecord = launch::EmptyRuntimeRecord();
+
 namespace {
+
+// This program as a portable player: its record filled to name a runtime of
+// manifest and data bytes right behind it (dataSize as the record says).
+std::string Portable(std::string program, std::size_t manifest, std::size_t data, std::size_t dataSize) {
+    const launch::TRuntimeRecord empty = launch::EmptyRuntimeRecord();
+    const std::size_t at = program.find(std::string_view(reinterpret_cast<const char*>(&empty), sizeof empty));
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) return program;
+    launch::TRuntimeRecord r = empty;
+    r.ManifestOffset = program.size();
+    r.ManifestSize = manifest;
+    r.DataOffset = r.ManifestOffset + manifest;
+    r.DataSize = dataSize;
+    std::memcpy(program.data() + at, &r, sizeof r);
+    return program + std::string(manifest, 'M') + std::string(data, 'D');
+}
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -33,6 +57,10 @@ TEST(BareProgram, OnlyAProgramEndingAtItsImageIsBare) {
         bool bare;
     } cases[] = {
         {"program", program, true},
+        {"portable player", Portable(program, 40, 900, 900), true},
+        {"portable gift", Portable(program, 40, 900, 900) + "picture" + std::string(trailer.begin(), trailer.end()),
+         false},
+        {"runtime cut short", Portable(program, 40, 899, 900), false},
         {"gift", program + "picture" + std::string(trailer.begin(), trailer.end()), false},
         {"one byte behind", program + "x", false},
         {"cut short", program.substr(0, program.size() - 1), false},

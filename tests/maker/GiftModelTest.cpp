@@ -13,6 +13,7 @@
 #include "maker/GiftModel.h"
 #include "picture/DecodePicture.h"
 #include "platform/Raster.h"
+#include "tests/maker/PlainPicture.h"
 #include "tools/giftpack/SampleScene.h"
 
 using namespace pzm;
@@ -99,10 +100,8 @@ void TGiftModelTest::aNewerChangeSupersedesAnOlderBuild() {
 
 void TGiftModelTest::aPictureTooLargeToCutIsScaledInThePreview() {
     QTemporaryDir dir;
-    QImage wide(33000, 400, QImage::Format_RGB32);
-    wide.fill(0xFF3080C0);
-    const QString path = dir.filePath(QStringLiteral("wide.png"));
-    QVERIFY(wide.save(path, "PNG"));
+    const QString path = WritePlainPicture(dir, 33000, 400, 0xFF3080C0, QStringLiteral("wide.png"));
+    QVERIFY(!path.isEmpty());
     TGiftModel model(PZM_MAKER_SELF);
     model.SetPicture(path);
     QVERIFY(WaitForPreview(model));

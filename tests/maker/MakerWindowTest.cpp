@@ -9,6 +9,7 @@
 
 #include "maker/GiftModel.h"
 #include "maker/MakerWindow.h"
+#include "tests/maker/PlainPicture.h"
 
 using namespace pzm;
 
@@ -20,10 +21,8 @@ private slots:
 
 void TMakerWindowTest::aDroppedPictureIsTheGiftsPicture() {
     QTemporaryDir dir;
-    QImage picture(320, 240, QImage::Format_RGB32);
-    picture.fill(0xFF40A060);
-    const QString path = dir.filePath(QStringLiteral("dropped.png"));
-    QVERIFY(picture.save(path, "PNG"));
+    const QString path = WritePlainPicture(dir, 320, 240, 0xFF40A060, QStringLiteral("dropped.png"));
+    QVERIFY(!path.isEmpty());
     TGiftModel model(PZM_MAKER_SELF);
     model.SetPlayer(QStringLiteral(PZM_TEST_PLAYER));
     TMakerWindow window(model);

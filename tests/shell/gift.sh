@@ -49,6 +49,14 @@ gift_make() {
   chmod +x "$work/gift"
 }
 
+# gift_song_make PLAYER GIFTPACK: $work/gift of 6 pieces from a small sample
+# picture with the sample's song (written to a temporary file while it plays).
+gift_song_make() {
+  "$2" sample -o "$work" --size 160x120 >/dev/null
+  "$2" make --player "$1" --picture "$work/sample.jpg" --music "$work/sample.mid" --pieces 6 \
+    -o "$work/gift" >/dev/null
+}
+
 # gift_exec: becomes the gift (in the background shell gift_start makes, so
 # that $pid is the gift's); a test that starts it another way (in a chroot)
 # defines its own.

@@ -6,20 +6,17 @@
 #   handed_gift.sh PLAYER GIFTPACK WORKDIR
 set -euo pipefail
 player=$1
-giftpack=$2
-work=$3
-rm -rf "$work"
+# shellcheck source=tests/shell/gift.sh
+source "$(dirname "$0")/gift.sh"
+gift_test "handed gift" "$3"
 mkdir -p "$work/tmp"
-export XDG_STATE_HOME="$work/state"
+# No X here: the player is ended instead of a screenshot taken.
 fail() {
   echo "handed gift: $*" >&2
   [ -z "${pid:-}" ] || kill -KILL "$pid" 2>/dev/null || true
   exit 1
 }
-
-"$giftpack" sample -o "$work" --size 160x120 >/dev/null
-"$giftpack" make --player "$player" --picture "$work/sample.jpg" --music "$work/sample.mid" --pieces 6 \
-  -o "$work/gift" >/dev/null
+gift_song_make "$player" "$2"
 exec 7<"$work/gift"
 rm "$work/gift"
 

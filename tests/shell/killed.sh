@@ -3,16 +3,11 @@
 #   killed.sh PLAYER GIFTPACK WORKDIR
 set -euo pipefail
 player=$1
-giftpack=$2
-work=$3
-rm -rf "$work"
+# shellcheck source=tests/shell/gift.sh
+source "$(dirname "$0")/gift.sh"
+gift_test "killed" "$3"
 mkdir -p "$work/tmp"
-# Saved progress stays in the work folder.
-export XDG_STATE_HOME="$work/state"
-
-"$giftpack" sample -o "$work" --size 160x120 >/dev/null
-"$giftpack" make --player "$player" --picture "$work/sample.jpg" --music "$work/sample.mid" --pieces 6 \
-  -o "$work/gift" >/dev/null
+gift_song_make "$player" "$2"
 
 # With job control on, a background job keeps SIGINT as the script has it
 # (without, the shell starts it with SIGINT ignored, which the player keeps).

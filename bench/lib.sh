@@ -1,0 +1,55 @@
+# shellcheck shell=bash
+# Shared by the benches that drive the player under X (sourced after build is
+# set): the check for what they run, the work folder and its cleanup, a
+# process's CPU time, a window's size and a program's end.
+
+# bench_need NAME FILE...: stops the bench NAME unless every FILE is executable.
+bench_need() {
+  local name=$1 f
+  shift
+  for f in "$@"; do
+    [ -x "$f" ] || { echo "$name: $f is missing; build first (cmake --build $build)" >&2; exit 1; }
+  done
+}
+
+# bench_work NAME: a fresh work folder in work, and pid for the program under
+# test; cleanup kills that program, stops X and removes the folder.
+bench_work() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/pzm-$1.XXXXXX")
+  pid=
+}
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  x11_stop
+  rm -rf "$work"
+}
+
+# CPU nanoseconds a process has used, every thread, those ended included
+# (utime and stime; clock ticks, 10 ms): a glob over its threads would miss
+# the time of the worker threads that ended and fail on one that ends while
+# it is read.
+cpu_ns() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.0f", ($12 + $13) * 1e9 / hz }' /proc/"$1"/stat; }
+now_ns() { date +%s%N; }
+
+# bench_size WID W H: moves the window to the screen's top-left at that client
+# size and checks that it holds (retried: a size set before the program has
+# placed the window itself is lost to its own placement).
+bench_size() {
+  local _ w h
+  for _ in $(seq 50); do
+    xdotool windowmove "$1" 0 0 windowsize "$1" "$2" "$3" >/dev/null 2>&1 || true
+    sleep 0.1
+    read -r _ _ w h <<<"$(x11_geometry "$1")" || fail "the window is gone"
+    [ "$w" = "$2" ] && [ "$h" = "$3" ] && return 0
+  done
+  fail "the window stays ${w} x ${h}, not ${2} x ${3}"
+}
+
+# bench_end PID: TERM, and KILL if the process is still there two seconds later.
+bench_end() {
+  local _
+  kill "$1" 2>/dev/null || true
+  for _ in $(seq 40); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
