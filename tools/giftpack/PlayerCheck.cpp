@@ -4,11 +4,10 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "platform/Errors.h"
+#include "tools/giftpack/GiftMake.h"
 
 namespace giftpack {
 
@@ -59,17 +58,11 @@ bool HasIdentitySection(const TBytes& b, const Elf64_Ehdr& h) {
     return false;
 }
 
-TBytes ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return {};
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 bool IsPlayer(const fs::path& p) {
     std::error_code e;
     if (!fs::is_regular_file(p, e)) return false;
     try {
-        CheckPlayer(ReadFile(p), p.string());
+        CheckPlayer(ReadFileBytes(p.string()), p.string());
         return true;
     } catch (const pzm::EError&) {
         return false;
