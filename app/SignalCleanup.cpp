@@ -84,8 +84,6 @@ void RemoveOnSignal(const std::string& path) {
 
 int CloseRequests() { return gPipe[0]; }
 
-int CloseSignal() { return gCloseSignal; }
-
 void EndByCloseSignal() {
     if (gCloseSignal == 0) return;
     ::alarm(0);

@@ -19,8 +19,6 @@ void WatchSignals();
 void RemoveOnSignal(const std::string& path);
 // Readable (one byte per request) when SIGTERM or SIGHUP asks to close.
 int CloseRequests();
-// The signal that asked to close, or 0.
-int CloseSignal();
 // After a close asked for by a signal: ends the process by that signal's own
 // action, so that the parent sees how it ended. Returns with none.
 void EndByCloseSignal();

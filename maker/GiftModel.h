@@ -83,8 +83,6 @@ public:
     // Writes the gift in the background: saveProgress, then saved or saveFailed.
     void Save(const QString& path);
     QString SavedPath() const { return FSavedPath; }
-    // The player the gift will stand behind, or "" when none is found.
-    QString PlayerPath() const { return FPlayer; }
     // A player of one's own instead of the one beside the program.
     void SetPlayer(const QString& path);
 

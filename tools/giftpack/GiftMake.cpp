@@ -124,13 +124,6 @@ std::string ColorTextOption(const std::string& text) {
     return out;
 }
 
-std::string HtmlColor(pzm::TColorValue value) {
-    const pzm::TColor32 rgb = pzm::ExplicitColorRgb(value);
-    char out[16];
-    std::snprintf(out, sizeof out, "#%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
-    return out;
-}
-
 TMadeGift MakeGift(const TGiftRecipe& recipe, const TMakeProgress& progress) {
     // The cheap checks first: a bad text or song is told before a large picture is read.
     pzm::GiftTrailer t = recipe.Trailer;

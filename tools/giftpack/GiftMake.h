@@ -65,7 +65,5 @@ std::optional<pzm::TColorValue> ParseColorOption(const std::string& text);
 // A colour text for the trailer: "#RRGGBB" becomes "$00BBGGRR", the form the
 // player reads; anything else is stored as given.
 std::string ColorTextOption(const std::string& text);
-// #RRGGBB of an explicit colour value.
-std::string HtmlColor(pzm::TColorValue value);
 
 }  // namespace giftpack
