@@ -31,11 +31,7 @@ bench_need startup "$player" "$shipped" "$bare" "$giftpack" "$sample"
 # shellcheck source=tests/shell/x11.sh
 source tests/shell/x11.sh
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/pzm-startup.XXXXXX")
-cleanup() {
-  x11_stop
-  rm -rf "$work"
-}
+bench_work startup
 x11_start 1280x1024x24
 trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy
@@ -88,8 +84,7 @@ playable() {
   # CPU so far: the main thread's own time on a core (ns, exact), and the
   # whole process's, ended threads included (clock ticks).
   main_cpu=$(awk '{ printf "%d", $1 / 1e6 }' "/proc/$pid/task/$pid/schedstat" 2>/dev/null || echo 0)
-  all_cpu=$(awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%d", ($12 + $13) * 1000 / hz }' \
-    "/proc/$pid/stat" 2>/dev/null || echo 0)
+  all_cpu=$(($(cpu_ns "$pid" 2>/dev/null || echo 0) / 1000000))
   bench_end "$pid"
   awk -v t0="$t0" '$1 == "start-trace" { $2 = int($2 / 1000 - t0); print }' "$work/trace.txt" >"$work/run-marks"
   cat "$work/run-marks" >>"$work/marks"
