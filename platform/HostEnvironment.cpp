@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 
 // What the launcher sets for the player alone.
-constexpr std::array<std::string_view, 3> kLauncherVariables = {"PZM_HOST_ENV", "PZM_GIFT_FD", "PZM_RUNTIME"};
+constexpr std::array<std::string_view, 3> kLauncherVariables = {kHostEnvVariable, "PZM_GIFT_FD", "PZM_RUNTIME"};
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -24,6 +24,10 @@ int HexValue(char c) {
 std::string_view NameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
 
 }  // namespace
+
+bool IsLauncherVariable(std::string_view name) {
+    return std::find(kLauncherVariables.begin(), kLauncherVariables.end(), name) != kLauncherVariables.end();
+}
 
 std::string EncodeHostVars(const std::vector<THostVar>& vars) {
     std::string text;
@@ -71,9 +75,6 @@ std::vector<std::string> HostEnvironment(const std::vector<std::string>& env) {
     for (const std::string& entry : env)
         if (NameOf(entry) == kHostEnvVariable)
             host = DecodeHostVars(std::string_view(entry).substr(entry.find('=') + 1)).value_or(host);
-    const auto isLauncherOwn = [](std::string_view name) {
-        return std::find(kLauncherVariables.begin(), kLauncherVariables.end(), name) != kLauncherVariables.end();
-    };
     const auto hostVar = [&host](std::string_view name) {
         return std::find_if(host.begin(), host.end(), [name](const THostVar& v) { return v.Name == name; });
     };
@@ -81,7 +82,7 @@ std::vector<std::string> HostEnvironment(const std::vector<std::string>& env) {
     std::vector<bool> placed(host.size(), false);
     for (const std::string& entry : env) {
         const std::string_view name = NameOf(entry);
-        if (isLauncherOwn(name)) continue;
+        if (IsLauncherVariable(name)) continue;
         const auto it = hostVar(name);
         if (it == host.end()) {
             out.push_back(entry);
@@ -92,7 +93,7 @@ std::vector<std::string> HostEnvironment(const std::vector<std::string>& env) {
         placed[index] = true;
     }
     for (std::size_t i = 0; i < host.size(); ++i)
-        if (!placed[i] && host[i].Value && !isLauncherOwn(host[i].Name))
+        if (!placed[i] && host[i].Value && !IsLauncherVariable(host[i].Name))
             out.push_back(host[i].Name + "=" + *host[i].Value);
     return out;
 }

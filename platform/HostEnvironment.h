@@ -23,6 +23,9 @@ struct THostVar {
     bool operator==(const THostVar&) const = default;
 };
 
+// Whether name is one of the variables the launcher sets for the player alone.
+bool IsLauncherVariable(std::string_view name);
+
 std::string EncodeHostVars(const std::vector<THostVar>& vars);
 // Nothing for a malformed text (an empty name, a name with "=" or ";", odd
 // or non-hex digits).

@@ -15,10 +15,6 @@ bool IsName(std::string_view name) {
     });
 }
 
-bool IsLaunchersOwn(std::string_view name) {
-    return name == kHostEnvVariable || name == "PZM_GIFT_FD" || name == "PZM_RUNTIME";
-}
-
 std::string_view NameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
 
 std::string Replaced(std::string_view value, const std::string& runtime) {
@@ -55,7 +51,7 @@ std::vector<TEnvChange> ParseRuntimeEnvironment(std::string_view text, const std
                 c.Value = Replaced(line.substr(eq + 1), runtime);
             }
         }
-        if (!IsName(c.Name) || IsLaunchersOwn(c.Name))
+        if (!IsName(c.Name) || IsLauncherVariable(c.Name))
             throw ELaunch("the runtime's environment file is damaged (line " + std::to_string(number) + ")");
         changes.push_back(std::move(c));
     }
