@@ -1,9 +1,6 @@
 #include "gift/BareProgram.h"
 
 #include <elf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "gift/ReadFile.h"
+#include "platform/Errors.h"
 #include "portable/launcher/RuntimeRecord.h"
 
 namespace pzm {
@@ -25,36 +24,10 @@ constexpr unsigned kMaxSections = 4096;
 // not searched for its runtime record.
 constexpr long long kMaxLauncherBytes = 64LL << 20;
 
-class TFd {
-public:
-    explicit TFd(const std::string& path) : FFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~TFd() {
-        if (FFd >= 0) ::close(FFd);
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-
-    // The file's size, or -1 for anything but a readable regular file.
-    long long Size() const {
-        struct stat st {};
-        if (FFd < 0 || ::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-        return st.st_size;
-    }
-    bool ReadAt(long long offset, void* to, std::size_t size) const {
-        auto* p = static_cast<char*>(to);
-        while (size > 0) {
-            const ssize_t n = ::pread(FFd, p, size, offset);
-            if (n <= 0) return false;
-            p += n;
-            offset += n;
-            size -= static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-
-private:
-    int FFd;
-};
+// Reads exactly size bytes at offset into a table or header (EReadError).
+void ReadInto(const TReadFile& file, long long offset, void* to, std::size_t size) {
+    file.ReadAt(offset, static_cast<std::uint8_t*>(to), size);
+}
 
 // Where the block of size bytes at offset ends, or -1 when it does not lie
 // inside the file (checked without overflow).
@@ -80,10 +53,10 @@ long long LastEnd(const std::vector<T>& table, F block, long long fileSize) {
 // Whether the program's image (imageEnd bytes) is a portable player's
 // launcher whose runtime, which follows the image, ends the file: its filled
 // runtime record, inside the image, names the runtime right behind it.
-bool RuntimeEndsFile(const TFd& file, long long imageEnd, long long size) {
+bool RuntimeEndsFile(const TReadFile& file, long long imageEnd, long long size) {
     if (imageEnd > kMaxLauncherBytes) return false;
     std::string image(static_cast<std::size_t>(imageEnd), '\0');
-    if (!file.ReadAt(0, image.data(), image.size())) return false;
+    ReadInto(file, 0, image.data(), image.size());
     const std::string_view magic(launch::kRuntimeRecordMagic, sizeof launch::kRuntimeRecordMagic - 1);
     for (std::size_t at = image.find(magic); at != std::string::npos; at = image.find(magic, at + 1)) {
         if (at + sizeof(launch::TRuntimeRecord) > image.size()) break;
@@ -97,13 +70,12 @@ bool RuntimeEndsFile(const TFd& file, long long imageEnd, long long size) {
     return false;
 }
 
-}  // namespace
-
-bool IsBareProgram(const std::string& path) {
-    const TFd file(path);
+// IsBareProgram for a file open for reading.
+bool IsBare(const TReadFile& file) {
     const long long size = file.Size();
     Elf64_Ehdr eh{};
-    if (size < static_cast<long long>(sizeof eh) || !file.ReadAt(0, &eh, sizeof eh)) return false;
+    if (size < static_cast<long long>(sizeof eh)) return false;
+    ReadInto(file, 0, &eh, sizeof eh);
     if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64) return false;
     if (eh.e_phentsize != sizeof(Elf64_Phdr) || (eh.e_shnum > 0 && eh.e_shentsize != sizeof(Elf64_Shdr)) ||
         eh.e_shnum > kMaxSections)
@@ -115,9 +87,8 @@ bool IsBareProgram(const std::string& path) {
 
     std::vector<Elf64_Phdr> segments(eh.e_phnum);
     std::vector<Elf64_Shdr> sections(eh.e_shnum);
-    if (!file.ReadAt(static_cast<long long>(eh.e_phoff), segments.data(), segments.size() * sizeof(Elf64_Phdr)) ||
-        !file.ReadAt(static_cast<long long>(eh.e_shoff), sections.data(), sections.size() * sizeof(Elf64_Shdr)))
-        return false;
+    ReadInto(file, static_cast<long long>(eh.e_phoff), segments.data(), segments.size() * sizeof(Elf64_Phdr));
+    ReadInto(file, static_cast<long long>(eh.e_shoff), sections.data(), sections.size() * sizeof(Elf64_Shdr));
     // Sections without file contents (.bss) take no bytes.
     std::erase_if(sections, [](const Elf64_Shdr& s) { return s.sh_type == SHT_NOBITS; });
     const long long segmentsEnd = LastEnd(
@@ -135,6 +106,17 @@ bool IsBareProgram(const std::string& path) {
     if (segmentsEnd < 0 || sectionsEnd < 0) return false;
     const long long end = std::max({static_cast<long long>(sizeof eh), phEnd, shEnd, segmentsEnd, sectionsEnd});
     return end == size || RuntimeEndsFile(file, end, size);
+}
+
+}  // namespace
+
+bool IsBareProgram(const std::string& path) {
+    // A file that cannot be opened or read as a whole is no bare program.
+    try {
+        return IsBare(TReadFile(path));
+    } catch (const EError&) {
+        return false;
+    }
 }
 
 }  // namespace pzm
