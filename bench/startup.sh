@@ -119,15 +119,11 @@ median_of() {
   printf '%s\n' "${values[@]}" | median
 }
 
-# The other player's figures as the issue measured them (start ms, peak MiB).
-declare -A peer_ms=([sample]=440 [80]=800 [2000]=1575 [16380]=17000)
-declare -A peer_mib=([sample]=127 [80]=315 [2000]=332 [16380]=520)
-
 bare_start=$(median_of bare_ms)
 bare_peak=$(peak_of "$bare")
 printf 'bare Qt window: first paint %s ms, peak %s MiB\n\n' "$bare_start" "$bare_peak"
-printf '%-7s %9s %9s %9s %9s %9s %6s %8s %10s %10s %11s\n' case decode build floor playable seen 'floor' 'ratio' \
-  'peak' 'peak cut' 'vs other'
+printf '%-7s %9s %9s %9s %9s %9s %6s %8s %10s %10s\n' case decode build floor playable seen 'floor' 'ratio' \
+  'peak' 'peak cut'
 for c in "${cases[@]}"; do
   gift=$(gift_of "$c")
   decode=$(median_of decode_ms "$gift")
@@ -153,13 +149,8 @@ for c in "${cases[@]}"; do
   over=$(awk -v s="$start" -v f="$floor" 'BEGIN { printf "%.2f", s / f }')
   # Over the bare window's start plus the headless decode and build.
   ratio=$(awk -v s="$start" -v b="$bare_start" -v c="$cut" 'BEGIN { printf "%.2f", s / (b + c) }')
-  vs=-
-  if [ -n "${peer_ms[$c]:-}" ]; then
-    vs=$(awk -v s="$start" -v p="${peer_ms[$c]}" -v m="$peak" -v q="${peer_mib[$c]}" \
-      'BEGIN { printf "%.2f/%.2f", s / p, m / q }')
-  fi
-  printf '%-7s %6s ms %6s ms %6s ms %6s ms %6s ms %6s %8s %6s MiB %6s MiB %11s   (playable: %s)\n' "$c" "$decode" \
-    "$cut" "$floor" "$start" "$seen" "$over" "$ratio" "$peak" "$cut_peak" "$vs" "${times[*]}"
+  printf '%-7s %6s ms %6s ms %6s ms %6s ms %6s ms %6s %8s %6s MiB %6s MiB   (playable: %s)\n' "$c" "$decode" \
+    "$cut" "$floor" "$start" "$seen" "$over" "$ratio" "$peak" "$cut_peak" "${times[*]}"
   printf '        cpu until seen: main thread %s ms (off a core %s ms), whole process %s ms\n' "$main_cpu" \
     "$((seen - main_cpu))" "$all_cpu"
   # The median of each start mark over the runs, in the order they came.
@@ -184,7 +175,7 @@ marks: the player's own start marks (PZM_TRACE=start), median ms from the start 
 decode: the decode inside giftpack picture (--timings); build: the load, decode and build inside
 giftpack cut (--timings); floor: bare window + decode + the first tick's 100 ms, the least a start
 can take; floor (column): playable / floor, at most 1.1 wanted for the sample; ratio: playable /
-(bare window + build), at most 1.3 wanted; peak: the player's resident peak when the welcome was seen; peak cut: giftpack cut's; vs other: start and peak over the other
-player's figures in the issue (wanted: start at most 0.4 for the sample, 0.25 at 2000, 0.06 at
-16 380; peak at most 0.6).
+(bare window + build), at most 1.3 wanted; peak: the player's resident peak when the welcome was
+seen; peak cut: giftpack cut's. A ratio to another program comes from running both in one session,
+alternated (farm-bench), never from quoted figures.
 NOTE
