@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 
 // What the launcher sets for the player alone.
-constexpr std::array<std::string_view, 3> kLauncherVariables = {kHostEnvVariable, "PZM_GIFT_FD", "PZM_RUNTIME"};
+constexpr std::array<std::string_view, 3> kLauncherVariables = {kHostEnvVariable, kGiftFdVariable, kRuntimeVariable};
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';

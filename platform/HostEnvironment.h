@@ -14,6 +14,10 @@
 namespace pzm {
 
 inline constexpr const char* kHostEnvVariable = "PZM_HOST_ENV";
+// The gift as an open descriptor, and the runtime's folder, both set by the
+// launcher for the player alone.
+inline constexpr const char* kGiftFdVariable = "PZM_GIFT_FD";
+inline constexpr const char* kRuntimeVariable = "PZM_RUNTIME";
 
 // One variable as the receiver had it: no value when it was unset.
 struct THostVar {

@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/HostEnvironment.h"
+
 namespace pzm {
 
 namespace {
 
 int ReadGiftDescriptor() {
-    const char* text = std::getenv("PZM_GIFT_FD");
+    const char* text = std::getenv(kGiftFdVariable);
     if (!text) return -1;
     const std::string_view s(text);
     int fd = -1;
@@ -34,7 +36,7 @@ int LauncherGiftDescriptor() {
 
 const std::string& LauncherRuntime() {
     static const std::string folder = [] {
-        const char* text = std::getenv("PZM_RUNTIME");
+        const char* text = std::getenv(kRuntimeVariable);
         return std::string(text && text[0] == '/' ? text : "");
     }();
     return folder;

@@ -51,8 +51,8 @@ TPlayerStart PlayerCommand(const std::string& runtime, const std::string& argv0,
     s.Argv.insert(s.Argv.end(), args.begin(), args.end());
     std::vector<THostVar> host;
     s.Env = ApplyEnvChanges(env, ParseRuntimeEnvironment(ReadFile(runtime + "/environment"), runtime), host);
-    SetVariable(s.Env, "PZM_RUNTIME", runtime);
-    SetVariable(s.Env, "PZM_GIFT_FD", std::to_string(giftFd));
+    SetVariable(s.Env, kRuntimeVariable, runtime);
+    SetVariable(s.Env, kGiftFdVariable, std::to_string(giftFd));
     SetVariable(s.Env, kHostEnvVariable, EncodeHostVars(host));
     return s;
 }
