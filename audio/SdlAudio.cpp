@@ -1,9 +1,7 @@
 #include "audio/SdlAudio.h"
 
 #include <cassert>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "audio/MidiLength.h"
 #include "audio/SdlLibrary.h"
 #include "platform/Errors.h"
+#include "platform/FileBytes.h"
 #include "platform/LauncherHandOver.h"
 #include "platform/SignalFreeThread.h"
 
@@ -349,10 +348,7 @@ void TSdlAudio::StopMusic() {
 }
 
 void TSdlAudio::LoadSong(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EError("Cannot open file " + path);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw EError("Stream read error");
+    std::vector<std::uint8_t> bytes = ReadFileBytes(path);
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw EError(path + " is too large to play");
     // The mixer plays from these bytes (a streamed song reads them while it

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <utility>
 
 #include "gift/Cp1252.h"
 #include "gift/GiftFile.h"
 #include "platform/Errors.h"
+#include "platform/FileBytes.h"
 #include "tools/giftpack/PlayerCheck.h"
 
 namespace giftpack {
@@ -71,14 +71,6 @@ void Tell(const TMakeProgress& progress, int percent, const std::string& step) {
 }
 
 }  // namespace
-
-TBytes ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw pzm::EError("Cannot open file " + path);
-    TBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw pzm::EError("Stream read error");
-    return bytes;
-}
 
 pzm::GiftTrailer DefaultTrailer() {
     pzm::GiftTrailer t;
@@ -149,7 +141,7 @@ TCheckedRecipe CheckRecipe(const TGiftRecipe& recipe) {
         throw pzm::EError(e.what());
     }
     if (!recipe.Music.empty()) {
-        checked.Music = ReadFileBytes(recipe.Music);
+        checked.Music = pzm::ReadFileBytes(recipe.Music);
         const TSongKind kind = CheckSong(checked.Music, recipe.Music);
         checked.Midi = kind == TSongKind::Midi;
         checked.Notes.push_back(recipe.Music + ": " + SongKindName(kind) + ", played by the player's audio library");
@@ -176,7 +168,7 @@ TMadeGift MakeChecked(const TGiftRecipe& recipe, TCheckedRecipe checked, const T
         made.Player = recipe.Player;
     }
     Tell(progress, 10, "Checking the player");
-    const TBytes player = ReadFileBytes(made.Player);
+    const TBytes player = pzm::ReadFileBytes(made.Player);
     CheckPlayer(player, made.Player);
 
     Tell(progress, 20, "Preparing the picture");
