@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/SignalFreeThread.h"
+
 namespace pzm {
 
 namespace {
@@ -50,7 +52,7 @@ public:
             FStop = true;
         }
         FWake.notify_all();
-        for (std::thread& t : FThreads) t.join();
+        FThreads.clear();  // joins them
     }
 
     // Runs own on the caller and help on up to helpers threads at once;
@@ -62,7 +64,7 @@ public:
             const std::lock_guard<std::mutex> lock(FLock);
             const int idle = static_cast<int>(FThreads.size()) - FBusy - FClaimed;
             for (int k = std::max(0, helpers - idle); k > 0 && static_cast<int>(FThreads.size()) < kMaxThreads; --k)
-                FThreads.emplace_back([this] { Serve(); });
+                FThreads.push_back(SignalFreeThread([this] { Serve(); }));
             FJobs.push_back(&job);
             FClaimed += helpers;
         }
@@ -105,12 +107,12 @@ private:
     }
 
     std::mutex FLock;
-    std::condition_variable FWake;  // a job was posted, or the pool stops
-    std::condition_variable FLeft;  // a job's last helper left it
-    std::deque<TJob*> FJobs;        // jobs that take more helpers, oldest first
-    std::vector<std::thread> FThreads;
-    int FBusy = 0;     // helpers inside a job
-    int FClaimed = 0;  // helpers that posted jobs still take
+    std::condition_variable FWake;       // a job was posted, or the pool stops
+    std::condition_variable FLeft;       // a job's last helper left it
+    std::deque<TJob*> FJobs;             // jobs that take more helpers, oldest first
+    std::vector<std::jthread> FThreads;  // take no signals: they live as long as the process
+    int FBusy = 0;                       // helpers inside a job
+    int FClaimed = 0;                    // helpers that posted jobs still take
     bool FStop = false;
 };
 

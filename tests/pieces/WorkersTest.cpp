@@ -8,8 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
-#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -100,11 +101,19 @@ TEST(Workers, TheHelperThreadsAreKeptBetweenCalls) {
                 if (gettid() != caller) helpers.insert(gettid());
             },
             [](int) {});
-    // A few threads served every call, and they are still there, parked.
+    // A few threads served every call, and they are still there, parked,
+    // holding off signals (which are the main thread's to take).
     EXPECT_GE(helpers.size(), 1u);
     EXPECT_LT(helpers.size(), 50u);
-    for (const pid_t tid : helpers)
-        EXPECT_TRUE(std::filesystem::exists("/proc/self/task/" + std::to_string(tid))) << tid;
+    for (const pid_t tid : helpers) {
+        std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+        ASSERT_TRUE(status) << tid;
+        std::string line;
+        unsigned long long blocked = 0;
+        while (std::getline(status, line))
+            if (line.rfind("SigBlk:", 0) == 0) blocked = std::stoull(line.substr(7), nullptr, 16);
+        EXPECT_TRUE(blocked >> (SIGTERM - 1) & 1) << tid;
+    }
 }
 
 TEST(Workers, CallsFromSeveralThreadsAtOnceAndFromInsideWorkEachFinish) {
