@@ -190,7 +190,7 @@ void TMainForm::BeginPlay() {
             w.ZoomForm->SetPicture(QSize(jigsaw->UnscaledPicture().Width(), jigsaw->UnscaledPicture().Height()),
                                    [jigsaw] { return ToQImage(jigsaw->UnscaledPicture()); });
             w.PieceSizeDlg.With([jigsaw](TPieceSizeDlg& d) { d.SetPuzzle(jigsaw); });
-            FStart->BeginPlay(*FJigsaw, PaintBox1->width(), PaintBox1->height());
+            FJigsaw->BeginPlay(PaintBox1->width(), PaintBox1->height());
             // Saved progress is offered before the fresh scatter is seen.
             FBoardHidden = FStart->HasSavedProgress(*FJigsaw, TProgressStore::DefaultFolder());
             PaintBox1->repaint();

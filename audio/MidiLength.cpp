@@ -4,20 +4,16 @@
 #include <utility>
 #include <vector>
 
+#include "gift/MidiHeader.h"
+
 namespace pzm {
 
 namespace {
 
-constexpr std::uint32_t kHeaderChunk = 0x4D546864;  // "MThd"
-constexpr std::uint32_t kTrackChunk = 0x4D54726B;   // "MTrk"
 constexpr std::uint8_t kMeta = 0xFF;
 constexpr std::uint8_t kEndOfTrack = 0x2F;
 constexpr std::uint8_t kSetTempo = 0x51;
 constexpr double kDefaultTempo = 500000;  // microseconds a quarter note
-
-std::uint32_t Big32(std::span<const std::uint8_t> b, std::size_t at) {
-    return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 | b[at + 3];
-}
 
 // A variable-length quantity at pos inside [pos, end); pos moves past it.
 std::optional<std::uint32_t> ReadVarLen(std::span<const std::uint8_t> b, std::size_t& pos, std::size_t end) {
@@ -82,24 +78,21 @@ std::optional<std::uint64_t> ReadTrack(std::span<const std::uint8_t> b, std::siz
 }  // namespace
 
 std::optional<double> SongSeconds(std::span<const std::uint8_t> song) {
-    constexpr std::size_t kHeader = 14;
-    if (song.size() < kHeader || Big32(song, 0) != kHeaderChunk || Big32(song, 4) != 6) return std::nullopt;
-    const unsigned tracks = unsigned{song[10]} << 8 | song[11];
-    const unsigned division = unsigned{song[12]} << 8 | song[13];
-    if (division == 0) return std::nullopt;
+    const auto header = ReadMidiHeader(song);
+    if (!header || header->Division == 0) return std::nullopt;
+    const unsigned division = header->Division;
     std::vector<TTempo> tempos;
     std::optional<std::uint64_t> last;
-    std::size_t pos = kHeader;
-    for (unsigned t = 0; t < tracks; ++t) {
-        if (song.size() - pos < 8) return std::nullopt;
-        const std::uint32_t length = Big32(song, pos + 4);
-        if (length > song.size() - pos - 8) return std::nullopt;
-        if (Big32(song, pos) == kTrackChunk) {
-            const auto end = ReadTrack(song, pos + 8, pos + 8 + length, tempos);
+    std::size_t pos = header->ChunksAt;
+    for (unsigned t = 0; t < header->Tracks; ++t) {
+        const auto chunk = ReadMidiChunk(song, pos);
+        if (!chunk) return std::nullopt;
+        if (chunk->Type == kMidiTrackChunk) {
+            const auto end = ReadTrack(song, chunk->Data, chunk->End(), tempos);
             if (!end) return std::nullopt;
             last = std::max(last.value_or(0), *end);
         }
-        pos += 8 + length;
+        pos = chunk->End();
     }
     if (!last) return std::nullopt;
 

@@ -1,14 +1,15 @@
 #include "audio/SdlAudio.h"
 
 #include <cassert>
-#include <fstream>
 #include <future>
-#include <iterator>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "audio/MidiLength.h"
 #include "audio/SdlLibrary.h"
 #include "platform/Errors.h"
+#include "platform/FileBytes.h"
 #include "platform/LauncherHandOver.h"
 #include "platform/SignalFreeThread.h"
 
@@ -347,11 +348,16 @@ void TSdlAudio::StopMusic() {
 }
 
 void TSdlAudio::LoadSong(const std::string& path) {
-    FSong = Sdl().Mix_LoadMUS(path.c_str());
-    if (!FSong) throw EError(Sdl().SDL_GetError());
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::optional<double> seconds = SongSeconds(bytes);
+    std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw EError(path + " is too large to play");
+    // The mixer plays from these bytes (a streamed song reads them while it
+    // plays): they are kept until the song is freed.
+    Mix_Music* song = Sdl().Mix_LoadMUS_RW(Sdl().SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!song) throw EError(Sdl().SDL_GetError());
+    FSong = song;
+    FSongBytes = std::move(bytes);
+    const std::optional<double> seconds = SongSeconds(FSongBytes);
     FSongFrames = seconds && *seconds >= kShortestSongSeconds ? static_cast<long long>(*seconds * kFrequency) : 0;
 }
 
@@ -359,6 +365,7 @@ void TSdlAudio::FreeSong() {
     if (!FSong) return;
     Sdl().Mix_FreeMusic(FSong);
     FSong = nullptr;
+    FSongBytes = {};
     FSongFrames = 0;
     FSongPath.clear();
 }

@@ -96,7 +96,8 @@ private:
     // Tells the user-interface thread that the current play ended: at its
     // end of track, or as the synthesizer says.
     void PostEnd(bool endOfTrack);
-    // Loads the song at path and learns its length.
+    // Reads the song at path once, loads it from those bytes and learns its
+    // length from them.
     void LoadSong(const std::string& path);
     void FreeSong();
 
@@ -118,7 +119,8 @@ private:
     // Waves converted in the background, by their bytes, not yet loaded.
     std::vector<std::pair<std::span<const std::uint8_t>, Mix_Chunk*>> FPrepared;
     Mix_Music* FSong = nullptr;
-    long long FSongFrames = 0;  // the loaded song's length in frames, 0 when unknown
+    std::vector<std::uint8_t> FSongBytes;  // what FSong plays from
+    long long FSongFrames = 0;             // the loaded song's length in frames, 0 when unknown
     // The current play's end (0: the synthesizer says when) and the frames
     // mixed since it started; written by both threads.
     std::atomic<long long> FEndFrames{0};

@@ -23,7 +23,7 @@ const TSdlLibrary* Load() {
                     PZM_RESOLVE(Mix_HasMusicDecoder) && PZM_RESOLVE(Mix_HookMusicFinished) &&
                     PZM_RESOLVE(Mix_LoadWAV_RW) && PZM_RESOLVE(Mix_FreeChunk) && PZM_RESOLVE(Mix_GetChunk) &&
                     PZM_RESOLVE(Mix_PlayChannel) && PZM_RESOLVE(Mix_HaltChannel) && PZM_RESOLVE(Mix_Playing) &&
-                    PZM_RESOLVE(Mix_PlayingMusic) && PZM_RESOLVE(Mix_LoadMUS) && PZM_RESOLVE(Mix_FreeMusic) &&
+                    PZM_RESOLVE(Mix_PlayingMusic) && PZM_RESOLVE(Mix_LoadMUS_RW) && PZM_RESOLVE(Mix_FreeMusic) &&
                     PZM_RESOLVE(Mix_PlayMusic) && PZM_RESOLVE(Mix_HaltMusic) && PZM_RESOLVE(Mix_VolumeMusic) &&
                     PZM_RESOLVE(Mix_SetPostMix);
 #undef PZM_RESOLVE

@@ -39,7 +39,7 @@ struct TSdlLibrary {
     decltype(&::Mix_HaltChannel) Mix_HaltChannel;
     decltype(&::Mix_Playing) Mix_Playing;
     decltype(&::Mix_PlayingMusic) Mix_PlayingMusic;
-    decltype(&::Mix_LoadMUS) Mix_LoadMUS;
+    decltype(&::Mix_LoadMUS_RW) Mix_LoadMUS_RW;
     decltype(&::Mix_VolumeMusic) Mix_VolumeMusic;
     decltype(&::Mix_SetPostMix) Mix_SetPostMix;
     decltype(&::Mix_FreeMusic) Mix_FreeMusic;

@@ -77,9 +77,9 @@ TBench& Bench4K() {
     return *bench;
 }
 
-// Frames of a lift moving back and forth across the board by (3, 2) a
-// frame; max_ms is the largest.
-void RunFramesOf(benchmark::State& state, TMove& b, int piece) {
+// Frames of a lift moving back and forth across the board, by (dx, dy) a
+// frame for 100 frames and back; max_ms is the largest.
+void RunFramesOf(benchmark::State& state, TMove& b, int piece, int dx = 3, int dy = 2) {
     b.LiftGroup(*b.PieceItems[piece]);
     const TPoint start = b.LiftTopLeft();
     int step = 0;
@@ -88,7 +88,7 @@ void RunFramesOf(benchmark::State& state, TMove& b, int piece) {
         const int t = step++ % 200;
         const int k = t < 100 ? t : 200 - t;
         const auto t0 = std::chrono::steady_clock::now();
-        b.ShowLiftAt(start.x + 3 * k, start.y + 2 * k);
+        b.ShowLiftAt(start.x + dx * k, start.y + dy * k);
         largest =
             std::max(largest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
@@ -128,26 +128,11 @@ void BM_FullRedraw4K(benchmark::State& state) {
 }
 
 // Frames of the whole puzzle's lift on a board of 800 x 600, far smaller than
-// it, moving by (9, 6) a frame over 900 x 600 pixels and back, so that the
-// lift's window moves every few frames; max_ms is the largest frame.
+// it, moving up and left by (9, 6) a frame over 900 x 600 pixels and back, so
+// that the lift's window moves every few frames; max_ms is the largest frame.
 void BM_FrameWindowMoves(benchmark::State& state) {
     static TBench small(kWholeGroup, 800, 600);
-    TMove& b = small.Board;
-    b.LiftGroup(*b.PieceItems[0]);
-    const TPoint start = b.LiftTopLeft();
-    int step = 0;
-    double largest = 0;
-    for (auto _ : state) {
-        const int t = step++ % 200;
-        const int k = t < 100 ? t : 200 - t;
-        const auto t0 = std::chrono::steady_clock::now();
-        b.ShowLiftAt(start.x - 9 * k, start.y - 6 * k);
-        largest =
-            std::max(largest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    state.counters["max_ms"] = largest;
-    b.ShowLiftAt(start.x, start.y);
-    b.Drop();
+    RunFramesOf(state, small.Board, 0, -9, -6);
 }
 
 void BM_FrameOnePiece(benchmark::State& state) { RunFrames(state, 1000); }

@@ -2,30 +2,33 @@
 # The player's audio from outside, under Xvfb and openbox: its CPU use while
 # the gift's song plays against a gift without a song, and the time from the
 # closing splash's last key to the end of the process.
-#   bench/audio.sh BUILD_DIR [SECONDS]
+#   bench/audio.sh [BUILD_DIR] [SECONDS]
 # SDL_AUDIODRIVER picks the output (dummy without a sound card, the default).
 set -euo pipefail
-build=$(cd "$1" && pwd)
+cd "$(dirname "$0")/.."
+build=${1:-build}
 seconds=${2:-10}
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tests/shell/x11.sh"
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-work=$(mktemp -d "${TMPDIR:-/tmp}/audio-bench.XXXXXX")
-export XDG_STATE_HOME="$work/state"
+player=$build/app/pazzelmoor-gift
 giftpack=$build/tools/giftpack/giftpack
+# shellcheck source=bench/lib.sh
+source bench/lib.sh
+bench_need audio "$player" "$giftpack"
+# shellcheck source=tests/shell/x11.sh
+source tests/shell/x11.sh
+bench_work audio
+x11_start
+trap cleanup EXIT
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} XDG_STATE_HOME="$work/state"
+
 "$giftpack" sample -o "$work" --size 480x360 >/dev/null
 for kind in song quiet; do
   music=()
   [ "$kind" = song ] && music=(--music "$work/sample.mid")
-  "$giftpack" make --player "$build/app/pazzelmoor-gift" --picture "$work/sample.jpg" "${music[@]}" \
-    --pieces 40 -o "$work/$kind" >/dev/null
+  "$giftpack" make --player "$player" --picture "$work/sample.jpg" "${music[@]}" --pieces 40 -o "$work/$kind" \
+    >/dev/null
   chmod +x "$work/$kind"
 done
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
-
-x11_start
 title="Pazzelmoor Gift"
 for kind in song quiet; do
   mkdir -p "$work/tmp-$kind"
@@ -36,19 +39,18 @@ for kind in song quiet; do
   x11_key "$welcome" Return
   x11_wait_gone "$welcome" 10
   sleep 1
-  before=$(ticks $pid)
+  before=$(cpu_ns "$pid")
   sleep "$seconds"
-  after=$(ticks $pid)
-  cpu=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / hz / s }')
+  after=$(cpu_ns "$pid")
+  cpu=$(awk -v t=$((after - before)) -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / 1e9 / s }')
   main=$(x11_windows "$title" main | head -n 1)
   x11_close "$main"
   closing=$(x11_wait_window "$title" 10 modal)
   x11_key "$closing" Return
-  start=$(date +%s%N)
-  wait $pid || true
-  end=$(date +%s%N)
+  start=$(now_ns)
+  wait "$pid" || true
+  end=$(now_ns)
+  pid=
   left=$(find "$work/tmp-$kind" -name 'jig*' | wc -l)
   echo "$kind: CPU ${cpu}% of one core over ${seconds}s; exit $(((end - start) / 1000000)) ms after the closing splash's key; temporary files left: $left"
 done
-x11_stop
-rm -rf "$work"

@@ -33,7 +33,7 @@ struct TFixture {
         pzm::TStartSequence start(File.Path());
         start.Load(Game);
         start.Build(Game, 1);
-        start.BeginPlay(Game, kW, kH);
+        Game.BeginPlay(kW, kH);
         Game.WorkerThreads = 1;  // the re-cuts of restores too
         Key = pzm::GiftKey(File.Path(), Game.Trailer);
         Fresh = pzm::CaptureGame(Game, Key);

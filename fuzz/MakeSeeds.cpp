@@ -45,7 +45,7 @@ void WriteSavedGames(const fs::path& dir) {
     pzm::TStartSequence start(file.Path());
     start.Load(g);
     start.Build(g);
-    start.BeginPlay(g, pzmfuzz::kSavedBoardWidth, pzmfuzz::kSavedBoardHeight);
+    g.BeginPlay(pzmfuzz::kSavedBoardWidth, pzmfuzz::kSavedBoardHeight);
     const std::string key = pzm::GiftKey(file.Path(), g.Trailer);
     const auto save = [&](const char* name) {
         const std::string text = pzm::EncodeSavedGame(pzm::CaptureGame(g, key));

@@ -11,6 +11,7 @@
 #include "pieces/CutOutline.h"
 #include "pieces/Pieces.h"
 #include "platform/Errors.h"
+#include "platform/FileBytes.h"
 #include "platform/Shell.h"
 #include "play/CutFit.h"
 #include "tools/giftpack/PlayerCheck.h"
@@ -234,7 +235,7 @@ void TGiftModel::SetSong(const QString& path) {
     FSongProblem.clear();
     if (!path.isEmpty()) {
         try {
-            giftpack::CheckSong(giftpack::ReadFileBytes(path.toStdString()), path.toStdString());
+            giftpack::CheckSong(ReadFileBytes(path.toStdString()), path.toStdString());
         } catch (const EError& e) {
             FSongProblem = FromStd(e.what()) + ". Choose another song, or No Song.";
         }

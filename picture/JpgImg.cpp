@@ -8,13 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "picture/Quantizer.h"
 #include "picture/RowPipe.h"
+#include "platform/FileBytes.h"
 
 namespace pzm {
 
@@ -156,11 +155,7 @@ void TJPEGImage::LoadFromStream(std::vector<std::uint8_t>&& data) {
 void TJPEGImage::SetFileName(const std::string& path) {
     FFileName = path;
     FData.clear();
-    if (!path.empty()) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw EError("Cannot open file " + path);
-        FData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    if (!path.empty()) FData = ReadFileBytes(path);
     Decode();
 }
 

@@ -33,24 +33,17 @@ void TBezier::Prepare(std::uint8_t* map, int width, int height, int columns, TCo
             for (int q = 0; q <= kMaxSteps; ++q) Basis[k][n][q] = Bernstein(k, n, static_cast<double>(q) / Steps);
 }
 
-inline void TBezier::Plot(int x, int y) {
-    if (x < 0 || y < 0) return;
-    if (Map) {
-        if (x < MapWidth && y < MapHeight)
-            Map[static_cast<std::size_t>(y) * static_cast<std::size_t>(MapWidth) + static_cast<std::size_t>(x)] = Pen;
-    } else if (Canvas && x < Canvas->Width() && y < Canvas->Height()) {
-        Canvas->SetPixel(x, y, PenColor);
-    }
-}
-
 void TBezier::LineTo(int x2, int y2) {
-    // A segment wholly beyond one side of the target plots nothing; wrapped
-    // control points put whole curves tens of thousands of pixels away.
-    const int w = Map ? MapWidth : (Canvas ? Canvas->Width() : 0);
-    const int h = Map ? MapHeight : (Canvas ? Canvas->Height() : 0);
-    const bool beyond =
-        (PenX < 0 && x2 < 0) || (PenY < 0 && y2 < 0) || (PenX >= w && x2 >= w) || (PenY >= h && y2 >= h);
-    if (!beyond) WalkLine(PenX, PenY, x2, y2, [this](int x, int y) { Plot(x, y); });
+    // Only the points inside the target are walked: wrapped control points
+    // put whole curves tens of thousands of pixels away.
+    if (Map) {
+        WalkLineClipped(PenX, PenY, x2, y2, MapWidth, MapHeight, [this](int x, int y) {
+            Map[static_cast<std::size_t>(y) * static_cast<std::size_t>(MapWidth) + static_cast<std::size_t>(x)] = Pen;
+        });
+    } else if (Canvas) {
+        WalkLineClipped(PenX, PenY, x2, y2, Canvas->Width(), Canvas->Height(),
+                        [this](int x, int y) { Canvas->SetPixel(x, y, PenColor); });
+    }
     PenX = x2;
     PenY = y2;
 }

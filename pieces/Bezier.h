@@ -46,9 +46,6 @@ public:
 
     // Binomial coefficient times t^k times (1 - t)^(n - k), multiplied in that order.
     static double Bernstein(int k, int n, double t);
-
-private:
-    void Plot(int x, int y);
 };
 
 }  // namespace pzm

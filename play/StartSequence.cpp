@@ -67,8 +67,6 @@ void TStartSequence::Build(TJigsaw& game, int threads) {
     FBuilt = true;
 }
 
-void TStartSequence::BeginPlay(TJigsaw& game, int w, int h) { game.BeginPlay(w, h); }
-
 void TStartSequence::StartKey() {
     if (FKeyWorker.joinable() || !FKey.empty() || FKeyError) return;
     FKeyWorker = SignalFreeThread([this] {

@@ -1,11 +1,11 @@
 #pragma once
-// The start of a game, from the package to play, in its four steps: load
-// (the trailer into the game), build (the cut while the picture finishes
-// decoding, then the piece images), begin play (the first scatter) and the
-// offer to continue saved progress. The package is opened once, by a worker
-// that reads and decodes the picture from the moment the sequence exists
-// (TDecodeAhead); every later step takes what it needs from what was read.
-// The player's shell drives the steps from its handlers; giftpack, the
+// The start of a game, from the package to play: load (the trailer into the
+// game), build (the cut while the picture finishes decoding, then the piece
+// images) and, once the game has begun play on its board (TJigsaw::BeginPlay),
+// the offer to continue saved progress. The package is opened once, by a
+// worker that reads and decodes the picture from the moment the sequence
+// exists (TDecodeAhead); every later step takes what it needs from what was
+// read. The player's shell drives the steps from its handlers; giftpack, the
 // benchmarks and the tests drive them the same way.
 
 #include <cstdint>
@@ -44,9 +44,6 @@ public:
     // decode that is still running. Raises any failure of its steps.
     void Build(TJigsaw& game, int threads = 0);
     bool Built() const { return FBuilt; }
-
-    // Play begins on a board of w x h pixels: the first scatter.
-    void BeginPlay(TJigsaw& game, int w, int h);
 
     // Saved progress of this gift in folder that fits the built game (the
     // file is looked up once; a game that cannot be kept is reported on

@@ -75,7 +75,7 @@ void Run(const std::string& gift, int w, int h, int count, int scale) {
     start.Load(game);
     start.Build(game);
     game.RotationEnabled = false;
-    start.BeginPlay(game, w, h);
+    game.BeginPlay(w, h);
     if (scale != game.PieceScale) game.ApplyPieceSize(scale);
     if (count > game.PieceCount) throw EError("the group is larger than the puzzle");
 

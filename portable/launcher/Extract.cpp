@@ -2,10 +2,11 @@
 
 #include <fcntl.h>
 #include <ftw.h>
+#include <lzma.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zstd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -17,35 +18,85 @@ namespace pzm::launch {
 
 namespace {
 
-constexpr std::size_t kInChunk = 1 << 20;
+constexpr std::size_t kOutChunk = 4 << 20;
+// More decoder threads than this gain little on a runtime's few blocks.
+constexpr std::uint32_t kMostThreads = 8;
 
-// The decompressed bytes of the data frame, in order, pulled in pieces.
+std::string Damaged(lzma_ret r) {
+    switch (r) {
+        case LZMA_MEM_ERROR:
+        case LZMA_MEMLIMIT_ERROR:
+            return "out of memory while unpacking the runtime";
+        case LZMA_BUF_ERROR:
+            return "the runtime's data is cut short";
+        case LZMA_NO_CHECK:
+        case LZMA_UNSUPPORTED_CHECK:
+            return "the runtime's data is damaged (its check is missing)";
+        case LZMA_FORMAT_ERROR:
+            return "the runtime's data is damaged (not an xz stream)";
+        case LZMA_OPTIONS_ERROR:
+            return "the runtime's data is damaged (unknown options)";
+        default:
+            return "the runtime's data is damaged (a check or a structure is wrong)";
+    }
+}
+
+// The stream's bytes, read whole: the decoder hands every block to a
+// thread at once instead of as the reading reaches it.
+std::vector<std::uint8_t> ReadStream(int fd, std::uint64_t offset, std::uint64_t size) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw SystemError("reading the runtime", errno);
+    const std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
+    if (offset > fileSize || size > fileSize - offset) throw ELaunch("the runtime's data is cut short");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw SystemError("reading the runtime", errno);
+        if (got == 0) throw ELaunch("the runtime's data is cut short");
+        done += static_cast<std::size_t>(got);
+    }
+    return bytes;
+}
+
+// The decompressed bytes of the data stream, in order, pulled in pieces;
+// blocks are decoded ahead on the processors while the caller writes.
 class TDataStream {
 public:
-    TDataStream(int fd, std::uint64_t offset, std::uint64_t size)
-        : FFd(fd),
-          FOffset(offset),
-          FLeft(size),
-          FContext(ZSTD_createDStream(), ZSTD_freeDStream),
-          FIn(kInChunk),
-          FOut(ZSTD_DStreamOutSize() * 4) {
-        if (!FContext) throw ELaunch("out of memory");
+    TDataStream(int fd, std::uint64_t offset, std::uint64_t size) : FIn(ReadStream(fd, offset, size)), FOut(kOutChunk) {
+        lzma_mt mt{};
+        // Fails at the first error, which a damaged block's check is.
+        mt.flags = LZMA_TELL_NO_CHECK | LZMA_TELL_UNSUPPORTED_CHECK | LZMA_FAIL_FAST;
+        mt.threads = std::clamp<std::uint32_t>(lzma_cputhreads(), 1, kMostThreads);
+        // Beyond this the decoder works on fewer threads, never stops.
+        const std::uint64_t memory = lzma_physmem();
+        mt.memlimit_threading = memory > 0 ? memory / 4 : std::uint64_t{256} << 20;
+        mt.memlimit_stop = UINT64_MAX;
+        const lzma_ret r = lzma_stream_decoder_mt(&FLzma, &mt);
+        if (r != LZMA_OK) throw ELaunch(Damaged(r));
+        FLzma.next_in = FIn.data();
+        FLzma.avail_in = FIn.size();
     }
-    // The next piece of at most max bytes; throws when the frame ends early.
+    ~TDataStream() { lzma_end(&FLzma); }
+    TDataStream(const TDataStream&) = delete;
+    TDataStream& operator=(const TDataStream&) = delete;
+
+    // The next piece of at most max bytes; throws when the stream ends early.
     std::pair<const char*, std::size_t> Next(std::size_t max) {
         if (FOutPos == FOutEnd) Refill();
         const std::size_t n = std::min(max, FOutEnd - FOutPos);
-        const char* p = FOut.data() + FOutPos;
+        const char* p = reinterpret_cast<const char*>(FOut.data()) + FOutPos;
         FOutPos += n;
         return {p, n};
     }
-    // The frame must end exactly after the last file.
+    // The stream must end exactly after the last file, and where the file
+    // says it ends.
     void Finish() {
-        if (FOutPos == FOutEnd && !FFrameDone) {
+        if (FOutPos == FOutEnd && !FStreamDone) {
             FOutPos = 0;
             FOutEnd = Pump();
         }
-        if (FOutPos != FOutEnd || !FFrameDone || FLeft != 0 || FInBuf.pos != FInBuf.size)
+        if (FOutPos != FOutEnd || !FStreamDone || FLzma.avail_in != 0)
             throw ELaunch("the runtime's data does not end where its list says");
     }
 
@@ -53,45 +104,31 @@ private:
     void Refill() {
         FOutPos = FOutEnd = 0;
         while (FOutEnd == 0) {
-            if (FFrameDone) throw ELaunch("the runtime's data is cut short");
+            if (FStreamDone) throw ELaunch("the runtime's data is cut short");
             FOutEnd = Pump();
         }
     }
 
-    // Decompresses until some bytes come out or the frame ends, reading more
-    // of the file only when the decompressor needs it; the bytes put out.
+    // Decompresses until some bytes come out or the stream ends; the bytes
+    // put out.
     std::size_t Pump() {
         for (;;) {
-            ZSTD_outBuffer out = {FOut.data(), FOut.size(), 0};
-            const std::size_t r = ZSTD_decompressStream(FContext.get(), &out, &FInBuf);
-            if (ZSTD_isError(r))
-                throw ELaunch(std::string("the runtime's data is damaged (") + ZSTD_getErrorName(r) + ")");
-            FFrameDone = r == 0;
-            if (out.pos > 0 || FFrameDone) return out.pos;
-            if (FInBuf.pos < FInBuf.size) continue;
-            if (FLeft == 0) throw ELaunch("the runtime's data is cut short");
-            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(FLeft, FIn.size()));
-            ssize_t got;
-            do got = ::pread(FFd, FIn.data(), want, static_cast<off_t>(FOffset));
-            while (got < 0 && errno == EINTR);
-            if (got < 0) throw SystemError("reading the runtime", errno);
-            if (got == 0) throw ELaunch("the runtime's data is cut short");
-            FOffset += static_cast<std::uint64_t>(got);
-            FLeft -= static_cast<std::uint64_t>(got);
-            FInBuf = {FIn.data(), static_cast<std::size_t>(got), 0};
+            FLzma.next_out = FOut.data();
+            FLzma.avail_out = FOut.size();
+            const lzma_ret r = lzma_code(&FLzma, LZMA_FINISH);
+            const std::size_t produced = FOut.size() - FLzma.avail_out;
+            FStreamDone = r == LZMA_STREAM_END;
+            if (r != LZMA_OK && r != LZMA_STREAM_END) throw ELaunch(Damaged(r));
+            if (produced > 0 || FStreamDone) return produced;
         }
     }
 
-    int FFd;
-    std::uint64_t FOffset;
-    std::uint64_t FLeft;
-    std::unique_ptr<ZSTD_DStream, std::size_t (*)(ZSTD_DStream*)> FContext;
-    std::vector<char> FIn;
-    std::vector<char> FOut;
-    ZSTD_inBuffer FInBuf{nullptr, 0, 0};
+    lzma_stream FLzma = LZMA_STREAM_INIT;
+    std::vector<std::uint8_t> FIn;
+    std::vector<std::uint8_t> FOut;
     std::size_t FOutPos = 0;
     std::size_t FOutEnd = 0;
-    bool FFrameDone = false;
+    bool FStreamDone = false;
 };
 
 void WriteAll(int fd, const char* p, std::size_t n, const std::string& path) {

@@ -8,11 +8,11 @@
 
 namespace pzm::launch {
 
-// Decompresses the zstd frame of dataSize bytes at dataOffset in the file
+// Decompresses the xz stream of dataSize bytes at dataOffset in the file
 // open as fd and writes manifest's entries into folder (which must be
 // empty and private), every path relative to it, files created exclusively
 // and never through a link. ELaunch on any failure (a short or damaged
-// frame, a write error); the caller removes the folder then.
+// stream, a write error); the caller removes the folder then.
 void ExtractRuntime(int fd, std::uint64_t dataOffset, std::uint64_t dataSize, const TManifest& manifest,
                     const std::string& folder);
 

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zstd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +11,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,17 +18,19 @@
 #include "Manifest.h"
 #include "ReadToEnd.h"
 #include "RuntimeRecord.h"
+#include "XzPack.h"
 #include "platform/Sha256.h"
 
 namespace pzm::launch {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: pzpack --launcher LAUNCHER --runtime RT -o OUT [--level N] [--threads N]\n"
+    "Usage: pzpack --launcher LAUNCHER --runtime RT -o OUT [--level N[e]]\n"
+    "              [--block-size N[K|M]] [--threads N]\n"
     "\n"
     "Writes the portable player OUT: the static launcher LAUNCHER, then the\n"
     "runtime folder RT as a list of its entries (relative paths, modes, sizes)\n"
-    "and one zstd frame of its files' bytes, and records their places and the\n"
+    "and one xz stream of its files' bytes, and records their places and the\n"
     "runtime's digest in the launcher's placeholder. The same input gives the\n"
     "same bytes. RT holds folders, regular files and relative links that stay\n"
     "inside it; RT/environment lists NAME=VALUE (${RT} is the runtime's folder\n"
@@ -39,7 +39,9 @@ constexpr const char* kUsage =
     "  --launcher FILE  the pzm-launcher program\n"
     "  --runtime DIR    the runtime folder (lib/, bin/pazzelmoor-gift, ...)\n"
     "  -o FILE          the portable player to write (mode 0755)\n"
-    "  --level N        zstd level, 1 to 22 (default 19)\n"
+    "  --level N[e]     xz preset, 0 to 9, e for its extreme variant (default 9e)\n"
+    "  --block-size N   the largest block, in bytes, K or M (default 8M): the\n"
+    "                   receiver decodes blocks in parallel\n"
     "  --threads N      compression threads (default: the processors, at most\n"
     "                   4, beside the build's other jobs; the output does not\n"
     "                   depend on it)\n"
@@ -48,8 +50,7 @@ constexpr const char* kUsage =
 
 struct TOptions {
     std::string Launcher, Runtime, Out;
-    int Level = 19;
-    int Threads = 0;
+    TXzOptions Xz;
 };
 
 std::string ReadAll(const std::string& path) {
@@ -97,39 +98,17 @@ void Walk(const std::string& root, const std::string& relative, TManifest& m) {
     }
 }
 
-// Compresses the files' bytes in manifest order; digest receives them raw.
+// The files' bytes in manifest order as an xz stream; digest receives them raw.
 std::string CompressData(const std::string& root, const TManifest& m, const TOptions& o, TSha256& digest) {
-    const std::unique_ptr<ZSTD_CCtx, std::size_t (*)(ZSTD_CCtx*)> cctx(ZSTD_createCCtx(), ZSTD_freeCCtx);
-    const auto set = [&cctx](ZSTD_cParameter p, int v) {
-        const std::size_t r = ZSTD_CCtx_setParameter(cctx.get(), p, v);
-        if (ZSTD_isError(r)) throw ELaunch(std::string("zstd: ") + ZSTD_getErrorName(r));
-    };
-    set(ZSTD_c_compressionLevel, o.Level);
-    set(ZSTD_c_checksumFlag, 1);
-    // Any number of workers of one or more gives the same frame.
-    set(ZSTD_c_nbWorkers, o.Threads > 0 ? o.Threads : std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    ZSTD_CCtx_setPledgedSrcSize(cctx.get(), m.DataSize());
-    std::string out;
-    std::vector<char> buf(ZSTD_CStreamOutSize());
-    const auto feed = [&](const std::string& bytes, ZSTD_EndDirective mode) {
-        ZSTD_inBuffer in = {bytes.data(), bytes.size(), 0};
-        for (;;) {
-            ZSTD_outBuffer ob = {buf.data(), buf.size(), 0};
-            const std::size_t left = ZSTD_compressStream2(cctx.get(), &ob, &in, mode);
-            if (ZSTD_isError(left)) throw ELaunch(std::string("zstd: ") + ZSTD_getErrorName(left));
-            out.append(buf.data(), ob.pos);
-            if (mode == ZSTD_e_end ? left == 0 : in.pos == in.size) break;
-        }
-    };
+    std::vector<std::string> files;
     for (const TManifestEntry& e : m.Entries) {
         if (e.Kind != TEntryKind::File) continue;
-        const std::string bytes = ReadAll(root + "/" + e.Path);
+        std::string bytes = ReadAll(root + "/" + e.Path);
         if (bytes.size() != e.Size) throw ELaunch(root + "/" + e.Path + " changed while it was packed");
         digest.Update(bytes.data(), bytes.size());
-        feed(bytes, ZSTD_e_continue);
+        files.push_back(std::move(bytes));
     }
-    feed({}, ZSTD_e_end);
-    return out;
+    return PackXz(files, o.Xz);
 }
 
 // The offset of the launcher's empty placeholder; it must be there once.
@@ -194,6 +173,27 @@ int Number(const std::string& text, const char* what) {
     return static_cast<int>(v);
 }
 
+void Level(const std::string& text, TXzOptions& xz) {
+    const bool extreme = !text.empty() && text.back() == 'e';
+    const int level = Number(extreme ? text.substr(0, text.size() - 1) : text, "level");
+    if (level > 9) throw ELaunch("the level must lie in 0..9");
+    xz.Level = static_cast<std::uint32_t>(level);
+    xz.Extreme = extreme;
+}
+
+std::size_t BlockSize(const std::string& text) {
+    const char unit = text.empty() ? '\0' : text.back();
+    const int shift = unit == 'K' ? 10 : unit == 'M' ? 20 : 0;
+    char* end = nullptr;
+    const std::string digits = shift ? text.substr(0, text.size() - 1) : text;
+    const unsigned long long v = std::strtoull(digits.c_str(), &end, 10);
+    // At least 4 KiB, at most 1 GiB: an LZMA2 dictionary's bounds.
+    if (digits.empty() || *end != '\0' || v == 0 || v > (1ull << 30) || (v << shift) < 4096 ||
+        (v << shift) > (1ull << 30))
+        throw ELaunch("bad block size: " + text + " (4096 to 1G)");
+    return static_cast<std::size_t>(v << shift);
+}
+
 }  // namespace
 }  // namespace pzm::launch
 
@@ -216,15 +216,16 @@ int main(int argc, char** argv) {
             else if (a == "-o" || a == "--output")
                 o.Out = v;
             else if (a == "--level")
-                o.Level = Number(v, "level");
+                Level(v, o.Xz);
+            else if (a == "--block-size")
+                o.Xz.BlockSize = BlockSize(v);
             else if (a == "--threads")
-                o.Threads = Number(v, "thread count");
+                o.Xz.Threads = static_cast<unsigned>(Number(v, "thread count"));
             else
                 throw ELaunch("unknown option " + a);
         }
         if (o.Launcher.empty() || o.Runtime.empty() || o.Out.empty())
             throw ELaunch("--launcher, --runtime and -o are needed");
-        if (o.Level < 1 || o.Level > 22) throw ELaunch("the level must lie in 1..22");
         Pack(o);
         return 0;
     } catch (const std::exception& e) {

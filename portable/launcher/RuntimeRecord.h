@@ -18,7 +18,7 @@ struct TRuntimeRecord {
     std::uint64_t ManifestOffset;
     std::uint64_t ManifestSize;
     std::uint64_t DataOffset;
-    std::uint64_t DataSize;  // the zstd frame of every file's bytes
+    std::uint64_t DataSize;  // the xz stream of every file's bytes
     std::uint64_t RawSize;   // those bytes uncompressed
     // Lower-case hex naming the runtime's content (the cache folder's name),
     // NUL-terminated.

@@ -13,6 +13,7 @@
 #include "platform/Errors.h"
 #include "platform/Raster.h"
 #include "tests/giftpack/GiftpackFixture.h"
+#include "tools/giftpack/GiftMake.h"
 #include "tools/giftpack/JpegWrite.h"
 #include "tools/giftpack/PlayerCheck.h"
 #include "tools/giftpack/Png.h"
@@ -268,6 +269,31 @@ TEST_F(Giftpack, SongsAreToldByTheirContent) {
         }
         fs::remove(Dir / "gift");
     }
+}
+
+// The Gift Maker makes from a picture it holds: a song it names is checked
+// as the command checks it, an empty one refused rather than left out.
+TEST_F(Giftpack, AnEmptySongIsRefusedWithOrWithoutAPictureInHand) {
+    MakeGift("ok", false);
+    WriteAll(Dir / "empty.mid", "");
+    const char* refusal = "empty.mid is empty: a gift's song is";
+    const TRun r = Run("make --player player --picture pic.jpg --music empty.mid -o gift");
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find(refusal), std::string::npos) << r.Err;
+
+    giftpack::TGiftRecipe recipe;
+    recipe.Player = (Dir / "player").string();
+    recipe.Picture = (Dir / "pic.jpg").string();
+    recipe.Music = (Dir / "empty.mid").string();
+    recipe.Out = (Dir / "gift").string();
+    recipe.Trailer = giftpack::DefaultTrailer();
+    try {
+        giftpack::MakeGift(recipe, giftpack::LoadPicture(recipe.Picture));
+        ADD_FAILURE() << "made a gift with an empty song";
+    } catch (const EError& e) {
+        EXPECT_NE(std::string(e.what()).find(refusal), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(Dir / "gift"));
 }
 
 TEST_F(Giftpack, TextsTellTheCharacterTheGiftCannotHold) {

@@ -40,8 +40,9 @@ FAKE_FONTS=${RT}/share/data
 FAKE_CHANGED=the launcher'"'"'s
 '
 make_runtime rt "$env_text"
-"$pzpack" --launcher "$launcher" --runtime rt -o portable --level 3 >/dev/null
-"$pzpack" --launcher "$launcher" --runtime rt -o portable2 --level 3 --threads 1 >/dev/null
+# In small blocks, so that the launcher decodes several at once.
+"$pzpack" --launcher "$launcher" --runtime rt -o portable --level 3 --block-size 256K --threads 3 >/dev/null
+"$pzpack" --launcher "$launcher" --runtime rt -o portable2 --level 3 --block-size 256K --threads 1 >/dev/null
 cmp -s portable portable2 || fail "pzpack wrote different files for the same runtime"
 readelf -p .pzm_player "$launcher" | grep -q 'PZM-GIFT-PLAYER1' || fail "no player marker in the launcher"
 make_gift portable gift
@@ -183,17 +184,32 @@ else
 fi
 
 # Failures: said on standard error, and through the receiver's message
-# program when a display is set.
-cp portable damaged
-size=$(stat -c %s damaged)
-printf 'broken!!' | dd of=damaged bs=1 seek=$((size - 100)) conv=notrunc 2>/dev/null
-make_gift damaged gift-damaged
-PATH=$work/bin:$PATH DISPLAY=:99 ./gift-damaged 2>err.txt && fail "a damaged runtime started"
-grep -q "This jigsaw gift cannot be opened: the files it needs could not be unpacked" err.txt ||
-  fail "no reason on standard error: $(cat err.txt)"
-[ "$(sed -n 5p message.txt)" = "--text" ] && grep -qxF "$(sed -n 6p message.txt)" err.txt ||
-  fail "the message program did not get the reason: $(cat message.txt)"
-[ -z "$(find run tmp -mindepth 1)" ] || fail "the failed starts left folders behind"
+# program when a display is set. A damaged runtime: a byte's lowest bit
+# flipped halfway through the stream (inside a block), bytes overwritten in
+# its index, the stream cut short (nothing behind it).
+size=$(stat -c %s portable)
+middle=$(((size + $(stat -c %s "$launcher")) / 2))
+for damage in "block $middle flip" "index $((size - 30)) broken!!" "cut $((size - 5000)) -"; do
+  read -r what at bytes <<<"$damage"
+  cp portable damaged
+  case $bytes in
+    flip)
+      byte=$(od -An -tu1 -j "$at" -N1 damaged | tr -d ' ')
+      printf "$(printf '\\%03o' $((byte ^ 1)))" | dd of=damaged bs=1 seek="$at" conv=notrunc 2>/dev/null
+      ;;
+    -) truncate -s "$at" damaged ;;
+    *) printf '%s' "$bytes" | dd of=damaged bs=1 seek="$at" conv=notrunc 2>/dev/null ;;
+  esac
+  if [ "$bytes" = - ]; then cp damaged gift-damaged; else make_gift damaged gift-damaged; fi
+  rm -rf "$HOME/.cache" message.txt
+  PATH=$work/bin:$PATH DISPLAY=:99 ./gift-damaged 2>err.txt && fail "a runtime damaged in its $what started"
+  grep -q "This jigsaw gift cannot be opened: the files it needs could not be unpacked" err.txt ||
+    fail "$what: no reason on standard error: $(cat err.txt)"
+  [ "$(sed -n 5p message.txt)" = "--text" ] && grep -qxF "$(sed -n 6p message.txt)" err.txt ||
+    fail "$what: the message program did not get the reason: $(cat message.txt)"
+  [ -z "$(find run tmp -mindepth 1)" ] || fail "$what: the failed starts left folders behind"
+  [ -z "$(find "$cache" -mindepth 1 2>/dev/null)" ] || fail "$what: the failed start left $(ls -A "$cache")"
+done
 rm -f message.txt
 # No display for the player: said on standard error only.
 make_runtime rt-x "QT_QPA_PLATFORM=xcb

@@ -307,7 +307,7 @@ TEST_F(CutCommand, BoardOptionsReplayThePlayersOrder) {
         start.Build(game);
         int w = 0, h = 0;
         ASSERT_EQ(std::sscanf(c.options, "--board %dx%d", &w, &h), 2);
-        start.BeginPlay(game, w, h);
+        game.BeginPlay(w, h);
         if (c.scale != 100) game.ApplyPieceSize(c.scale);
         if (c.arrange == 1) game.ArrangeAtEdge(c.shape, c.color);
         if (c.arrange == 2) game.ArrangeInGrid(c.shape, c.color);

@@ -81,7 +81,7 @@ protected:
         TStartSequence start(FGift);
         start.Load(g);
         start.Build(g);
-        start.BeginPlay(g, w, h);
+        g.BeginPlay(w, h);
         return g;
     }
 

@@ -196,7 +196,7 @@ TEST_F(StartSequenceTest, TheStartOpensThePackageOnce) {
         EXPECT_EQ(ReadText(song), "MThd!!");
         std::filesystem::remove(song);
         start.Build(game);
-        start.BeginPlay(game, 400, 300);
+        game.BeginPlay(400, 300);
         EXPECT_EQ(counter.Opens(), 1) << "build and play";
         EXPECT_EQ(start.Key(), key);
         start.OfferRestore(game, shell, (FRoot / "progress-once").string(), 400, 300, 0);
@@ -297,7 +297,7 @@ TEST_F(StartOfferTest, TheOfferRestoresOnYesAndDeletesOnNo) {
         TStartSequence start(GiftPath());
         start.Load(game);
         start.Build(game);
-        start.BeginPlay(game, 400, 300);
+        game.BeginPlay(400, 300);
         EXPECT_EQ(start.HasSavedProgress(game, Folder()), c.Saved);
         const auto keeper = start.OfferRestore(game, shell, Folder(), 400, 300, 0);
         ASSERT_TRUE(keeper);

@@ -145,6 +145,11 @@ TEST(SongSeconds, FollowsTheTempoToTheLastEndOfTrack) {
     smpte[12] = static_cast<std::uint8_t>(256 - 25);
     smpte[13] = 40;
     EXPECT_DOUBLE_EQ(SongSeconds(smpte).value_or(-1), 2.5);
+    // A header longer than six bytes: the tracks start behind all of it.
+    auto longHeader = running;
+    longHeader[7] = 8;
+    longHeader.insert(longHeader.begin() + 14, {0xAA, 0xBB});
+    EXPECT_DOUBLE_EQ(SongSeconds(longHeader).value_or(-1), 1.0);
 
     auto truncated = twoQuarters;
     truncated.resize(truncated.size() - 3);

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/FileBytes.h"
 
 namespace giftpack {
 
@@ -70,9 +70,7 @@ void WriteBmp8(const std::string& path, const pzm::TIndexedBitmap& bitmap) {
 }
 
 pzm::TIndexedBitmap ReadBmp8(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw pzm::EError("Cannot open file " + path);
-    const std::vector<std::uint8_t> in((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> in = pzm::ReadFileBytes(path);
     const pzm::EError bad(path + ": not an uncompressed 8-bit BMP file");
     if (in.size() < kFileHeader + kInfoHeader || in[0] != 'B' || in[1] != 'M') throw bad;
     const std::size_t dataOffset = Get(in, 10, 4);

@@ -94,9 +94,9 @@ TBoardOptions BoardOptions(const TCutOptions& o) {
 
 // The player's order: play starts (the first scatter), then a new piece size
 // re-places the pieces from their picture-unit positions, then the arrangement.
-void PlayOnBoard(pzm::TJigsaw& game, pzm::TStartSequence& start, const TBoardOptions& o, int scale) {
+void PlayOnBoard(pzm::TJigsaw& game, const TBoardOptions& o, int scale) {
     game.RotationEnabled = o.Rotation;
-    start.BeginPlay(game, o.Width, o.Height);
+    game.BeginPlay(o.Width, o.Height);
     if (scale != 100) game.ApplyPieceSize(scale);
     switch (o.Arrange) {
         case TArrange::None:
@@ -162,7 +162,7 @@ void RunCut(const TCutOptions& o) {
     // Only the cut draws random numbers during the build.
     const std::uint32_t seedAfterCut = game.Random.RandomSeed;
     if (onBoard) {
-        PlayOnBoard(game, start, boardOptions, scale);
+        PlayOnBoard(game, boardOptions, scale);
     } else {
         // A re-cut draws as many numbers as the first cut, from the same seed.
         if (scale != 100) game.ChangePieceSize(scale);

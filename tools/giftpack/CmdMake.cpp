@@ -19,6 +19,7 @@
 #include "gift/GiftFile.h"
 #include "gift/GiftTrailer.h"
 #include "platform/Errors.h"
+#include "platform/FileBytes.h"
 #include "tools/giftpack/Cli.h"
 #include "tools/giftpack/Commands.h"
 #include "tools/giftpack/GiftMake.h"
@@ -48,7 +49,7 @@ constexpr long kByteMax = 255;
 
 // A UTF-8 text file: BOM dropped, CR LF read as LF, one trailing newline dropped.
 std::string ReadTextFile(const std::string& path) {
-    const auto bytes = ReadFileBytes(path);
+    const auto bytes = pzm::ReadFileBytes(path);
     std::string text(bytes.begin(), bytes.end());
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     std::string lines;

@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
+#include <utility>
 
 #include "gift/Cp1252.h"
 #include "gift/GiftFile.h"
 #include "platform/Errors.h"
+#include "platform/FileBytes.h"
 #include "tools/giftpack/PlayerCheck.h"
 
 namespace giftpack {
@@ -71,14 +72,6 @@ void Tell(const TMakeProgress& progress, int percent, const std::string& step) {
 
 }  // namespace
 
-TBytes ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw pzm::EError("Cannot open file " + path);
-    TBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw pzm::EError("Stream read error");
-    return bytes;
-}
-
 pzm::GiftTrailer DefaultTrailer() {
     pzm::GiftTrailer t;
     t.CreatorVersion = "v3.2";
@@ -124,36 +117,45 @@ std::string ColorTextOption(const std::string& text) {
     return out;
 }
 
-TMadeGift MakeGift(const TGiftRecipe& recipe, const TMakeProgress& progress) {
-    // The cheap checks first: a bad text or song is told before a large picture is read.
-    pzm::GiftTrailer t = recipe.Trailer;
-    std::vector<std::string> notes;
-    CheckTexts(t, recipe.ReplaceUnsupported, recipe.ReplaceHint, notes);
-    CheckPieceCount(t.PieceCountWanted);
-    if (!recipe.Music.empty()) CheckSong(ReadFileBytes(recipe.Music), recipe.Music);
-    Tell(progress, 0, "Reading the picture");
-    return MakeGift(recipe, LoadPicture(recipe.Picture), progress);
-}
+namespace {
 
-TMadeGift MakeGift(const TGiftRecipe& recipe, const TSourcePicture& source, const TMakeProgress& progress) {
-    TMadeGift made;
-    pzm::GiftTrailer t = recipe.Trailer;
-    CheckTexts(t, recipe.ReplaceUnsupported, recipe.ReplaceHint, made.Notes);
-    CheckPieceCount(t.PieceCountWanted);
-    // Encoding reports a text too long for its field, with the field's name.
+// What the cheap checks give the making: the texts as the gift will hold
+// them, the notes on characters replaced, and the song's bytes.
+struct TCheckedRecipe {
+    pzm::GiftTrailer Trailer;
+    std::vector<std::string> Notes;
+    TBytes Music;
+    bool Midi = false;
+};
+
+// The checks that need no picture, each once: the texts' characters, the
+// piece count, the texts' lengths (encoding names a text too long for its
+// field), then the song.
+TCheckedRecipe CheckRecipe(const TGiftRecipe& recipe) {
+    TCheckedRecipe checked{recipe.Trailer, {}, {}, false};
+    CheckTexts(checked.Trailer, recipe.ReplaceUnsupported, recipe.ReplaceHint, checked.Notes);
+    CheckPieceCount(checked.Trailer.PieceCountWanted);
     try {
-        (void)pzm::EncodeGiftTrailer(t);
+        (void)pzm::EncodeGiftTrailer(checked.Trailer);
     } catch (const pzm::EGiftEncodeError& e) {
         throw pzm::EError(e.what());
     }
-
-    const TBytes music = recipe.Music.empty() ? TBytes() : ReadFileBytes(recipe.Music);
-    bool midi = false;
-    if (!music.empty()) {
-        const TSongKind kind = CheckSong(music, recipe.Music);
-        midi = kind == TSongKind::Midi;
-        made.Notes.push_back(recipe.Music + ": " + SongKindName(kind) + ", played by the player's audio library");
+    if (!recipe.Music.empty()) {
+        checked.Music = pzm::ReadFileBytes(recipe.Music);
+        const TSongKind kind = CheckSong(checked.Music, recipe.Music);
+        checked.Midi = kind == TSongKind::Midi;
+        checked.Notes.push_back(recipe.Music + ": " + SongKindName(kind) + ", played by the player's audio library");
     }
+    return checked;
+}
+
+TMadeGift MakeChecked(const TGiftRecipe& recipe, TCheckedRecipe checked, const TSourcePicture& source,
+                      const TMakeProgress& progress) {
+    TMadeGift made;
+    made.Notes = std::move(checked.Notes);
+    pzm::GiftTrailer& t = checked.Trailer;
+    const TBytes& music = checked.Music;
+    const bool midi = checked.Midi;
 
     if (recipe.Player.empty()) {
         const TDefaultPlayer found = FindDefaultPlayer(recipe.Self, midi);
@@ -166,7 +168,7 @@ TMadeGift MakeGift(const TGiftRecipe& recipe, const TSourcePicture& source, cons
         made.Player = recipe.Player;
     }
     Tell(progress, 10, "Checking the player");
-    const TBytes player = ReadFileBytes(made.Player);
+    const TBytes player = pzm::ReadFileBytes(made.Player);
     CheckPlayer(player, made.Player);
 
     Tell(progress, 20, "Preparing the picture");
@@ -208,6 +210,19 @@ TMadeGift MakeGift(const TGiftRecipe& recipe, const TSourcePicture& source, cons
     }
     Tell(progress, 100, "Done");
     return made;
+}
+
+}  // namespace
+
+TMadeGift MakeGift(const TGiftRecipe& recipe, const TMakeProgress& progress) {
+    // The cheap checks first: a bad text or song is told before a large picture is read.
+    TCheckedRecipe checked = CheckRecipe(recipe);
+    Tell(progress, 0, "Reading the picture");
+    return MakeChecked(recipe, std::move(checked), LoadPicture(recipe.Picture), progress);
+}
+
+TMadeGift MakeGift(const TGiftRecipe& recipe, const TSourcePicture& source, const TMakeProgress& progress) {
+    return MakeChecked(recipe, CheckRecipe(recipe), source, progress);
 }
 
 }  // namespace giftpack

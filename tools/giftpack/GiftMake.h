@@ -56,9 +56,6 @@ TMadeGift MakeGift(const TGiftRecipe& recipe, const TSourcePicture& picture, con
 // replace, each written as "?" with a note.
 void CheckTexts(pzm::GiftTrailer& trailer, bool replace, const std::string& hint, std::vector<std::string>& notes);
 
-// A whole file; raises EError "Cannot open file PATH".
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
-
 // A colour as giftpack and the maker take it: a name (clNavy, clBtnFace ...),
 // a decimal number, $00BBGGRR, 0x00BBGGRR or #RRGGBB.
 std::optional<pzm::TColorValue> ParseColorOption(const std::string& text);

@@ -8,9 +8,9 @@
 #include "picture/JpgImg.h"
 #include "pieces/Pieces.h"
 #include "platform/Errors.h"
+#include "platform/FileBytes.h"
 #include "platform/Raster.h"
 #include "platform/Shell.h"
-#include "tools/giftpack/GiftMake.h"
 #include "tools/giftpack/JpegWrite.h"
 
 namespace giftpack {
@@ -66,7 +66,7 @@ std::string SizeText(int width, int height) { return std::to_string(width) + " x
 TSourcePicture LoadPicture(const std::string& path) {
     TSourcePicture s;
     s.Path = path;
-    s.Bytes = ReadFileBytes(path);
+    s.Bytes = pzm::ReadFileBytes(path);
     QByteArray data(reinterpret_cast<const char*>(s.Bytes.data()), static_cast<qsizetype>(s.Bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);

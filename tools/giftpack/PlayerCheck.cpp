@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/Errors.h"
-#include "tools/giftpack/GiftMake.h"
+#include "platform/FileBytes.h"
 
 namespace giftpack {
 
@@ -62,7 +62,7 @@ bool IsPlayer(const fs::path& p) {
     std::error_code e;
     if (!fs::is_regular_file(p, e)) return false;
     try {
-        CheckPlayer(ReadFileBytes(p.string()), p.string());
+        CheckPlayer(pzm::ReadFileBytes(p.string()), p.string());
         return true;
     } catch (const pzm::EError&) {
         return false;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "gift/MidiHeader.h"
 #include "platform/Errors.h"
 
 namespace giftpack {
@@ -15,17 +16,10 @@ bool Has(const TBytes& b, std::size_t at, const char* magic, std::size_t n) {
     return at <= b.size() && b.size() - at >= n && std::memcmp(b.data() + at, magic, n) == 0;
 }
 
-std::uint32_t Be32(const TBytes& b, std::size_t at) {
-    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
-           b[at + 3];
-}
-
-// A Standard MIDI file: "MThd", a header of at least 6 bytes, format 0..2, then a track.
+// A Standard MIDI file: its header, format 0..2, then a track.
 bool IsMidi(const TBytes& b) {
-    if (!Has(b, 0, "MThd", 4) || b.size() < 14) return false;
-    const std::uint32_t length = Be32(b, 4);
-    const unsigned format = (unsigned{b[8]} << 8) | b[9];
-    return length >= 6 && length <= b.size() - 8 && format <= 2 && Has(b, 8 + length, "MTrk", 4);
+    const auto header = pzm::ReadMidiHeader(b);
+    return header && header->Format <= 2 && Has(b, header->ChunksAt, "MTrk", 4);
 }
 
 // The first page of an Ogg stream holds the codec's identification packet.
