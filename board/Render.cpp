@@ -41,6 +41,9 @@ constexpr int kFetchRows = 3;
 constexpr int kLiftGrowStep = 16;
 // A piece pixel costs about three plain ones (image, outline, its shadow).
 constexpr int kPassesPerPiecePixel = 3;
+// A board pixel drawn front to back costs about four plain ones (its sheet
+// reads, the pieces above that did not decide it).
+constexpr int kFrontToBackPassesPerPixel = 4;
 
 // The bits of pixels [a, b) of a 64-pixel word, the first pixel in the top bit.
 inline std::uint64_t SpanBits(int a, int b) {
@@ -359,9 +362,15 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
     }
     const int bands = (board.Height() + kBandRows - 1) / kBandRows;
     const bool frontToBack = FrontToBackFits(m) && board.Clip() == board.Bounds();
+    // Front to back, the work follows the board's pixels rather than the
+    // pieces' (those below a decided part cost next to nothing).
+    const std::int64_t boardPixels = static_cast<std::int64_t>(board.Width()) * board.Height();
+    const std::int64_t work = frontToBack
+                                  ? std::min(kPassesPerPiecePixel * pixels, kFrontToBackPassesPerPixel * boardPixels)
+                                  : kPassesPerPiecePixel * pixels;
     TWorkers(m.WorkerThreads)
         .For(
-            bands, kPassesPerPiecePixel * pixels + static_cast<std::int64_t>(board.Width()) * board.Height(),
+            bands, work + boardPixels,
             [&](int begin, int end) {
                 TColorBitmap rows;
                 TFrontToBackScratch scratch;

@@ -137,6 +137,12 @@ TEST_F(LargeCutTest, AWholeRedrawInBandsGivesThePixelsOfOnePass) {
             Board.PaintBoard(!outlines);
             ASSERT_EQ(Board.BoardImage, Reference()) << threads << " " << outlines;
         }
+    // A board grown and shrunk again: its pixels are not cleared first, so
+    // the redraw has to write each one.
+    for (const TPoint size : {TPoint{1200, 800}, TPoint{1000, 713}}) {
+        Board.ResizeBoard(size.x, size.y);
+        ASSERT_EQ(Board.BoardImage, Reference()) << size.x;
+    }
     // Turned pieces, and lifted ones (a redraw leaves them out).
     Board.SetAllTurns(true);
     Board.ResizeBoard(1000, 713);
