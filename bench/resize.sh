@@ -149,7 +149,7 @@ run_palapeli() {
     click_in "$win" 70 40  # Create New Puzzle
     wizard=$(WAIT=20 window_of palapeli "Create New Puzzle — Palapeli") && break
   done
-  [ -n "$wizard" ] || { for w in $(xdotool search --onlyvisible --class palapeli); do echo "DBG $w [$(xdotool getwindowname $w)] $(x11_geometry $w)"; done; x11_screenshot /tmp/board/palfail.png root; fail "no palapeli wizard"; }
+  [ -n "$wizard" ] || fail "no palapeli wizard"
   sleep 1
   click_in "$wizard" 290 70
   xdotool type --delay 5 "$work/sample.jpg"
