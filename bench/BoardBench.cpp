@@ -4,16 +4,19 @@
 // touches; and a drop beside the redraw of its rectangle. The pieces are
 // the board tests' notched rectangles. At 4K (a 3840 x 2053 board), frames of
 // a group that covers the board, beside a plain copy of the board and a full
-// redraw.
+// redraw. And what handing work to the worker threads costs by itself: a
+// call whose items do nothing.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <vector>
 
 #include "board/Move.h"
+#include "pieces/Workers.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "tests/board/RectPuzzle.h"
@@ -282,6 +285,16 @@ void BM_FullRedrawRealCut(benchmark::State& state) {
     }
 }
 
+// One call on arg threads whose items do nothing: the hand-over alone.
+void BM_WorkersCall(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
+    std::atomic<int> items{0};
+    for (auto _ : state)
+        TWorkers(threads).For(
+            threads * 8, std::int64_t{1} << 30, [&](int begin, int end) { items += end - begin; }, [](int) {});
+    benchmark::DoNotOptimize(items.load());
+}
+
 }  // namespace
 
 BENCHMARK(BM_FrameOnePiece);
@@ -321,5 +334,7 @@ BENCHMARK(BM_FullRedrawRealCut)
     ->Args({3840, 2053, 0, 1})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_WorkersCall)->Arg(2)->Arg(4)->Arg(8)->MeasureProcessCPUTime()->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/Geometry.h"
-#include "platform/ZeroedAllocator.h"
+#include "platform/ZeroedBytes.h"
 
 namespace pzm {
 
@@ -197,9 +197,8 @@ public:
 private:
     int FWidth = 0;
     int FHeight = 0;
-    // Only ever made whole at its size (SetSize, copies), never grown in
-    // place: value-initialisation relies on calloc's zeros.
-    std::vector<std::uint8_t, TZeroedAllocator<std::uint8_t>> FPixels;
+    // Only ever made whole at its size (SetSize, copies): zeroed by calloc.
+    TZeroedBytes FPixels;
 };
 
 }  // namespace pzm

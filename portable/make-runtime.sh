@@ -13,9 +13,14 @@
 # library there, so that a library opened by name (SDL's PipeWire and sndio
 # back ends) is never looked for on the receiver's machine, where it would
 # meet our C library. --link-stub puts, in place of a library that is linked
-# but never called, one of the same name whose functions (those the other
-# libraries import from it) do nothing and return 0, and leaves out what only
-# the real one needed.
+# but never called (or only where an answer of 0 is right), a stand-in of the
+# same name: the functions the kept libraries import from it, in the symbol
+# versions they ask for, return 0; the objects they import are zeros; what
+# they import only weakly is not there. What
+# only the real libraries of stand-ins reached is left out. Built with
+# PZM_STAND_IN_PROBE=1 in the environment, a stand-in's functions write
+# "stand-in NAME of SONAME called" to standard error and abort instead: a
+# runtime to run the player's tests against, which shows what is called.
 set -euo pipefail
 
 player="" out="" soundfont="" cuticu=""
@@ -41,7 +46,7 @@ qtplugins=$multiarch/qt6/plugins
 # (the player), SDL's sound back ends, and the Qt plugins.
 opened=(
   libSDL2_mixer-2.0.so.0
-  libpulse.so.0 libpulse-simple.so.0 libasound.so.2 libsamplerate.so.0
+  libpulse.so.0 libasound.so.2 libsamplerate.so.0
 )
 plugins=(
   platforms/libqxcb.so
@@ -88,27 +93,86 @@ for soname in "${!libs[@]}"; do
   fi
 done
 install -m 755 "$(readlink -f "$loader")" "$tmp/lib/ld-linux-x86-64.so.2"
-for soname in "${stubs[@]}"; do
-  ${CC:-cc} -shared -nostdlib -Wl,-soname,"$soname" -o "$tmp/lib/$soname" -x c /dev/null
-done
 # ELF files of the runtime, one a line.
 elves() { find "$tmp" -type f \( -name '*.so*' -o -path '*/bin/*' \) ! -name qt.conf; }
+needed_of() { readelf -d "$1" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
+is_stood_in() { printf '%s\n' "${stubs[@]}" "${linkstubs[@]}" | grep -qxF "$1"; }
+
+# What the runtime keeps: what the player, the plugins and the libraries
+# opened by name reach through the libraries they link, never through the
+# real libraries of those that stand-ins replace. The rest goes.
 for soname in "${linkstubs[@]}"; do
-  real=$tmp/lib/$soname
-  [ -f "$real" ] || { echo "make-runtime: $soname is not in the runtime" >&2; exit 1; }
-  elves | grep -vxF "$real" | xargs nm -D --undefined-only 2>/dev/null | awk '{ print $NF }' | sort -u >"$tmp/imported"
-  nm -D --defined-only "$real" | awk '$2 == "T" { print $3 }' | sort -u | comm -12 - "$tmp/imported" |
-    sed 's/.*/void *&(void) { return 0; }/' >"$tmp/stub.c"
-  [ -s "$tmp/stub.c" ] || { echo "make-runtime: nothing imports from $soname" >&2; exit 1; }
-  readelf -d "$real" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' >"$tmp/real-needs"
-  ${CC:-cc} -shared -nostdlib -Wl,-soname,"$soname" -o "$real" "$tmp/stub.c"
-  rm "$tmp/stub.c" "$tmp/imported"
-  # What only the real library needed.
-  elves | xargs readelf -d 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u >"$tmp/needed"
-  while read -r need; do
-    if [ -f "$tmp/lib/$need" ] && ! grep -qxF "$need" "$tmp/needed"; then rm "$tmp/lib/$need"; fi
-  done <"$tmp/real-needs"
-  rm "$tmp/real-needs" "$tmp/needed"
+  [ -f "$tmp/lib/$soname" ] || { echo "make-runtime: $soname is not in the runtime" >&2; exit 1; }
+done
+declare -A kept=([ld-linux-x86-64.so.2]=1)
+mapfile -t queue < <(echo "$tmp/bin/pazzelmoor-gift"; find "$tmp/plugins" -type f)
+for name in "${opened[@]}"; do queue+=("$tmp/lib/$name"); kept[$name]=1; done
+while [ ${#queue[@]} -gt 0 ]; do
+  file=${queue[0]}
+  queue=("${queue[@]:1}")
+  is_stood_in "$(basename "$file")" && continue
+  for need in $(needed_of "$file"); do
+    [ -n "${kept[$need]:-}" ] && continue
+    [ -f "$tmp/lib/$need" ] || continue
+    kept[$need]=1
+    queue+=("$tmp/lib/$need")
+  done
+done
+for file in "$tmp"/lib/*.so*; do
+  [ -n "${kept[$(basename "$file")]:-}" ] || rm "$file"
+done
+
+# A stand-in for SONAME: each function the kept libraries import from it
+# (with the version they ask for) returns 0 and each object is zeros of the
+# real one's size; with PZM_STAND_IN_PROBE=1 in the environment a function
+# says its name on standard error and aborts instead, which shows what is
+# called at all.
+stand_in() {
+  local soname=$1 real=$tmp/lib/$1 dir=$tmp/stand-in
+  mkdir -p "$dir"
+  elves | grep -vxF "$real" | while read -r f; do is_stood_in "$(basename "$f")" || echo "$f"; done >"$dir/importers"
+  # name@VERSION (or name) as imported. One imported only weakly is left
+  # undefined: its callers look for it first and go on without it.
+  xargs nm -D --undefined-only <"$dir/importers" 2>/dev/null | awk 'NF >= 2 && $(NF - 1) == "U" { print $NF }' | sort -u >"$dir/imported"
+  # name kind size VERSION, as the real library defines them.
+  nm -D --defined-only -S "$real" | awk '
+    { if (NF == 4) { name = $4; kind = $3; size = $2 } else { name = $3; kind = $2; size = 0 }
+      v = "-"; if (i = index(name, "@")) { v = substr(name, i); sub(/^@+/, "", v); name = substr(name, 1, i - 1) }
+      print name, kind, size, v }' >"$dir/defined"
+  # Others that define a name as well would be hidden behind the stand-in.
+  xargs nm -D --defined-only <"$dir/importers" 2>/dev/null | awk '{ sub(/@.*/, "", $NF); print $NF }' | sort -u >"$dir/elsewhere"
+  awk -v probe="${PZM_STAND_IN_PROBE:-}" -v c="$dir/stub.c" -v map="$dir/stub.map" -v soname="$soname" '
+    FILENAME == ARGV[1] { n = $0; v = "-"; if (i = index(n, "@")) { v = substr(n, i + 1); n = substr(n, 1, i - 1) }
+                          want[n] = v; next }
+    FILENAME == ARGV[2] { elsewhere[$1] = 1; next }
+    !($1 in want) || ($1 in done) { next }
+    want[$1] != "-" && want[$1] != $4 { next }
+    {
+      if (want[$1] == "-" && ($1 in elsewhere)) { print "make-runtime: " $1 " of " soname " is defined elsewhere too" > "/dev/stderr"; exit 1 }
+      done[$1] = 1
+      if ($2 ~ /^[TWi]$/) {
+        if (probe) printf "void *%s(void) { static const char m[] = \"stand-in %s of %s called\\n\"; write(2, m, sizeof m - 1); abort(); }\n", $1, $1, soname > c
+        else printf "void *%s(void) { return 0; }\n", $1 > c
+      } else {
+        printf "char %s[0x%s];\n", $1, $3 > c
+      }
+      if ($4 != "-") nodes[$4] = nodes[$4] " " $1 ";"
+    }
+    END { for (v in nodes) printf "%s {\n  global:%s\n};\n", v, nodes[v] > map }
+  ' "$dir/imported" "$dir/elsewhere" "$dir/defined"
+  [ -s "$dir/stub.c" ] || { echo "make-runtime: nothing imports from $soname" >&2; exit 1; }
+  local flags=(-shared -nostdlib) # nothing of the C library, not even its start files
+  if [ -n "${PZM_STAND_IN_PROBE:-}" ]; then
+    flags=(-shared -include unistd.h -include stdlib.h)
+  fi
+  [ -s "$dir/stub.map" ] && flags+=("-Wl,--version-script=$dir/stub.map")
+  ${CC:-cc} "${flags[@]}" -O2 -Wl,-soname,"$soname" -o "$real" -x c "$dir/stub.c"
+  rm -r "$dir"
+}
+# One that nothing kept links any more is gone already.
+for soname in "${linkstubs[@]}"; do [ -z "${kept[$soname]:-}" ] || stand_in "$soname"; done
+for soname in "${stubs[@]}"; do
+  ${CC:-cc} -shared -nostdlib -Wl,-soname,"$soname" -o "$tmp/lib/$soname" -x c /dev/null
 done
 
 # Qt's application folder is the loader's (RT/lib): this makes the bundled
@@ -169,7 +233,8 @@ fi
 # What the launcher sets for the player: only the bundled plugins, fonts and
 # sound configuration, the X11 platform without GL (the host's graphics
 # drivers never meet our C library), none of the receiver's Qt settings
-# that would load plugins or change the look.
+# that would load plugins or change the look, SDL's own resampler and Qt's
+# own event loop (libsamplerate and GLib may be stand-ins).
 cat >"$tmp/environment" <<'EOF'
 QT_PLUGIN_PATH=${RT}/plugins
 -QT_QPA_PLATFORM_PLUGIN_PATH
@@ -186,6 +251,8 @@ FONTCONFIG_PATH=${RT}/etc/fonts
 ALSA_CONFIG_DIR=${RT}/share/alsa
 ALSA_CONFIG_PATH=${RT}/share/alsa/alsa.conf
 ALSA_PLUGIN_DIR=${RT}/lib/alsa-lib
+-SDL_AUDIO_RESAMPLING_MODE
+QT_NO_GLIB=1
 -LD_PRELOAD
 -LD_LIBRARY_PATH
 -LIBGL_DRIVERS_PATH

@@ -62,10 +62,17 @@ std::vector<TPart> Runs(const std::vector<std::string>& files, std::size_t small
     return joined;
 }
 
+// Samples compress little, so their decoding costs by the byte stored, and
+// find little in a long dictionary: their blocks are this part of the
+// others' size, so that they spread over the decoder's threads too.
+constexpr std::size_t kSampleBlockPart = 8;
+
 // Each run cut into blocks of at most blockSize bytes, as even as can be.
-std::vector<TPart> Blocks(const std::vector<TPart>& runs, std::size_t blockSize) {
+std::vector<TPart> Blocks(const std::vector<TPart>& runs, std::size_t largest) {
     std::vector<TPart> blocks;
     for (const TPart& r : runs) {
+        const std::size_t blockSize =
+            r.Kind == TKind::Samples ? std::max<std::size_t>(largest / kSampleBlockPart, 1) : largest;
         const std::size_t count = (r.Size + blockSize - 1) / blockSize;
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t begin = r.Size * i / count, end = r.Size * (i + 1) / count;

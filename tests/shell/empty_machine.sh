@@ -6,8 +6,10 @@
 # two pieces, the song is rendered (SDL's disk driver) and is not silent, the
 # progress is saved under that home and the gift ends with status 0. A second
 # start extracts nothing; a runtime file shortened in the cache is repaired at
-# the next start; two starts at once on an empty cache both succeed.
-#   empty_machine.sh PORTABLE_PLAYER GIFTPACK RUNTIME_FOLDER WORKDIR
+# the next start; two starts at once on an empty cache both succeed. With a
+# second portable player (the one without the soundfont) and an Ogg Vorbis
+# song, a gift behind that player renders the song there too.
+#   empty_machine.sh PORTABLE_PLAYER GIFTPACK RUNTIME_FOLDER WORKDIR [NOMIDI_PLAYER OGG_SONG]
 # Needs root (chroot and mounts); without them it exits 77, which ctest counts
 # as skipped.
 set -euo pipefail
@@ -15,6 +17,8 @@ player=$1
 giftpack=$2
 runtime=$3
 work=$4
+nomidi=${5:-}
+ogg=${6:-}
 skipped=77
 # shellcheck source=tests/shell/gift.sh
 source "$(dirname "$0")/gift.sh"
@@ -141,4 +145,17 @@ for p in "$pid_a" "$pid_b"; do
 done
 [ "$(runtimes)" = "$(basename "$folder")" ] || fail "after two starts at once the cache holds $(runtimes | tr '\n' ' ')"
 echo "two at once: ok"
+
+if [ -n "$nomidi" ]; then
+  rm -rf "$cache" "$state"
+  gift_make "$nomidi" "$giftpack" 480x360 24 7 --music "$ogg" --title "Empty machine"
+  cp "$work/gift" "$root/gift"
+  rm -f "$root/tmp/song.raw"
+  gift_start nomidi
+  x11_wait_still "$work/nomidi.png" "$main" 20 1.2
+  cp "$root/tmp/song.raw" "$work/song-nomidi.raw" || fail "no sound rendered without the soundfont"
+  audible "$work/song-nomidi.raw" || fail "the Ogg song is silent without the soundfont"
+  gift_close
+  echo "without the soundfont: ok ($(stat -c %s "$work/song-nomidi.raw") bytes of the Ogg song)"
+fi
 echo "empty machine: ok"

@@ -11,7 +11,6 @@
 #include "platform/FileBytes.h"
 #include "platform/Raster.h"
 #include "platform/Shell.h"
-#include "tools/giftpack/GiftMake.h"
 #include "tools/giftpack/JpegWrite.h"
 
 namespace giftpack {

@@ -8,7 +8,6 @@
 
 #include "platform/Errors.h"
 #include "platform/FileBytes.h"
-#include "tools/giftpack/GiftMake.h"
 
 namespace giftpack {
 
