@@ -14,7 +14,8 @@
 # pieces, tetzle's largest cut (972 pieces). ROUNDS (default 3) alternates the
 # programs that often. With PERF_DIR set, perf records each program's call
 # graphs over the resizes into PERF_DIR/perf-PROGRAM-WIDTH.data (and adds its
-# own cost to the figures).
+# own cost to the figures); PERF_CALLS sets how perf walks the stack (fp, or
+# dwarf for libraries built without frame pointers).
 set -eEuo pipefail
 trap 'rc=$?; [ "$BASH_SUBSHELL" -gt 0 ] || echo "resize: line $LINENO: \"$BASH_COMMAND\" failed with status $rc" >&2' ERR
 cd "$(dirname "$0")/.."
@@ -77,7 +78,7 @@ measure() {
   local perf=
   if [ -n "${PERF_DIR:-}" ]; then
     mkdir -p "$PERF_DIR"
-    perf record -q -g -F "${PERF_FREQ:-2000}" -p "$pid" -o "$PERF_DIR/perf-$name-$w.data" >/dev/null 2>&1 &
+    perf record -q --call-graph "${PERF_CALLS:-fp}" -F "${PERF_FREQ:-2000}" -p "$pid" -o "$PERF_DIR/perf-$name-$w.data" >/dev/null 2>&1 &
     perf=$!
     sleep 0.5
   fi
