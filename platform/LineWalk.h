@@ -60,19 +60,22 @@ void WalkSteps(const TLine& l, int first, int last, F&& visit) {
     const int eMinus = 2 * l.M, ePlus = 2 * (l.M - l.N);
     int e = static_cast<int>(2 * std::int64_t{l.M} * (first + 1) - l.N - 2 * std::int64_t{l.N} * k0);
     const int k = static_cast<int>(k0);
-    int x = l.X0 + l.Sx * (l.XMajor ? first : k);
-    int y = l.Y0 + l.Sy * (l.XMajor ? k : first);
+    // In locals: a visit that writes bytes could otherwise alias the line.
+    const bool xMajor = l.XMajor;
+    const int sx = l.Sx, sy = l.Sy;
+    int x = l.X0 + sx * (xMajor ? first : k);
+    int y = l.Y0 + sy * (xMajor ? k : first);
     for (int s = first;; ++s) {
         visit(x, y);
         if (s == last) break;
         const bool minorStep = e >= 0;
         e += minorStep ? ePlus : eMinus;
-        if (l.XMajor) {
-            x += l.Sx;
-            if (minorStep) y += l.Sy;
+        if (xMajor) {
+            x += sx;
+            if (minorStep) y += sy;
         } else {
-            y += l.Sy;
-            if (minorStep) x += l.Sx;
+            y += sy;
+            if (minorStep) x += sx;
         }
     }
 }
