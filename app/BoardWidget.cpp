@@ -114,6 +114,11 @@ void PrepareBusyCursor() {
 
 }  // namespace
 
+QRect FlushedRect(const QRect& r, int rowWidth) {
+    if (r.isEmpty() || rowWidth <= r.width() || rowWidth - r.width() > r.width() / 8) return r;
+    return QRect(0, r.top(), rowWidth, r.height());
+}
+
 unsigned ShiftStateOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons, bool doubleClick) {
     unsigned s = 0;
     if (keys & Qt::ShiftModifier) s |= ssShift;
@@ -131,6 +136,14 @@ TBoardWidget::TBoardWidget(TMainForm& form, QWidget* parent) : QWidget(parent), 
     // The board buffer covers every pixel: no erase before a paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+}
+
+void TBoardWidget::Flush(const QRect& r) {
+    // Whole rows of the window are whole rows of the board only where the
+    // board starts at its window's left edge and fills its width.
+    const QWidget* top = window();
+    const bool spans = mapTo(top, QPoint(0, 0)).x() == 0 && width() == top->width();
+    repaint(FlushedRect(r, spans ? width() : 0));
 }
 
 void TBoardWidget::SetBand(const QRect& r) {

@@ -9,6 +9,12 @@ namespace pzm {
 
 class TMainForm;
 
+// What a flush of r (board pixels) sends: r, or r's rows whole where they add
+// at most an eighth to it. rowWidth: the board's width where the board fills
+// its window's rows, else 0. The X server copies whole rows of a window's
+// image in one pass, and parts of rows through a slower general copy.
+QRect FlushedRect(const QRect& r, int rowWidth);
+
 // The shift state in the core's terms: keys, buttons and the double click.
 unsigned ShiftStateOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons, bool doubleClick = false);
 
@@ -17,6 +23,9 @@ class TBoardWidget : public QWidget {
 
 public:
     TBoardWidget(TMainForm& form, QWidget* parent);
+
+    // Paints r now and sends it to the screen (FlushedRect's rows).
+    void Flush(const QRect& r);
 
     // The rubber band outline in board pixels; an empty rect hides it.
     void SetBand(const QRect& r);

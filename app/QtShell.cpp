@@ -47,7 +47,7 @@ void TQtShell::PaintBoardNow() {
 }
 
 void TQtShell::FlushBoardRect(const TRect& r) {
-    if (!r.IsEmpty()) FForm.PaintBox1->repaint(ToQRect(r));
+    if (!r.IsEmpty()) FForm.PaintBox1->Flush(ToQRect(r));
 }
 
 void TQtShell::ProcessPendingEvents() { QCoreApplication::processEvents(); }

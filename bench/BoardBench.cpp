@@ -4,15 +4,19 @@
 // touches; and a drop beside the redraw of its rectangle. The pieces are
 // the board tests' notched rectangles. At 4K (a 3840 x 2053 board), frames of
 // a group that covers the board, beside a plain copy of the board and a full
-// redraw.
+// redraw. And what handing work to the worker threads costs by itself: a
+// call whose items do nothing.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "board/Move.h"
+#include "pieces/Workers.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "tests/board/RectPuzzle.h"
@@ -257,19 +261,38 @@ struct TRealCut {
 
 // A full redraw of the real cut's scattered board, as a resize gives it
 // (every other one 2 pixels smaller each way), at 1270 x 902 (the board of a
-// 1270 x 990 window) and 3840 x 2053: the CPU time of every thread
-// (args: width, height, WorkerThreads).
+// 1270 x 990 window) and 3840 x 2053: the CPU time of every thread (args:
+// width, height, WorkerThreads, cold). Cold, 128 MiB are written between
+// redraws, so that the sheets come from memory as in the player, where a
+// resize finds them long out of the caches.
 void BM_FullRedrawRealCut(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     static std::unique_ptr<TRealCut> cut;
     if (!cut) cut = std::make_unique<TRealCut>(w, h);
     TMove& b = cut->Board;
     b.WorkerThreads = static_cast<int>(state.range(2));
+    std::vector<char> flush(state.range(3) ? std::size_t{128} << 20 : 0);
     int k = 0;
     for (auto _ : state) {
+        if (!flush.empty()) {
+            state.PauseTiming();
+            std::fill(flush.begin(), flush.end(), static_cast<char>(k));
+            benchmark::DoNotOptimize(flush.data());
+            state.ResumeTiming();
+        }
         const int d = (k++ % 2) * 2;
         b.ResizeBoard(w - d, h - d);
     }
+}
+
+// One call on arg threads whose items do nothing: the hand-over alone.
+void BM_WorkersCall(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
+    std::atomic<int> items{0};
+    for (auto _ : state)
+        TWorkers(threads).For(
+            threads * 8, std::int64_t{1} << 30, [&](int begin, int end) { items += end - begin; }, [](int) {});
+    benchmark::DoNotOptimize(items.load());
 }
 
 }  // namespace
@@ -299,13 +322,19 @@ BENCHMARK(BM_Frame4KGroup2000)
 BENCHMARK(BM_PlainCopy4K)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedraw4K)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedrawRealCut)
-    ->Args({1270, 902, 1})
-    ->Args({1270, 902, 4})
-    ->Args({1270, 902, 0})
-    ->Args({3840, 2053, 1})
-    ->Args({3840, 2053, 4})
-    ->Args({3840, 2053, 0})
+    ->Args({1270, 902, 1, 0})
+    ->Args({1270, 902, 4, 0})
+    ->Args({1270, 902, 0, 0})
+    ->Args({1270, 902, 1, 1})
+    ->Args({1270, 902, 4, 1})
+    ->Args({1270, 902, 0, 1})
+    ->Args({3840, 2053, 1, 0})
+    ->Args({3840, 2053, 4, 0})
+    ->Args({3840, 2053, 0, 0})
+    ->Args({3840, 2053, 0, 1})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_WorkersCall)->Arg(2)->Arg(4)->Arg(8)->MeasureProcessCPUTime()->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -16,7 +16,11 @@
 # already covers the whole board, and 25, where the whole puzzle fits it).
 # With PERF_DIR set, perf records the player's call graphs over the press, the
 # moves and the drop into PERF_DIR/perf-SCALE-GROUP-{press,move,drop}.data
-# (and adds its own cost to the figures).
+# (and adds its own cost to the figures); PERF_CALLS sets how perf walks the
+# calls (default fp; dwarf finds callers through libraries built without
+# frame pointers, at a far higher cost); PERF_TARGET=x records the X server
+# instead, into perf-SCALE-GROUP-PHASE-x.data.
+# GROUP_SIZES="500 2000" runs only those of the three cases (1, 500, 2000).
 # WINDOW=WxH sets the main window's client size (default 1270x990, nearly a
 # 1280 x 1024 screen; 3840x2141 is a maximised window on a 4K screen); the
 # screen is made large enough for it.
@@ -39,7 +43,7 @@ stride=${STRIDE:-1}
 window=${WINDOW:-1270x990}
 [[ "$window" =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "drag: WINDOW must be WxH, not '$window'" >&2; exit 2; }
 window_w=${BASH_REMATCH[1]} window_h=${BASH_REMATCH[2]}
-groups=(1 500 2000)
+read -r -a groups <<<"${GROUP_SIZES:-1 500 2000}"
 player=$build/app/pazzelmoor-gift
 giftpack=$build/tools/giftpack/giftpack
 drag_game=$build/bench/drag_game
@@ -107,7 +111,9 @@ printf '%5s %6s %11s %6s %7s %7s %9s %9s %9s %9s %9s %9s\n' scale group 'lift px
 perf_start() {
   [ -n "${PERF_DIR:-}" ] || return 0
   mkdir -p "$PERF_DIR"
-  perf record -q -g -F "${PERF_FREQ:-4000}" -p "$pid" -o "$PERF_DIR/perf-$scale-$group-$1.data" >/dev/null 2>&1 &
+  local target=$pid out=$PERF_DIR/perf-$scale-$group-$1
+  [ "${PERF_TARGET:-player}" != x ] || target=$X11_XVFB_PID out=$out-x
+  perf record -q --call-graph "${PERF_CALLS:-fp}" -F "${PERF_FREQ:-4000}" -p "$target" -o "$out.data" >/dev/null 2>&1 &
   perf=$!
   sleep 0.5
 }

@@ -18,8 +18,10 @@ bench_work() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/pzm-$1.XXXXXX")
   pid=
 }
+# The player may be gone already: a failed kill must not end the cleanup
+# (under set -e) before the X server is stopped.
 cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi
   x11_stop
   rm -rf "$work"
 }

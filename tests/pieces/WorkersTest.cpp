@@ -1,11 +1,18 @@
 // The per-piece work on several threads: every item once, progress from the
-// calling thread in order, and a construction byte for byte the same at any
-// thread count.
+// calling thread in order, the helper threads kept between calls, calls from
+// several threads at once and from inside a work function, and a
+// construction byte for byte the same at any thread count.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <fstream>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -58,6 +65,79 @@ TEST(Workers, AFailingItemIsThrownOnTheCallerAfterTheOthersStop) {
                      [](int) {}),
                  std::runtime_error);
     EXPECT_EQ(running.load(), 0);
+}
+
+// Sums 0 .. count-1 on threads, checking the progress reports as it goes.
+std::int64_t Sum(int threads, int count) {
+    std::atomic<std::int64_t> sum{0};
+    int last = 0;
+    bool inOrder = true;
+    TWorkers(threads).For(
+        count, std::int64_t{1} << 30,
+        [&](int begin, int end) {
+            for (int k = begin; k < end; ++k) sum += k;
+        },
+        [&](int done) {
+            inOrder = inOrder && done == last + 1;
+            last = done;
+        });
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(last, count);
+    return sum.load();
+}
+
+TEST(Workers, TheHelperThreadsAreKeptBetweenCalls) {
+    // Kernel thread ids, which a thread started anew does not take again soon.
+    std::mutex lock;
+    std::set<pid_t> helpers;
+    const pid_t caller = gettid();
+    for (int call = 0; call < 50; ++call)
+        TWorkers(6).For(
+            600, std::int64_t{1} << 30,
+            [&](int, int) {
+                // Long enough that the helpers take chunks too.
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                const std::lock_guard<std::mutex> hold(lock);
+                if (gettid() != caller) helpers.insert(gettid());
+            },
+            [](int) {});
+    // A few threads served every call, and they are still there, parked,
+    // holding off signals (which are the main thread's to take).
+    EXPECT_GE(helpers.size(), 1u);
+    EXPECT_LT(helpers.size(), 50u);
+    for (const pid_t tid : helpers) {
+        std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+        ASSERT_TRUE(status) << tid;
+        std::string line;
+        unsigned long long blocked = 0;
+        while (std::getline(status, line))
+            if (line.rfind("SigBlk:", 0) == 0) blocked = std::stoull(line.substr(7), nullptr, 16);
+        EXPECT_TRUE(blocked >> (SIGTERM - 1) & 1) << tid;
+    }
+}
+
+TEST(Workers, CallsFromSeveralThreadsAtOnceAndFromInsideWorkEachFinish) {
+    constexpr int kCallers = 6, kCalls = 40, kCount = 500;
+    std::atomic<int> wrong{0};
+    {
+        std::vector<std::jthread> callers;
+        for (int c = 0; c < kCallers; ++c)
+            callers.emplace_back([&, c] {
+                for (int call = 0; call < kCalls; ++call)
+                    if (Sum(2 + (c + call) % 7, kCount) != kCount * (kCount - 1) / 2) ++wrong;
+            });
+    }
+    EXPECT_EQ(wrong.load(), 0);
+    // Every item's work is itself a call on threads, while the outer call
+    // holds the helpers.
+    std::atomic<std::int64_t> total{0};
+    TWorkers(4).For(
+        16, std::int64_t{1} << 30,
+        [&](int begin, int end) {
+            for (int k = begin; k < end; ++k) total += Sum(4, 100);
+        },
+        [](int) {});
+    EXPECT_EQ(total.load(), 16 * (100 * 99 / 2));
 }
 
 struct TResult {

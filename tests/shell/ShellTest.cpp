@@ -149,6 +149,27 @@ private slots:
         UseOwnStateFolder(FDir.filePath(QStringLiteral("state")));
     }
 
+    void flushedRectTakesWholeRowsWhereCheap_data() {
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<int>("rowWidth");
+        QTest::addColumn<QRect>("flushed");
+        QTest::newRow("a lift nearly as wide as the board")
+            << QRect(147, 60, 3693, 2053) << 3840 << QRect(0, 60, 3840, 2053);
+        QTest::newRow("an eighth more, the most") << QRect(10, 0, 80, 5) << 90 << QRect(0, 0, 90, 5);
+        QTest::newRow("more than an eighth") << QRect(10, 0, 79, 5) << 90 << QRect(10, 0, 79, 5);
+        QTest::newRow("a single piece") << QRect(400, 300, 118, 101) << 1270 << QRect(400, 300, 118, 101);
+        QTest::newRow("whole rows already") << QRect(0, 7, 1270, 3) << 1270 << QRect(0, 7, 1270, 3);
+        QTest::newRow("a board that does not fill its window") << QRect(5, 0, 3800, 90) << 0 << QRect(5, 0, 3800, 90);
+        QTest::newRow("nothing") << QRect() << 3840 << QRect();
+    }
+
+    void flushedRectTakesWholeRowsWhereCheap() {
+        QFETCH(QRect, rect);
+        QFETCH(int, rowWidth);
+        QFETCH(QRect, flushed);
+        QCOMPARE(FlushedRect(rect, rowWidth), flushed);
+    }
+
     void layoutAndHints() {
         TModalWatcher watcher;
         TProgram program(FDir.filePath(QStringLiteral("none")).toStdString());

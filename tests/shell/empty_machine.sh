@@ -154,7 +154,11 @@ if [ -n "$nomidi" ]; then
   cp "$work/gift" "$root/gift"
   rm -f "$root/tmp/song.raw"
   gift_start nomidi
-  x11_wait_still "$work/nomidi.png" "$main" 20 1.2
+  for _ in $(seq 100); do
+    [ -f "$root/tmp/song.raw" ] && audible "$root/tmp/song.raw" && break
+    kill -0 "$pid" 2>/dev/null || { cat "$GIFT_ERR" >&2; fail "the player without the soundfont ended"; }
+    sleep 0.1
+  done
   cp "$root/tmp/song.raw" "$work/song-nomidi.raw" || fail "no sound rendered without the soundfont"
   audible "$work/song-nomidi.raw" || fail "the Ogg song is silent without the soundfont"
   gift_close
