@@ -84,7 +84,7 @@ void TFrameWatcher::Place(const QMargins& frame) {
     FPlacing = true;
     FPlace(frame);
     FPlacing = false;
-    FPlacedAt = FWindow->frameGeometry();
+    FPlacedAt = FWindow->frameGeometry().topLeft();
 }
 
 void TFrameWatcher::Check() {
@@ -97,8 +97,9 @@ void TFrameWatcher::Check() {
     const QMargins frame = FrameOf(FWindow);
     if (!Plausible(frame) || (FFrameKnown && frame.isNull())) return;
     // A window manager that places a window as it maps it can do so after
-    // the placement asked for once the frame was known: asked again.
-    if (frame != FLast || (FFrameKnown && FWindow->frameGeometry() != FPlacedAt)) Place(frame);
+    // the placement asked for once the frame was known: asked again (a resize
+    // is the user's).
+    if (frame != FLast || (FFrameKnown && FWindow->frameGeometry().topLeft() != FPlacedAt)) Place(frame);
 }
 
 bool TFrameWatcher::eventFilter(QObject* watched, QEvent* e) {

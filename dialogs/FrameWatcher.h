@@ -10,7 +10,7 @@
 #include <QElapsedTimer>
 #include <QMargins>
 #include <QObject>
-#include <QRect>
+#include <QPoint>
 #include <QSize>
 #include <QTimer>
 #include <functional>
@@ -52,8 +52,8 @@ private:
     bool FFrameKnown = false;
     bool FPlacing = false;
     QElapsedTimer FSettle;
-    // The frame's place and size as last placed.
-    QRect FPlacedAt;
+    // The frame's top-left as last placed.
+    QPoint FPlacedAt;
     QMargins FLast;
     QTimer FPoll;
     int FPollsLeft = 0;
