@@ -30,7 +30,7 @@ void TBezier::Prepare(std::uint8_t* map, int width, int height, int columns, TCo
     Steps = std::clamp(columns > 0 ? width / columns / 3 : 1, 1, kMaxSteps);
     for (int n = 1; n <= 4; ++n)
         for (int k = 0; k <= n; ++k)
-            for (int q = 0; q <= kMaxSteps; ++q) Basis[k][n][q] = Bernstein(k, n, static_cast<double>(q) / Steps);
+            for (int q = 0; q <= Steps; ++q) Basis[k][n][q] = Bernstein(k, n, static_cast<double>(q) / Steps);
 }
 
 void TBezier::LineTo(int x2, int y2) {

@@ -28,7 +28,7 @@ public:
     double Basis[5][5][kMaxSteps + 1] = {};  // [control point k][degree n][step q]
 
     // Zeroes the map (when given), sets Steps from the nominal cell width
-    // and fills the Bernstein table.
+    // and fills the Bernstein table for those steps (the curves read no other).
     void Prepare(std::uint8_t* map, int width, int height, int columns, TColorBitmap* canvas);
     void SetPen(std::uint8_t value) { Pen = value; }
     void MoveTo(int x, int y) {

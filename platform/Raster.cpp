@@ -113,6 +113,13 @@ void TColorBitmap::SetSize(int w, int h) {
     FClip = Bounds();
 }
 
+void TColorBitmap::Reshape(int w, int h) {
+    FWidth = std::max(w, 0);
+    FHeight = std::max(h, 0);
+    FPixels.resize(static_cast<std::size_t>(FWidth) * FHeight);
+    FClip = Bounds();
+}
+
 void TColorBitmap::Fill(const TRect& r, TColor32 c) {
     const TRect f = r.Intersect(FClip);
     for (int y = f.top; y < f.bottom; ++y) std::fill(Row(y) + f.left, Row(y) + f.right, c);
@@ -244,26 +251,23 @@ void TMonoBitmap::Combine(const TMonoBitmap& s, const TRect& src, int dx, int dy
         const int y = BlitRow(b, k, &s == this);
         std::memcpy(line.data(), s.Row(b.sy + y), static_cast<std::size_t>(s.FStride));
         std::uint8_t* d = Row(b.dy + y);
-        int x = 0;
-        // Leading pixels up to the target's byte boundary, then whole bytes.
-        for (; x < b.w && ((b.dx + x) & 7); ++x) {
-            const int sxp = b.sx + x;
-            const bool sb = (line[sxp >> 3] >> (7 - (sxp & 7))) & 1;
-            const int dxp = b.dx + x;
-            const bool db = (d[dxp >> 3] >> (7 - (dxp & 7))) & 1;
-            SetBit(dxp, b.dy + y, op(db ? 0xFF : 0x00, sb ? 0xFF : 0x00) & 1);
-        }
+        // A part of one target byte: n pixels from pixel x on, through a mask
+        // of their bits.
+        const auto part = [&](int x, int n) {
+            const int dxp = b.dx + x, shift = dxp & 7;
+            const unsigned mask = (0xFFu >> shift) & (0xFFu << (8 - shift - n));
+            const unsigned sv = static_cast<unsigned>(FetchBits(line.data(), b.sx + x)) >> shift;
+            std::uint8_t& db = d[dxp >> 3];
+            db = static_cast<std::uint8_t>((db & ~mask) | (op(db, sv) & mask));
+        };
+        // Leading pixels up to the target's byte boundary, whole bytes, the rest.
+        int x = std::min(b.w, (8 - (b.dx & 7)) & 7);
+        if (x > 0) part(0, x);
         for (; x + 8 <= b.w; x += 8) {
             std::uint8_t& db = d[(b.dx + x) >> 3];
             db = static_cast<std::uint8_t>(op(db, FetchBits(line.data(), b.sx + x)));
         }
-        for (; x < b.w; ++x) {
-            const int sxp = b.sx + x;
-            const bool sb = (line[sxp >> 3] >> (7 - (sxp & 7))) & 1;
-            const int dxp = b.dx + x;
-            const bool db = (d[dxp >> 3] >> (7 - (dxp & 7))) & 1;
-            SetBit(dxp, b.dy + y, op(db ? 0xFF : 0x00, sb ? 0xFF : 0x00) & 1);
-        }
+        if (x < b.w) part(x, b.w - x);
     }
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/Geometry.h"
-#include "platform/ZeroedAllocator.h"
+#include "platform/ZeroedBytes.h"
 
 namespace pzm {
 
@@ -58,6 +58,9 @@ public:
 
     // New size; every pixel black. Resets the clip to the whole bitmap.
     void SetSize(int w, int h);
+    // New size for a caller that then writes every pixel: what the pixels
+    // hold until then is left as it comes (no pass over them). Resets the clip.
+    void Reshape(int w, int h);
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     TRect Bounds() const { return {0, 0, FWidth, FHeight}; }
@@ -194,9 +197,8 @@ public:
 private:
     int FWidth = 0;
     int FHeight = 0;
-    // Only ever made whole at its size (SetSize, copies), never grown in
-    // place: value-initialisation relies on calloc's zeros.
-    std::vector<std::uint8_t, TZeroedAllocator<std::uint8_t>> FPixels;
+    // Only ever made whole at its size (SetSize, copies): zeroed by calloc.
+    TZeroedBytes FPixels;
 };
 
 }  // namespace pzm

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,39 @@ TEST(Raster, MonoCopyAndInvert) {
     TMonoBitmap inv = MaskFrom({"#.##..#.#.###..#.#"});
     inv.Invert({3, 0, 17, 1});
     EXPECT_EQ(MaskRow(inv, 0), "#.#.##.#.#...##.##");
+}
+
+// Copy and And against the same blit done a pixel at a time, over random
+// bits, rectangles, offsets and clips: partial target bytes at both ends of
+// a row keep their bits outside the blit.
+TEST(Raster, MonoCopyAndAndMatchABitByBitBlit) {
+    std::mt19937 random(11);
+    const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    for (int i = 0; i < 4000; ++i) {
+        TMonoBitmap s(1 + below(40), 1 + below(3)), d(1 + below(40), 1 + below(3));
+        for (TMonoBitmap* m : {&s, &d})
+            for (int y = 0; y < m->Height(); ++y)
+                for (int x = 0; x < m->Width(); ++x) m->SetBit(x, y, below(2) != 0);
+        const int l = below(s.Width() + 4) - 2, t = below(s.Height()), dx = below(d.Width() + 12) - 10;
+        const TRect src{l, t, l + below(s.Width() + 4), t + 1 + below(3)};
+        const TRect clip{below(4), 0, d.Width() - below(4), d.Height()};
+        const bool isAnd = i % 2 != 0;
+        TMonoBitmap want = d;
+        for (int y = 0; y < d.Height(); ++y)
+            for (int x = 0; x < d.Width(); ++x) {
+                const int sx = x - dx + src.left, sy = y + src.top;
+                if (!clip.Contains(x, y) || !src.Contains(sx, sy) || !s.Bounds().Contains(sx, sy)) continue;
+                want.SetBit(x, y, isAnd ? d.Bit(x, y) && s.Bit(sx, sy) : s.Bit(sx, sy));
+            }
+        d.SetClip(clip);
+        if (isAnd)
+            d.And(s, src, dx, 0);
+        else
+            d.Copy(s, src, dx, 0);
+        for (int y = 0; y < d.Height(); ++y)
+            ASSERT_EQ(MaskRow(d, y), MaskRow(want, y))
+                << (isAnd ? "And" : "Copy") << " case " << i << " row " << y << " dx " << dx;
+    }
 }
 
 // A palette entry without the top byte comes out opaque.
