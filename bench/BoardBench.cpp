@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "board/Move.h"
 #include "pieces/Workers.h"
@@ -260,16 +261,25 @@ struct TRealCut {
 
 // A full redraw of the real cut's scattered board, as a resize gives it
 // (every other one 2 pixels smaller each way), at 1270 x 902 (the board of a
-// 1270 x 990 window) and 3840 x 2053: the CPU time of every thread
-// (args: width, height, WorkerThreads).
+// 1270 x 990 window) and 3840 x 2053: the CPU time of every thread (args:
+// width, height, WorkerThreads, cold). Cold, 128 MiB are written between
+// redraws, so that the sheets come from memory as in the player, where a
+// resize finds them long out of the caches.
 void BM_FullRedrawRealCut(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     static std::unique_ptr<TRealCut> cut;
     if (!cut) cut = std::make_unique<TRealCut>(w, h);
     TMove& b = cut->Board;
     b.WorkerThreads = static_cast<int>(state.range(2));
+    std::vector<char> flush(state.range(3) ? std::size_t{128} << 20 : 0);
     int k = 0;
     for (auto _ : state) {
+        if (!flush.empty()) {
+            state.PauseTiming();
+            std::fill(flush.begin(), flush.end(), static_cast<char>(k));
+            benchmark::DoNotOptimize(flush.data());
+            state.ResumeTiming();
+        }
         const int d = (k++ % 2) * 2;
         b.ResizeBoard(w - d, h - d);
     }
@@ -312,12 +322,16 @@ BENCHMARK(BM_Frame4KGroup2000)
 BENCHMARK(BM_PlainCopy4K)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedraw4K)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedrawRealCut)
-    ->Args({1270, 902, 1})
-    ->Args({1270, 902, 4})
-    ->Args({1270, 902, 0})
-    ->Args({3840, 2053, 1})
-    ->Args({3840, 2053, 4})
-    ->Args({3840, 2053, 0})
+    ->Args({1270, 902, 1, 0})
+    ->Args({1270, 902, 4, 0})
+    ->Args({1270, 902, 0, 0})
+    ->Args({1270, 902, 1, 1})
+    ->Args({1270, 902, 4, 1})
+    ->Args({1270, 902, 0, 1})
+    ->Args({3840, 2053, 1, 0})
+    ->Args({3840, 2053, 4, 0})
+    ->Args({3840, 2053, 0, 0})
+    ->Args({3840, 2053, 0, 1})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 

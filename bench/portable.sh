@@ -3,7 +3,8 @@
 # beside today's player started directly, under Xvfb.
 #   bench/portable.sh [BUILD_DIR] [RUNS]
 #     the sizes of the sample gift with its song and of a gift without a
-#     song, each runtime's parts (bytes on disk and alone with zstd -19), then
+#     song, each runtime's parts (bytes on disk and alone with xz -9e, as
+#     pzpack packs them: the x86 filter before LZMA2 for code), then
 #     RUNS rounds (default 7) of three starts in turn: the sample gift's plain
 #     player from the system libraries, the portable sample gift with its
 #     runtime already in the cache (a later start) and on an empty cache (the
@@ -85,13 +86,15 @@ part_of() {
 }
 for variant in midi nomidi; do
   rt=$build/portable/runtime-$variant
-  echo "runtime-$variant: part, on disk, alone with zstd -19"
+  echo "runtime-$variant: part, on disk, alone with xz -9e"
   (cd "$rt" && find . -type f -printf '%P\n') | while read -r f; do echo "$(part_of "$f")|$f"; done >"$work/parts"
   for part in Qt ICU audio fonts soundfont "C, C++" rest; do
     grep -F "$part|" "$work/parts" | cut -d'|' -f2 >"$work/files" || true
     [ -s "$work/files" ] || continue
     raw=$( (cd "$rt" && xargs -d '\n' stat -c %s <"$work/files") | awk '{ s += $1 } END { print s }')
-    packed=$( (cd "$rt" && tar -cf - -T "$work/files") | zstd -19 -T0 -q -c | wc -c)
+    filters=(--x86 --lzma2=preset=9e)
+    case $part in fonts | soundfont) filters=(--lzma2=preset=9e) ;; esac
+    packed=$( (cd "$rt" && tar -cf - -T "$work/files") | xz "${filters[@]}" -T1 -q -c | wc -c)
     printf '  %-10s %10s %10s\n' "$part" "$(mib "$raw")" "$(mib "$packed")"
   done
 done

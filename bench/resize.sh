@@ -14,7 +14,8 @@
 # pieces, tetzle's largest cut (972 pieces). ROUNDS (default 3) alternates the
 # programs that often. With PERF_DIR set, perf records each program's call
 # graphs over the resizes into PERF_DIR/perf-PROGRAM-WIDTH.data (and adds its
-# own cost to the figures).
+# own cost to the figures); PERF_CALLS sets how perf walks the stack (fp, or
+# dwarf for libraries built without frame pointers).
 set -eEuo pipefail
 trap 'rc=$?; [ "$BASH_SUBSHELL" -gt 0 ] || echo "resize: line $LINENO: \"$BASH_COMMAND\" failed with status $rc" >&2' ERR
 cd "$(dirname "$0")/.."
@@ -77,7 +78,7 @@ measure() {
   local perf=
   if [ -n "${PERF_DIR:-}" ]; then
     mkdir -p "$PERF_DIR"
-    perf record -q -g -F "${PERF_FREQ:-2000}" -p "$pid" -o "$PERF_DIR/perf-$name-$w.data" >/dev/null 2>&1 &
+    perf record -q --call-graph "${PERF_CALLS:-fp}" -F "${PERF_FREQ:-2000}" -p "$pid" -o "$PERF_DIR/perf-$name-$w.data" >/dev/null 2>&1 &
     perf=$!
     sleep 0.5
   fi
@@ -149,7 +150,7 @@ run_palapeli() {
     click_in "$win" 70 40  # Create New Puzzle
     wizard=$(WAIT=20 window_of palapeli "Create New Puzzle — Palapeli") && break
   done
-  [ -n "$wizard" ] || { for w in $(xdotool search --onlyvisible --class palapeli); do echo "DBG $w [$(xdotool getwindowname $w)] $(x11_geometry $w)"; done; x11_screenshot /tmp/board/palfail.png root; fail "no palapeli wizard"; }
+  [ -n "$wizard" ] || fail "no palapeli wizard"
   sleep 1
   click_in "$wizard" 290 70
   xdotool type --delay 5 "$work/sample.jpg"

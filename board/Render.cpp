@@ -35,75 +35,144 @@ private:
 // which a whole redraw stays on the calling thread (a band costs a copy).
 constexpr int kBandRows = 32;
 constexpr std::int64_t kBandedPixels = std::int64_t{1} << 19;
+// Rows ahead of the one drawn whose mask and outline are fetched.
+constexpr int kFetchRows = 3;
 // Pixels by which a drawn part of the lift grows past what a frame needs.
 constexpr int kLiftGrowStep = 16;
 // A piece pixel costs about three plain ones (image, outline, its shadow).
 constexpr int kPassesPerPiecePixel = 3;
+// A board pixel drawn front to back costs about four plain ones (its sheet
+// reads, the pieces above that did not decide it).
+constexpr int kFrontToBackPassesPerPixel = 4;
 
-// The set bits of each byte value (std::popcount calls a library routine
-// where the target has no instruction for it).
-constexpr std::array<std::uint8_t, 256> kBitCount = [] {
-    std::array<std::uint8_t, 256> counts{};
-    for (unsigned v = 0; v < 256; ++v) counts[v] = static_cast<std::uint8_t>((v & 1) + counts[v >> 1]);
-    return counts;
-}();
-
-// The first n of eight bits, from the top.
-inline unsigned FirstBits(int n) { return (0xFF00u >> std::clamp(n, 0, 8)) & 0xFFu; }
-
-// Eight decided flags (bytes of 0 or 1) from done as bits, the first in the
-// top bit: the multiplication gathers byte i into bit 63 - i without carries.
-inline unsigned DecidedBits(const std::uint8_t* done) {
-    std::uint64_t word;
-    std::memcpy(&word, done, sizeof word);
-    return static_cast<unsigned>(((word & 0x0101010101010101u) * 0x8040201008040201u) >> 56);
+// The bits of pixels [a, b) of a 64-pixel word, the first pixel in the top bit.
+inline std::uint64_t SpanBits(int a, int b) {
+    a = std::max(a, 0);
+    b = std::min(b, 64);
+    if (a >= b) return 0;
+    const std::uint64_t from = ~std::uint64_t{0} >> a;
+    return b == 64 ? from : from & ~(~std::uint64_t{0} >> b);
 }
 
-// MaskBits8 from a position that may lie up to seven pixels before the row's
-// start; the bits before it come out 0.
-inline unsigned SheetBits(const std::uint8_t* row, int pos) {
-    return pos >= 0 ? MaskBits8(row, pos) : static_cast<unsigned>(MaskBits8(row, 0)) >> -pos;
+// Pixels [pos, pos + 72) of a row of a mono sheet stride bytes wide, pos
+// rounded down to a whole byte: the first 64 in High (the first pixel in the
+// top bit), the rest in Low. Pixels outside the row come out 1 (not the piece's).
+struct TSheetBits {
+    std::uint64_t High;
+    unsigned Low;
+
+    TSheetBits(const std::uint8_t* row, int stride, int pos) {
+        const int byte = pos >> 3;
+        if (byte >= 0 && byte + 9 <= stride) {
+            std::memcpy(&High, row + byte, sizeof High);
+            High = __builtin_bswap64(High);
+            Low = row[byte + 8];
+            return;
+        }
+        const auto at = [&](int i) { return i >= 0 && i < stride ? row[i] : 0xFFu; };
+        High = 0;
+        for (int k = 0; k < 8; ++k) High = High << 8 | at(byte + k);
+        Low = at(byte + 8);
+    }
+
+    // The 64 pixels from the skip-th (0 to 8).
+    std::uint64_t From(int skip) const { return skip == 0 ? High : High << skip | Low >> (8 - skip); }
+};
+
+// Calls f(first, count) for each run of set bits of word, from the top bit.
+template <class F>
+inline void ForEachRun(std::uint64_t word, F&& f) {
+    while (word != 0) {
+        const int first = std::countl_zero(word);
+        const int count = std::min(std::countl_zero(~(word << first)), 64 - first);
+        f(first, count);
+        word &= first + count >= 64 ? 0 : ~std::uint64_t{0} >> (first + count);
+    }
 }
 
-// What the front-to-back passes keep per band: a flag per pixel once a piece
-// has decided it, in rows padded to whole blocks of eight (the padding
-// decided from the start), and a bit per block while it holds an undecided
-// pixel, so that pieces below a decided part skip it a block at a time.
+// Runs of picture pixels to copy through the palette, each a row's part of a
+// piece image. Their sheet rows lie far apart, so a run is fetched when it is
+// added and copied only several runs later, when the fetch has arrived; each
+// pixel belongs to one run only, so the order of the copies does not matter.
+class TPictureRuns {
+public:
+    struct TRun {
+        TColor32* Out;
+        const std::uint8_t* Source;
+        int Count;
+    };
+
+    explicit TPictureRuns(const std::array<TColor32, 256>& palette) : FPalette(palette) {}
+    TPictureRuns(const TPictureRuns&) = delete;
+    TPictureRuns& operator=(const TPictureRuns&) = delete;
+
+    void Add(const TRun& run) {
+        __builtin_prefetch(run.Source);
+        __builtin_prefetch(run.Source + run.Count - 1);
+        TRun& slot = FRuns[FNext];
+        if (FPending == kRuns)
+            Copy(slot);
+        else
+            ++FPending;
+        slot = run;
+        FNext = (FNext + 1) % kRuns;
+    }
+
+    void Flush() {
+        for (; FPending > 0; --FPending) Copy(FRuns[(FNext + kRuns - FPending) % kRuns]);
+    }
+
+private:
+    static constexpr int kRuns = 16;
+
+    void Copy(const TRun& run) const {
+        for (int i = 0; i < run.Count; ++i) run.Out[i] = FPalette[run.Source[i]];
+    }
+
+    const std::array<TColor32, 256>& FPalette;
+    std::array<TRun, kRuns> FRuns{};
+    int FNext = 0, FPending = 0;
+};
+
+// What the front-to-back passes keep per band: a bit per pixel once a piece
+// has decided it, in rows of 64-pixel words (the padding decided from the start).
 struct TFrontToBackScratch {
-    std::vector<std::uint8_t> Decided;
-    std::vector<std::uint64_t> Open;
+    std::vector<std::uint64_t> Decided;
 };
 
 // The pieces of list front to back over area, each at its position plus
-// shift; area's pixel (x, y) is out's pixel (x - at.x, y - at.y), which holds
-// the background already. A piece's three passes leave each pixel of its slot
-// black (the outline's left shade), white (its line), its picture (inside its
-// mask) or as it was, and each sets it outright: the topmost piece that sets
-// a pixel decides it, a pixel once decided is not looked at again, and the
-// pieces below a wholly decided area are not visited. The background and
-// every colour set are opaque, as the passes would leave them.
+// shift; area's pixel (x, y) is out's pixel (x - at.x, y - at.y). A piece's
+// three passes leave each pixel of its slot black (the outline's left
+// shade), white (its line), its picture (inside its mask) or as it was, and
+// each sets it outright: the topmost piece that sets a pixel decides it, a
+// pixel once decided is not looked at again, and the pieces below a wholly
+// decided area are not visited. Pixels no piece decides get background, or
+// keep what out holds with nullptr. The background and every colour set are
+// opaque, as the passes would leave them. Each pixel is written once; the
+// sheets are read 64 pixels at a time, and not at all where everything under
+// the piece is decided.
 void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, bool withLifted, bool outlines,
-                         const TRect& area, TColorBitmap& out, TPoint at, TFrontToBackScratch& scratch) {
+                         const TRect& area, const TColor32* background, TColorBitmap& out, TPoint at,
+                         TFrontToBackScratch& scratch) {
     std::array<TColor32, 256> palette{};
     std::copy_n(m.ImageSheet.Palette.begin(), std::min<std::size_t>(m.ImageSheet.Palette.size(), palette.size()),
                 palette.begin());
     for (TColor32& c : palette) c = Opaque32(c);
     const int width = area.Width(), height = area.Height();
-    const int blocks = (width + 7) / 8, stride = 8 * blocks, words = (blocks + 63) / 64;
+    const int words = (width + 63) / 64;
     const int sheetWidth = std::min({m.ImageSheet.Width(), m.MaskSheet.Width(), m.OutlineSheet.Width()});
     const int sheetHeight = std::min({m.ImageSheet.Height(), m.MaskSheet.Height(), m.OutlineSheet.Height()});
-    std::vector<std::uint8_t>& decided = scratch.Decided;
-    std::vector<std::uint64_t>& open = scratch.Open;
-    decided.assign(static_cast<std::size_t>(stride) * height, 0);
-    open.assign(static_cast<std::size_t>(words) * height, ~std::uint64_t{0});
-    for (int y = 0; y < height; ++y) {
-        std::fill(decided.begin() + static_cast<std::ptrdiff_t>(y) * stride + width,
-                  decided.begin() + static_cast<std::ptrdiff_t>(y + 1) * stride, std::uint8_t{1});
-        if (blocks % 64 != 0)
-            open[static_cast<std::size_t>(y) * words + words - 1] = (std::uint64_t{1} << (blocks % 64)) - 1;
-    }
-    std::int64_t left = static_cast<std::int64_t>(width) * height;
-    for (auto it = list.rbegin(); it != list.rend() && left > 0; ++it) {
+    const int maskStride = m.MaskSheet.Stride(), lineStride = m.OutlineSheet.Stride();
+    constexpr std::uint64_t kAll = ~std::uint64_t{0};
+    std::vector<std::uint64_t>& decided = scratch.Decided;
+    decided.assign(static_cast<std::size_t>(words) * height, 0);
+    if (width % 64 != 0)
+        for (int y = 0; y < height; ++y)
+            decided[static_cast<std::size_t>(y) * words + words - 1] = ~SpanBits(0, width % 64);
+    TPictureRuns runs(palette);
+    // Words with an undecided pixel.
+    std::int64_t open = static_cast<std::int64_t>(words) * height;
+    for (auto it = list.rbegin(); it != list.rend() && open > 0; ++it) {
         const TFormPiece& p = **it;
         if (p.Lifted && !withLifted) continue;
         const int px = p.PosX + shift.x, py = p.PosY + shift.y;
@@ -112,61 +181,62 @@ void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, b
                          py + std::min(p.Height, sheetHeight - p.SheetY)};
         const TRect r = slot.Intersect(area);
         if (r.IsEmpty()) continue;
-        // The outline's shade reads the line one pixel to the right, up to the slot's last column.
-        const int shadeEnd = slot.right - 1;
-        const int b0 = (r.left - area.left) / 8, b1 = (r.right - 1 - area.left) / 8;
+        const int w0 = (r.left - area.left) / 64, w1 = (r.right - 1 - area.left) / 64;
         for (int y = r.top; y < r.bottom; ++y) {
+            std::uint64_t* done = decided.data() + static_cast<std::size_t>(y - area.top) * words;
             const int sy = p.SheetY + y - py;
-            const std::uint8_t* image = m.ImageSheet.Row(sy);
-            const std::uint8_t* mask = m.MaskSheet.Row(sy);
-            const std::uint8_t* line = m.OutlineSheet.Row(sy);
-            std::uint8_t* done = decided.data() + static_cast<std::size_t>(y - area.top) * stride;
-            std::uint64_t* rowOpen = open.data() + static_cast<std::size_t>(y - area.top) * words;
-            TColor32* row = out.Row(y - at.y);
-            // The open blocks the piece's row reaches, eight pixels each: the
-            // pixels the piece sets (its outline's shade, its line, its
-            // picture) that nothing above has decided.
-            for (int w = b0 / 64; w <= b1 / 64; ++w) {
-                std::uint64_t reach = rowOpen[w];
-                if (w == b0 / 64) reach &= ~std::uint64_t{0} << (b0 % 64);
-                if (w == b1 / 64 && b1 % 64 != 63) reach &= (std::uint64_t{1} << (b1 % 64 + 1)) - 1;
-                while (reach != 0) {
-                    const int b = 64 * w + std::countr_zero(reach);
-                    reach &= reach - 1;
-                    const int x = area.left + 8 * b;
-                    std::uint8_t* d = done + 8 * b;
-                    const unsigned undecided = ~DecidedBits(d) & 0xFFu;
-                    const unsigned within = FirstBits(r.right - x) & ~FirstBits(r.left - x);
-                    const int sx = p.SheetX + x - px;
-                    unsigned sets = ~SheetBits(mask, sx) & 0xFFu;
-                    unsigned shade = 0, lit = 0;
-                    if (outlines) {
-                        lit = ~SheetBits(line, sx) & 0xFFu;
-                        shade = ~SheetBits(line, sx + 1) & FirstBits(shadeEnd - x);
-                        sets |= lit | shade;
-                    }
-                    const unsigned decide = sets & within & undecided;
-                    if (decide == 0) continue;
-                    TColor32* o = row + (x - at.x);
-                    if (decide == 0xFFu && (shade | lit) == 0) {
-                        // Eight pixels of the picture, most of a piece: without a branch each.
-                        for (int i = 0; i < 8; ++i) o[i] = palette[image[sx + i]];
-                        std::memset(d, 1, 8);
-                        left -= 8;
-                        rowOpen[w] &= ~(std::uint64_t{1} << (b % 64));
-                        continue;
-                    }
-                    for (int i = 0; i < 8; ++i) {
-                        const unsigned bit = 0x80u >> i;
-                        if (!(decide & bit)) continue;
-                        o[i] = (shade & bit) ? kBlack32 : (lit & bit) ? kWhite32 : palette[image[sx + i]];
-                        d[i] = 1;
-                    }
-                    left -= kBitCount[decide];
-                    if (decide == undecided) rowOpen[w] &= ~(std::uint64_t{1} << (b % 64));
+            if (y + kFetchRows < r.bottom) {
+                const std::uint64_t* ahead = done + kFetchRows * words;
+                std::uint64_t all = kAll;
+                for (int w = w0; w <= w1; ++w) all &= ahead[w];
+                if (all != kAll) {
+                    const int fx = (p.SheetX + r.left - px) / 8;
+                    __builtin_prefetch(m.MaskSheet.Row(sy + kFetchRows) + fx);
+                    if (outlines) __builtin_prefetch(m.OutlineSheet.Row(sy + kFetchRows) + fx);
+                }
+            }
+            for (int w = w0; w <= w1; ++w) {
+                if (done[w] == kAll) continue;
+                const int x = area.left + 64 * w;
+                const std::uint64_t undecided = ~done[w] & SpanBits(r.left - x, r.right - x);
+                if (undecided == 0) continue;
+                const int sx = p.SheetX + x - px;
+                std::uint64_t sets = ~TSheetBits(m.MaskSheet.Row(sy), maskStride, sx).From(sx & 7);
+                std::uint64_t shade = 0, lit = 0;
+                if (outlines) {
+                    // The outline's shade reads the line one pixel to the right, up to the slot's last column.
+                    const TSheetBits line(m.OutlineSheet.Row(sy), lineStride, sx);
+                    lit = ~line.From(sx & 7);
+                    shade = ~line.From((sx & 7) + 1) & SpanBits(0, slot.right - 1 - x);
+                    sets |= lit | shade;
+                }
+                const std::uint64_t decide = sets & undecided;
+                if (decide == 0) continue;
+                done[w] |= decide;
+                if (done[w] == kAll) --open;
+                TColor32* o = out.Row(y - at.y) + (x - at.x);
+                const std::uint8_t* image = m.ImageSheet.Row(sy);
+                ForEachRun(decide & ~(lit | shade), [&](int first, int count) {
+                    runs.Add({o + first, image + sx + first, count});
+                });
+                if (outlines) {
+                    ForEachRun(decide & lit & ~shade,
+                               [&](int first, int count) { std::fill(o + first, o + first + count, kWhite32); });
+                    ForEachRun(decide & shade,
+                               [&](int first, int count) { std::fill(o + first, o + first + count, kBlack32); });
                 }
             }
         }
+    }
+    runs.Flush();
+    if (!background || open == 0) return;
+    for (int y = 0; y < height; ++y) {
+        const std::uint64_t* done = decided.data() + static_cast<std::size_t>(y) * words;
+        TColor32* row = out.Row(area.top + y - at.y) + (area.left - at.x);
+        for (int w = 0; w < words; ++w)
+            ForEachRun(~done[w], [&](int first, int count) {
+                std::fill(row + 64 * w + first, row + 64 * w + first + count, *background);
+            });
     }
 }
 
@@ -207,11 +277,8 @@ void DrawAreaInBands(const TMove& m, const TPieceList& list, TPoint shift, bool 
             [&](int begin, int end) {
                 TFrontToBackScratch scratch;
                 for (int k = begin; k < end; ++k) {
-                    const TRect band = BandOf(area, rows, k);
-                    if (background)
-                        for (int y = band.top; y < band.bottom; ++y)
-                            std::fill(out.Row(y) + band.left, out.Row(y) + band.right, *background);
-                    DrawAreaFrontToBack(m, list, shift, withLifted, outlines, band, out, {0, 0}, scratch);
+                    DrawAreaFrontToBack(m, list, shift, withLifted, outlines, BandOf(area, rows, k), background, out,
+                                        {0, 0}, scratch);
                 }
             },
             [](int) {});
@@ -295,9 +362,15 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
     }
     const int bands = (board.Height() + kBandRows - 1) / kBandRows;
     const bool frontToBack = FrontToBackFits(m) && board.Clip() == board.Bounds();
+    // Front to back, the work follows the board's pixels rather than the
+    // pieces' (those below a decided part cost next to nothing).
+    const std::int64_t boardPixels = static_cast<std::int64_t>(board.Width()) * board.Height();
+    const std::int64_t work = frontToBack
+                                  ? std::min(kPassesPerPiecePixel * pixels, kFrontToBackPassesPerPixel * boardPixels)
+                                  : kPassesPerPiecePixel * pixels;
     TWorkers(m.WorkerThreads)
         .For(
-            bands, kPassesPerPiecePixel * pixels + static_cast<std::int64_t>(board.Width()) * board.Height(),
+            bands, work + boardPixels,
             [&](int begin, int end) {
                 TColorBitmap rows;
                 TFrontToBackScratch scratch;
@@ -305,9 +378,8 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
                     const TRect band = BandOf(board.Bounds(), kBandRows, k);
                     if (frontToBack) {
                         // These passes write only the band's pixels: straight into the board.
-                        for (int y = band.top; y < band.bottom; ++y)
-                            std::fill(board.Row(y), board.Row(y) + band.right, m.BoardColor);
-                        DrawAreaFrontToBack(m, list, {0, 0}, false, m.ShowOutlines, band, board, {0, 0}, scratch);
+                        DrawAreaFrontToBack(m, list, {0, 0}, false, m.ShowOutlines, band, &m.BoardColor, board, {0, 0},
+                                            scratch);
                         continue;
                     }
                     if (rows.Height() != band.Height()) rows.SetSize(band.Width(), band.Height());
@@ -342,7 +414,8 @@ void TMove::ResizeBoard(int w, int h) {
     EndSelection();
     BoardWidth = std::max(w, 0);
     BoardHeight = std::max(h, 0);
-    BoardImage.SetSize(BoardWidth, BoardHeight);
+    // The full redraw writes every pixel.
+    BoardImage.Reshape(BoardWidth, BoardHeight);
     RescalePositions();
     RedrawBoard(*this, DrawList);
     Dirty.SetBoard(BoardImage);

@@ -113,6 +113,13 @@ void TColorBitmap::SetSize(int w, int h) {
     FClip = Bounds();
 }
 
+void TColorBitmap::Reshape(int w, int h) {
+    FWidth = std::max(w, 0);
+    FHeight = std::max(h, 0);
+    FPixels.resize(static_cast<std::size_t>(FWidth) * FHeight);
+    FClip = Bounds();
+}
+
 void TColorBitmap::Fill(const TRect& r, TColor32 c) {
     const TRect f = r.Intersect(FClip);
     for (int y = f.top; y < f.bottom; ++y) std::fill(Row(y) + f.left, Row(y) + f.right, c);

@@ -58,6 +58,9 @@ public:
 
     // New size; every pixel black. Resets the clip to the whole bitmap.
     void SetSize(int w, int h);
+    // New size for a caller that then writes every pixel: what the pixels
+    // hold until then is left as it comes (no pass over them). Resets the clip.
+    void Reshape(int w, int h);
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     TRect Bounds() const { return {0, 0, FWidth, FHeight}; }

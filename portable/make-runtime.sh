@@ -15,7 +15,8 @@
 # meet our C library. --link-stub puts, in place of a library that is linked
 # but never called (or only where an answer of 0 is right), a stand-in of the
 # same name: the functions the kept libraries import from it, in the symbol
-# versions they ask for, return 0; the objects they import are zeros. What
+# versions they ask for, return 0; the objects they import are zeros; what
+# they import only weakly is not there. What
 # only the real libraries of stand-ins reached is left out. Built with
 # PZM_STAND_IN_PROBE=1 in the environment, a stand-in's functions write
 # "stand-in NAME of SONAME called" to standard error and abort instead: a
@@ -130,8 +131,9 @@ stand_in() {
   local soname=$1 real=$tmp/lib/$1 dir=$tmp/stand-in
   mkdir -p "$dir"
   elves | grep -vxF "$real" | while read -r f; do is_stood_in "$(basename "$f")" || echo "$f"; done >"$dir/importers"
-  # name@VERSION (or name) as imported.
-  xargs nm -D --undefined-only <"$dir/importers" 2>/dev/null | awk '{ print $NF }' | sort -u >"$dir/imported"
+  # name@VERSION (or name) as imported. One imported only weakly is left
+  # undefined: its callers look for it first and go on without it.
+  xargs nm -D --undefined-only <"$dir/importers" 2>/dev/null | awk 'NF >= 2 && $(NF - 1) == "U" { print $NF }' | sort -u >"$dir/imported"
   # name kind size VERSION, as the real library defines them.
   nm -D --defined-only -S "$real" | awk '
     { if (NF == 4) { name = $4; kind = $3; size = $2 } else { name = $3; kind = $2; size = 0 }
@@ -231,8 +233,8 @@ fi
 # What the launcher sets for the player: only the bundled plugins, fonts and
 # sound configuration, the X11 platform without GL (the host's graphics
 # drivers never meet our C library), none of the receiver's Qt settings
-# that would load plugins or change the look, and SDL's own resampler
-# (libsamplerate may be a stand-in).
+# that would load plugins or change the look, SDL's own resampler and Qt's
+# own event loop (libsamplerate and GLib may be stand-ins).
 cat >"$tmp/environment" <<'EOF'
 QT_PLUGIN_PATH=${RT}/plugins
 -QT_QPA_PLATFORM_PLUGIN_PATH
@@ -250,6 +252,7 @@ ALSA_CONFIG_DIR=${RT}/share/alsa
 ALSA_CONFIG_PATH=${RT}/share/alsa/alsa.conf
 ALSA_PLUGIN_DIR=${RT}/lib/alsa-lib
 -SDL_AUDIO_RESAMPLING_MODE
+QT_NO_GLIB=1
 -LD_PRELOAD
 -LD_LIBRARY_PATH
 -LIBGL_DRIVERS_PATH

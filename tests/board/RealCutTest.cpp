@@ -133,10 +133,19 @@ TEST_F(LargeCutTest, AWholeRedrawInBandsGivesThePixelsOfOnePass) {
             // 713 rows: the last band is a short one.
             Board.StartPlay(1000, 713);
             ASSERT_EQ(Board.BoardImage, Reference()) << threads << " " << outlines;
+            // The frames' clean copy of the board is made along with it.
+            ASSERT_EQ(Board.Dirty.Clean, Board.BoardImage) << threads << " " << outlines;
             // The outline switch redraws the whole board too.
             Board.PaintBoard(!outlines);
             ASSERT_EQ(Board.BoardImage, Reference()) << threads << " " << outlines;
         }
+    // A board grown and shrunk again: its pixels are not cleared first, so
+    // the redraw has to write each one.
+    for (const TPoint size : {TPoint{1200, 800}, TPoint{1000, 713}}) {
+        Board.ResizeBoard(size.x, size.y);
+        ASSERT_EQ(Board.BoardImage, Reference()) << size.x;
+        ASSERT_EQ(Board.Dirty.Clean, Board.BoardImage) << size.x;
+    }
     // Turned pieces, and lifted ones (a redraw leaves them out).
     Board.SetAllTurns(true);
     Board.ResizeBoard(1000, 713);

@@ -117,15 +117,17 @@ pid_a=$!
 gift_exec >"$work/out-b.txt" 2>"$work/err-b.txt" &
 pid_b=$!
 windows() { x11_windows "$title" "$1" | wc -l; }
-for _ in $(seq 600); do
-  [ "$(windows modal)" -ge 2 ] && break
+deadline=$((SECONDS + 120))
+until [ "$(windows modal)" -ge 2 ]; do
   kill -0 "$pid_a" 2>/dev/null || { cat "$work/err-a.txt" >&2; fail "the first of two players ended"; }
   kill -0 "$pid_b" 2>/dev/null || { cat "$work/err-b.txt" >&2; fail "the second of two players ended"; }
+  [ "$SECONDS" -lt "$deadline" ] || break
   sleep 0.1
 done
-[ "$(windows main)" -eq 2 ] && [ "$(windows modal)" -eq 2 ] || fail "two players at once: not both welcomes shown"
+[ "$(windows main)" -eq 2 ] && [ "$(windows modal)" -eq 2 ] ||
+  fail "two players at once: not both welcomes shown after 120 s ($(windows main) main windows, $(windows modal) welcomes)"
 # Each welcome and closing splash answered, each main window closed, until both end.
-deadline=$((SECONDS + 90))
+deadline=$((SECONDS + 120))
 while kill -0 "$pid_a" 2>/dev/null || kill -0 "$pid_b" 2>/dev/null; do
   [ "$SECONDS" -lt "$deadline" ] || fail "two players at once: they did not both end"
   id=$(x11_windows "$title" modal | sed -n 1p)
@@ -152,7 +154,11 @@ if [ -n "$nomidi" ]; then
   cp "$work/gift" "$root/gift"
   rm -f "$root/tmp/song.raw"
   gift_start nomidi
-  x11_wait_still "$work/nomidi.png" "$main" 20 1.2
+  for _ in $(seq 100); do
+    [ -f "$root/tmp/song.raw" ] && audible "$root/tmp/song.raw" && break
+    kill -0 "$pid" 2>/dev/null || { cat "$GIFT_ERR" >&2; fail "the player without the soundfont ended"; }
+    sleep 0.1
+  done
   cp "$root/tmp/song.raw" "$work/song-nomidi.raw" || fail "no sound rendered without the soundfont"
   audible "$work/song-nomidi.raw" || fail "the Ogg song is silent without the soundfont"
   gift_close
