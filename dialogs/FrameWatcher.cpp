@@ -22,9 +22,20 @@ QPoint CentredFramePos(const QWidget* window, QSize outer) {
 }
 
 // How long after a showing the frame is looked for: window managers
-// report it within a few milliseconds of the mapping.
+// report it within a few milliseconds of the mapping, a loaded machine's
+// within seconds. Often at first, then less often.
 constexpr int kPollMs = 10;
-constexpr int kPolls = 100;
+constexpr int kFastPolls = 100;
+constexpr int kSlowPollMs = 100;
+constexpr int kPolls = kFastPolls + 190;
+// How long after the frame is first known the window is kept where it was placed.
+constexpr qint64 kSettleMs = 2000;
+
+// While a window manager reparents a window into its frame, the frame window
+// can be smaller than the client for a moment: margins that are not yet a frame.
+bool Plausible(const QMargins& frame) {
+    return frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
+}
 
 QSize Grown(QSize client, const QMargins& frame) {
     return QSize(client.width() + frame.left() + frame.right(), client.height() + frame.top() + frame.bottom());
@@ -35,10 +46,10 @@ QSize Grown(QSize client, const QMargins& frame) {
 TFrameWatcher::TFrameWatcher(QWidget* window, TWhen when, TPlace place)
     : QObject(window), FWindow(window), FWhen(when), FPlace(std::move(place)) {
     window->installEventFilter(this);
-    FPoll.setInterval(kPollMs);
     connect(&FPoll, &QTimer::timeout, this, [this] {
         Check();
         if (!FActive || --FPollsLeft <= 0) FPoll.stop();
+        if (FPollsLeft == kPolls - kFastPolls) FPoll.setInterval(kSlowPollMs);
     });
 }
 
@@ -66,13 +77,29 @@ void TFrameWatcher::CentreOnScreen(QWidget* window) {
 
 void TFrameWatcher::Place(const QMargins& frame) {
     FLast = frame;
-    // Once a frame is known it does not change: later moves are the user's.
-    if (!frame.isNull()) FActive = false;
+    if (!frame.isNull() && !FFrameKnown) {
+        FFrameKnown = true;
+        FSettle.start();
+    }
+    FPlacing = true;
     FPlace(frame);
+    FPlacing = false;
+    FPlacedAt = FWindow->frameGeometry().topLeft();
 }
 
 void TFrameWatcher::Check() {
-    if (FActive && FrameOf(FWindow) != FLast) Place(FrameOf(FWindow));
+    if (!FActive || FPlacing) return;
+    // Once the frame has settled, later moves are the user's.
+    if (FFrameKnown && FSettle.elapsed() > kSettleMs) {
+        FActive = false;
+        return;
+    }
+    const QMargins frame = FrameOf(FWindow);
+    if (!Plausible(frame) || (FFrameKnown && frame.isNull())) return;
+    // A window manager that places a window as it maps it can do so after
+    // the placement asked for once the frame was known: asked again (a resize
+    // is the user's).
+    if (frame != FLast || (FFrameKnown && FWindow->frameGeometry().topLeft() != FPlacedAt)) Place(frame);
 }
 
 bool TFrameWatcher::eventFilter(QObject* watched, QEvent* e) {
@@ -82,8 +109,11 @@ bool TFrameWatcher::eventFilter(QObject* watched, QEvent* e) {
             if (FWhen == TWhen::EveryShowing || !FShownOnce) {
                 FShownOnce = true;
                 FActive = true;
-                Place(FrameOf(FWindow));
+                FFrameKnown = false;
+                const QMargins frame = FrameOf(FWindow);
+                Place(Plausible(frame) ? frame : QMargins());
                 FPollsLeft = kPolls;
+                FPoll.setInterval(kPollMs);
                 if (FActive) FPoll.start();
             }
             break;

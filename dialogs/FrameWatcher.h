@@ -4,10 +4,13 @@
 // showing (with the frame known so far, none without a window manager) and
 // again as soon as the window system reports a different frame (which
 // comes with no event of its own: looked for on moves, resizes and for a
-// short while after the showing).
+// while after the showing), and again when the window manager's own
+// placement moves it in the first moments after the frame came.
 
+#include <QElapsedTimer>
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <QSize>
 #include <QTimer>
 #include <functional>
@@ -43,8 +46,14 @@ private:
     TWhen FWhen;
     TPlace FPlace;
     bool FShownOnce = false;
-    // Placing until a frame has been seen (for ever without a window manager).
+    // Placing until a frame has been seen and has settled (for ever without
+    // a window manager).
     bool FActive = false;
+    bool FFrameKnown = false;
+    bool FPlacing = false;
+    QElapsedTimer FSettle;
+    // The frame's top-left as last placed.
+    QPoint FPlacedAt;
     QMargins FLast;
     QTimer FPoll;
     int FPollsLeft = 0;

@@ -42,11 +42,12 @@ sleep 0.5
 x11_activate "$dialog"
 xdotool type --delay 10 "$work/gift"
 x11_key "$dialog" Return
-for _ in $(seq 200); do
-  [ -x "$work/gift" ] && break
+# Written beside and renamed into place: there whole once it is there.
+deadline=$((SECONDS + 60))
+until [ -x "$work/gift" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the maker wrote no executable gift within 60 s"
   sleep 0.1
 done
-[ -x "$work/gift" ] || fail "the maker wrote no executable gift"
 x11_wait_still "$work/maker-saved.png" "$window" 20 0.5
 
 "$giftpack" info "$work/gift" >"$work/info.json"
@@ -57,11 +58,14 @@ grep -q '"PieceCountWanted": 24' "$work/info.json" || fail "the gift lacks the t
 
 # Try It starts the gift.
 x11_key "$window" alt+y
-main=$(x11_wait_window "$title" 30 main)
+main=$(x11_wait_window "$title" 60 main)
 gift_pid=$(xdotool getwindowpid "$main")
-welcome=$(x11_wait_window "$title" 30 modal)
+welcome=$(x11_wait_window "$title" 60 modal)
 x11_key "$welcome" Return
-x11_wait_gone "$welcome" 10
+x11_wait_gone "$welcome" 30 || fail "the welcome did not close after Enter"
+# A window that maps long after the user's last input (a loaded machine) is
+# kept below the maker by the window manager: brought up as a user would.
+x11_activate "$main"
 gift_board "$work/start.png"
 echo "board ${bw}x${bh} at ($bx, $by)"
 "$giftpack" cut "$work/gift" --board "${bw}x${bh}" --png "$work/cut" >"$work/cut.json"
@@ -69,14 +73,14 @@ x11_crop "$work/start.png" "$bx" "$by" "$bw" "$bh" "$work/board.png"
 x11_differ "$work/board.png" "$work/cut/board.png" && fail "the board on the screen is not giftpack's board"
 
 x11_close "$main"
-closing=$(x11_wait_window "$title" 10 modal)
+closing=$(x11_wait_window "$title" 30 modal)
 x11_key "$closing" Return
-timeout 20 tail --pid="$gift_pid" -f /dev/null || fail "the gift did not end"
+timeout 60 tail --pid="$gift_pid" -f /dev/null || fail "the gift did not end within 60 s"
 gift_pid=
 
 # The maker closes as any window does and ends well.
 x11_close "$window"
-timeout 20 tail --pid="$maker_pid" -f /dev/null || fail "the maker did not end"
+timeout 60 tail --pid="$maker_pid" -f /dev/null || fail "the maker did not end within 60 s"
 maker_status=0
 wait "$maker_pid" || maker_status=$?
 [ "$maker_status" -eq 0 ] || { cat "$work/maker-out.txt" >&2; fail "the maker ended with status $maker_status"; }

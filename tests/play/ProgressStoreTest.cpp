@@ -3,6 +3,7 @@
 // keeper saves during play.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -371,21 +372,29 @@ TEST_F(ProgressStoreTest, ASecondCopyOfTheGiftLeavesTheFirstCopysProgressAlone) 
 
     // The lock goes with the first copy, also when it is killed.
     first.reset();
+    // The child says through the pipe whether it took the lock: probing for it
+    // from here instead would hold it for a moment and could make the child fail.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        ::close(ready[0]);
         TProgressStore store(Folder(), Key());
-        if (!store.Lock()) ::_exit(1);
+        const char locked = store.Lock() ? 'y' : 'n';
+        if (::write(ready[1], &locked, 1) != 1) ::_exit(1);
         ::pause();
         ::_exit(0);
     }
-    // Until the child has the lock, each probe takes it and lets it go.
-    bool heldByChild = false;
-    for (int i = 0; i < 200 && !heldByChild; ++i) {
-        heldByChild = !TProgressStore(Folder(), Key()).Lock();
-        if (!heldByChild) ::usleep(10000);
-    }
-    EXPECT_TRUE(heldByChild);
+    ::close(ready[1]);
+    // A generous bound: a loaded machine and a sanitizer make the child slow.
+    pollfd wait{ready[0], POLLIN, 0};
+    char locked = 0;
+    const bool answered = ::poll(&wait, 1, 120000) == 1 && ::read(ready[0], &locked, 1) == 1;
+    ::close(ready[0]);
+    EXPECT_TRUE(answered) << "the child did not say within 120 s whether it took the lock";
+    EXPECT_EQ(locked, 'y') << "the child could not take the lock";
+    EXPECT_FALSE(TProgressStore(Folder(), Key()).Lock()) << "the lock is not the child's";
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     TProgressKeeper third(Folder(), Key());

@@ -117,15 +117,17 @@ pid_a=$!
 gift_exec >"$work/out-b.txt" 2>"$work/err-b.txt" &
 pid_b=$!
 windows() { x11_windows "$title" "$1" | wc -l; }
-for _ in $(seq 600); do
-  [ "$(windows modal)" -ge 2 ] && break
+deadline=$((SECONDS + 120))
+until [ "$(windows modal)" -ge 2 ]; do
   kill -0 "$pid_a" 2>/dev/null || { cat "$work/err-a.txt" >&2; fail "the first of two players ended"; }
   kill -0 "$pid_b" 2>/dev/null || { cat "$work/err-b.txt" >&2; fail "the second of two players ended"; }
+  [ "$SECONDS" -lt "$deadline" ] || break
   sleep 0.1
 done
-[ "$(windows main)" -eq 2 ] && [ "$(windows modal)" -eq 2 ] || fail "two players at once: not both welcomes shown"
+[ "$(windows main)" -eq 2 ] && [ "$(windows modal)" -eq 2 ] ||
+  fail "two players at once: not both welcomes shown after 120 s ($(windows main) main windows, $(windows modal) welcomes)"
 # Each welcome and closing splash answered, each main window closed, until both end.
-deadline=$((SECONDS + 90))
+deadline=$((SECONDS + 120))
 while kill -0 "$pid_a" 2>/dev/null || kill -0 "$pid_b" 2>/dev/null; do
   [ "$SECONDS" -lt "$deadline" ] || fail "two players at once: they did not both end"
   id=$(x11_windows "$title" modal | sed -n 1p)

@@ -72,19 +72,41 @@ gift_start() {
   GIFT_ERR="$work/err$tag.txt"
   gift_exec >"$work/out$tag.txt" 2>"$GIFT_ERR" &
   pid=$!
-  main=$(x11_wait_window "$title" 30 main)
-  welcome=$(x11_wait_window "$title" 30 modal)
+  main=$(gift_wait_window main)
+  welcome=$(gift_wait_window modal)
   [ -z "${2:-}" ] || x11_screenshot "$2" "$welcome"
   x11_key "$welcome" Return
-  x11_wait_gone "$welcome" 10
+  x11_wait_gone "$welcome" 30 || fail "the welcome did not close after Enter"
 }
 
-# gift_board SHOT: waits until the main window stays still for longer than a
-# tick of the play clock (which writes the solved count) and sets "bx by bw bh"
-# to the box of board-coloured pixels in it.
+# gift_wait_window KIND: prints the id of the player's window of that kind
+# once it shows; fails at once when the player ($pid) ends first, and after a
+# minute (a first start on a loaded machine takes some seconds).
+gift_wait_window() {
+  local id deadline=$((SECONDS + 60))
+  while :; do
+    id=$(x11_windows "$title" "$1" | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$pid" 2>/dev/null || { cat "$GIFT_ERR" >&2; fail "the player ended before its $1 window showed"; }
+    [ "$SECONDS" -lt "$deadline" ] || { tail -n 20 "$GIFT_ERR" >&2; fail "no $1 window '$title' after 60 s"; }
+    sleep 0.05
+  done
+}
+
+# gift_board SHOT: waits until the main window shows the board and stays still
+# for longer than a tick of the play clock (which writes the solved count) and
+# sets "bx by bw bh" to the box of board-coloured pixels in it. A window not
+# drawn yet is as still as a finished one: without the board colour it is
+# looked at again.
 gift_board() {
-  x11_wait_still "$1" "$main" 20 1.2
-  read -r bx by bw bh <<<"$(x11_box "$1" "$board_color")" || fail "no board colour on the screen"
+  local start=$SECONDS box
+  while :; do
+    x11_wait_still "$1" "$main" 60 1.2 || fail "the main window did not settle"
+    box=$(x11_box "$1" "$board_color")
+    [ -z "$box" ] || break
+    [ $((SECONDS - start)) -le 60 ] || fail "no board colour on the screen after 60 s"
+  done
+  read -r bx by bw bh <<<"$box"
 }
 
 # gift_piece_point SHOT: sets "px py" (board pixels, from the board's corner)
@@ -100,7 +122,7 @@ gift_piece_point() {
 
 # gift_wait_end: waits for the player to end and sets status to its exit status.
 gift_wait_end() {
-  timeout 20 tail --pid="$pid" -f /dev/null || fail "the player did not end"
+  timeout 60 tail --pid="$pid" -f /dev/null || fail "the player did not end within 60 s"
   status=0
   wait "$pid" || status=$?
   pid=
@@ -111,7 +133,7 @@ gift_wait_end() {
 gift_close() {
   local closing
   x11_close "$main"
-  closing=$(x11_wait_window "$title" 10 modal)
+  closing=$(x11_wait_window "$title" 30 modal) || fail "no closing splash after the main window was closed"
   [ -z "${1:-}" ] || x11_screenshot "$1" "$closing"
   x11_key "$closing" Return
   gift_wait_end

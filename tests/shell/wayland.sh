@@ -36,30 +36,44 @@ XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so --use-pixman --width=80
   --socket=pzm-wayland --idle-time=0 --shell=desktop-shell.so >"$work/weston.log" 2>&1 &
 weston_pid=$!
 screen=
-for _ in $(seq 100); do
+deadline=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$deadline" ]; do
   screen=$(sed -n 's/.*x11 output .*window id \([0-9]*\).*/\1/p' "$work/weston.log" | head -n 1)
   [ -n "$screen" ] && [ -S "$runtime/pzm-wayland" ] && break
   kill -0 "$weston_pid" 2>/dev/null || { cat "$work/weston.log" >&2; fail "weston did not start"; }
   sleep 0.1
 done
-[ -n "$screen" ] || fail "weston shows no output window"
+[ -n "$screen" ] && [ -S "$runtime/pzm-wayland" ] || fail "weston shows no output window with its socket after 60 s"
 
-XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=pzm-wayland QT_QPA_PLATFORM=wayland \
+# The player's own start marks say when the welcome has drawn itself.
+XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=pzm-wayland QT_QPA_PLATFORM=wayland PZM_TRACE=start \
   "$work/gift" >"$work/out.txt" 2>"$work/err.txt" &
 gift_pid=$!
 
 # The board shows once the build is done, under the welcome; Enter closes it.
-for _ in $(seq 300); do
-  x11_screenshot "$work/welcome.png" "$screen"
-  [ "$(x11_count "$work/welcome.png" "$board_color")" -gt 10000 ] && break
+deadline=$((SECONDS + 60))
+until grep -q 'start-trace [0-9]* welcome painted' "$work/err.txt"; do
   kill -0 "$gift_pid" 2>/dev/null || { cat "$work/err.txt" >&2; fail "the player ended"; }
+  [ "$SECONDS" -lt "$deadline" ] || fail "the welcome was not drawn within 60 s"
   sleep 0.1
 done
-sleep 0.5
+x11_wait_still "$work/welcome.png" "$screen" 30 0.5 || fail "the screen did not settle under the welcome"
+[ "$(x11_count "$work/welcome.png" "$board_color")" -gt 10000 ] || fail "no board under the welcome"
+# Changes are looked for on the board alone: the compositor's panel has a clock.
+read -r bx by bw bh <<<"$(x11_box "$work/welcome.png" "$board_color")"
+board_part="${bw}x${bh}+$bx+$by"
 x11_activate "$screen"
-xdotool mousemove --window "$screen" --sync 700 580 key Return
-x11_wait_still "$work/board.png" "$screen" 20 1.2 || fail "the screen did not settle"
-read -r bx by bw bh <<<"$(x11_box "$work/board.png" "$board_color")" || fail "no board colour on the screen"
+xdotool mousemove --window "$screen" --sync 700 580
+# Enter again while the welcome stays: one that came before the compositor gave
+# it the keyboard went elsewhere.
+for _ in $(seq 10); do
+  xdotool key Return
+  x11_wait_change "$work/board.png" "$screen" "$work/welcome.png" "$board_part" 5 2>/dev/null && break
+done
+x11_differ "$work/board.png" "$work/welcome.png" "$board_part" || fail "the welcome did not close"
+x11_wait_still "$work/board.png" "$screen" 30 1.2 || fail "the screen did not settle"
+read -r bx by bw bh <<<"$(x11_box "$work/board.png" "$board_color")"
+[ -n "${bw:-}" ] || fail "no board colour on the screen"
 echo "board ${bw}x${bh} at ($bx, $by)"
 "$giftpack" cut "$work/gift" --board "${bw}x${bh}" --png "$work/cut" >"$work/cut.json"
 x11_crop "$work/board.png" "$bx" "$by" "$bw" "$bh" "$work/board-only.png"
@@ -71,10 +85,14 @@ fi
 # A secondary window is kept over the main window (Qt makes the active
 # window a parentless dialog's transient parent):
 # the about box's middle lies on the board.
-xdotool key --delay 80 alt+h a
-x11_wait_change "$work/about.png" "$screen" "$work/board.png" "" 10 || fail "no about box"
-sleep 0.5
-x11_screenshot "$work/about.png" "$screen"
+# Asked again while nothing shows: keys that came while the compositor moved
+# the keyboard from the closed welcome to the main window went nowhere.
+for _ in $(seq 6); do
+  xdotool key --delay 80 alt+h a
+  x11_wait_change "$work/about.png" "$screen" "$work/board.png" "$board_part" 5 2>/dev/null && break
+done
+x11_differ "$work/about.png" "$work/board.png" "$board_part" || fail "no about box over the board"
+x11_wait_still "$work/about.png" "$screen" 30 0.5 || fail "the screen did not settle with the about box"
 convert "$work/board.png" "$work/about.png" -compose difference -composite -alpha off -colorspace gray \
   -threshold 0 "$work/about-changed.png"
 read -r ax ay aw ah <<<"$(x11_box "$work/about-changed.png" ffffff)" || fail "no about box found"

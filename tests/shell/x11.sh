@@ -12,8 +12,9 @@
 #   x11_screenshot shot.png "$main"
 #
 # Coordinates are pixels inside a window's client area (without the frame).
-# Every waiting function takes a time-out in seconds and fails (status 1,
-# a message on standard error) when it runs out. x11_start installs an EXIT
+# Every waiting function takes a time-out in seconds of the wall clock (a
+# loaded machine makes each look slow: a count of looks would stretch) and
+# fails (status 1, a message on standard error) when it runs out. x11_start installs an EXIT
 # trap that stops the servers; a script with its own EXIT trap calls x11_stop
 # from it. Needs Xvfb, openbox, xdotool, x11-utils and imagemagick
 # (tools/setup.sh installs them).
@@ -39,13 +40,12 @@ x11_start() {
   Xvfb -displayfd "$X11_FD" -screen 0 "$screen" -nolisten tcp -noreset >"$X11_DIR/xvfb.log" 2>&1 &
   X11_XVFB_PID=$!
   exec {X11_FD}>&-
-  local _
-  for _ in $(seq 100); do
-    [ -s "$X11_DIR/display" ] && break
+  local deadline=$((SECONDS + 30))
+  until [ -s "$X11_DIR/display" ]; do
     kill -0 "$X11_XVFB_PID" 2>/dev/null || { cat "$X11_DIR/xvfb.log" >&2; x11_fail "Xvfb did not start"; return 1; }
+    [ "$SECONDS" -lt "$deadline" ] || { x11_fail "Xvfb gave no display within 30s"; return 1; }
     sleep 0.05
   done
-  [ -s "$X11_DIR/display" ] || { x11_fail "Xvfb gave no display"; return 1; }
   DISPLAY=":$(tr -d '\n' <"$X11_DIR/display")"
   export DISPLAY
   # The shell's own platform, not the offscreen one a headless run may set.
@@ -57,11 +57,12 @@ x11_start() {
   openbox --sm-disable >"$X11_DIR/openbox.log" 2>&1 &
   X11_WM_PID=$!
   # The window manager is ready once it has announced itself on the root window.
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  deadline=$((SECONDS + 30))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    kill -0 "$X11_WM_PID" 2>/dev/null || { cat "$X11_DIR/openbox.log" >&2; x11_fail "openbox ended"; return 1; }
+    [ "$SECONDS" -lt "$deadline" ] || { x11_fail "openbox did not announce itself within 30s"; return 1; }
     sleep 0.05
   done
-  x11_fail "openbox did not start"
 }
 
 x11_stop() {
@@ -104,10 +105,12 @@ x11_windows() {
 # x11_wait_window TITLE [SECONDS] [KIND]: waits until a visible window is
 # titled TITLE (and is of that kind) and prints its id.
 x11_wait_window() {
-  local title=$1 seconds=${2:-20} kind=${3:-any} id _
-  for _ in $(seq $((seconds * 20))); do
+  local title=$1 seconds=${2:-20} kind=${3:-any} id deadline
+  deadline=$((SECONDS + seconds))
+  while :; do
     id=$(x11_windows "$title" "$kind" | head -n 1)
     [ -n "$id" ] && { echo "$id"; return 0; }
+    [ "$SECONDS" -lt "$deadline" ] || break
     sleep 0.05
   done
   x11_fail "no $kind window '$title' after ${seconds}s"
@@ -115,12 +118,12 @@ x11_wait_window() {
 
 # x11_wait_gone WID [SECONDS]: waits until the window is no longer shown.
 x11_wait_gone() {
-  local wid=$1 seconds=${2:-20} _
-  for _ in $(seq $((seconds * 20))); do
-    xwininfo -id "$wid" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
+  local wid=$1 seconds=${2:-20} deadline
+  deadline=$((SECONDS + seconds))
+  while xwininfo -id "$wid" 2>/dev/null | grep -q 'Map State: IsViewable'; do
+    [ "$SECONDS" -lt "$deadline" ] || { x11_fail "window $wid still shown after ${seconds}s"; return 1; }
     sleep 0.05
   done
-  x11_fail "window $wid still shown after ${seconds}s"
 }
 
 # x11_geometry WID: "X Y WIDTH HEIGHT" of the client area, X and Y on the screen.
@@ -135,7 +138,8 @@ x11_geometry() {
 
 # x11_activate WID: gives the window the input focus (and raises it).
 x11_activate() {
-  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
+  timeout 30 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || timeout 30 xdotool windowfocus --sync "$1" ||
+    x11_fail "window $1 did not take the focus within 30s"
 }
 
 # x11_key WID KEY...: key presses (xdotool names: Return, Escape, ctrl+q) to
