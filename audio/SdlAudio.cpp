@@ -59,6 +59,10 @@ TDevice OpenDevice(const std::string& soundFonts) {
     // SDL would turn SIGINT and SIGTERM into quit events that nobody reads:
     // the player keeps the system's handling (and its own song-file cleanup).
     sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The name sound servers show for the player's stream (the portable
+    // player's process is the loader, whose name would show instead); the
+    // environment's SDL_APP_NAME still wins.
+    sdl->SDL_SetHint(SDL_HINT_APP_NAME, "Pazzelmoor Gift");
     if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return {};
     sdl->Mix_Init(MIX_INIT_MID);
     // Before the device opens: the MIDI decoder reads it only then.
