@@ -17,6 +17,7 @@
 
 #include "app/MainForm.h"
 #include "app/Trace.h"
+#include "board/Dirty.h"
 #include "dialogs/QtTypes.h"
 #include "pieces/Workers.h"
 #include "play/Jigsaw.h"
@@ -56,7 +57,7 @@ private:
     long long FMoves = 0, FTotal = 0, FLargest = 0;
 };
 
-// Below this many pixels a paint's copy stays on the calling thread.
+// Below this many pixels touched a paint's copy stays on the calling thread.
 constexpr std::int64_t kThreadedCopyPixels = std::int64_t{1} << 20;
 // Rows of the board one worker copies at a time.
 constexpr int kCopyRows = 64;
@@ -99,7 +100,10 @@ bool CopyToBackingStore(QPainter& p, QWidget& widget, const TColorBitmap& board,
                             board.Row(y) + r.left(), 4 * static_cast<std::size_t>(r.width()));
         }
     };
-    TWorkers(pixels < kThreadedCopyPixels ? 1 : threads).For(static_cast<int>(rects.size()), pixels, copy, [](int) {});
+    // Each pixel read and written.
+    const std::int64_t touched = 2 * pixels;
+    const int count = static_cast<int>(rects.size());
+    TWorkers(touched < kThreadedCopyPixels ? 1 : threads, TDirty::kFrameThreads).For(count, touched, copy, [](int) {});
     return true;
 }
 

@@ -86,11 +86,12 @@ void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitma
     for (int i = OutsideParts(old, both, parts) - 1; i >= 0; --i)
         Target->Copy(Clean, parts[i], parts[i].left, parts[i].top);
     const int sx = source.left - r.left, sy = source.top - r.top;
-    // In bands of rows on worker threads: each writes rows of its own.
+    // In bands of rows on worker threads: each writes rows of its own. Each
+    // pixel is touched three times: Clean and the image read, the target written.
     const int bands = (both.Height() + kComposeRows - 1) / kComposeRows;
-    TWorkers(WorkerThreads)
+    TWorkers(WorkerThreads, kFrameThreads)
         .For(
-            bands, static_cast<std::int64_t>(both.Width()) * both.Height(),
+            bands, 3 * static_cast<std::int64_t>(both.Width()) * both.Height(),
             [&](int begin, int end) {
                 const TRect rows{both.left, both.top + begin * kComposeRows, both.right,
                                  std::min(both.bottom, both.top + end * kComposeRows)};

@@ -17,6 +17,11 @@ public:
     static constexpr int kMaxRects = 16;      // rectangles a frame
     static constexpr int kMaxMerged = 32;     // old and new frame together
     static constexpr int kDeadLeft = 0x7FFF;  // left edge of a dead Merged entry
+    // The most threads a frame's compose or paint takes by its size: the work
+    // is bound by memory bandwidth, which about eight fill (4 threads 1.6-1.8 ms,
+    // 8 threads 1.1-1.3 ms, 15 threads 1.3-2.6 ms for a 4K frame on a shared
+    // 15-core machine).
+    static constexpr int kFrameThreads = 8;
 
     // Target becomes image (not owned); Clean a copy of it.
     void SetBoard(TColorBitmap& image);

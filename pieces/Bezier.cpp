@@ -37,8 +37,12 @@ void TBezier::LineTo(int x2, int y2) {
     // Only the points inside the target are walked: wrapped control points
     // put whole curves tens of thousands of pixels away.
     if (Map) {
-        WalkLineClipped(PenX, PenY, x2, y2, MapWidth, MapHeight, [this](int x, int y) {
-            Map[static_cast<std::size_t>(y) * static_cast<std::size_t>(MapWidth) + static_cast<std::size_t>(x)] = Pen;
+        // In locals: the byte writes could otherwise alias this object's fields.
+        std::uint8_t* const map = Map;
+        const std::size_t stride = static_cast<std::size_t>(MapWidth);
+        const std::uint8_t pen = Pen;
+        WalkLineClipped(PenX, PenY, x2, y2, MapWidth, MapHeight, [map, stride, pen](int x, int y) {
+            map[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] = pen;
         });
     } else if (Canvas) {
         WalkLineClipped(PenX, PenY, x2, y2, Canvas->Width(), Canvas->Height(),

@@ -18,7 +18,6 @@ namespace pzm {
 
 namespace {
 
-constexpr int kMaxThreads = 64;
 constexpr int kChunksPerThread = 8;                 // small enough chunks to even out uneven pieces
 constexpr std::int64_t kPixelsPerThread = 1 << 20;  // about a millisecond of work
 
@@ -63,7 +62,8 @@ public:
         {
             const std::lock_guard<std::mutex> lock(FLock);
             const int idle = static_cast<int>(FThreads.size()) - FBusy - FClaimed;
-            for (int k = std::max(0, helpers - idle); k > 0 && static_cast<int>(FThreads.size()) < kMaxThreads; --k)
+            for (int k = std::max(0, helpers - idle);
+                 k > 0 && static_cast<int>(FThreads.size()) < TWorkers::kMaxThreads; --k)
                 FThreads.push_back(SignalFreeThread([this] { Serve(); }));
             FJobs.push_back(&job);
             FClaimed += helpers;
@@ -118,15 +118,15 @@ private:
 
 }  // namespace
 
-TWorkers::TWorkers(int threads) : FBySize(threads <= 0) {
+TWorkers::TWorkers(int threads, int most) : FMost(std::max(1, most)), FBySize(threads <= 0) {
     if (threads <= 0) threads = CoresToRunOn() + threads;
-    FThreads = std::clamp(threads, 1, kMaxThreads);
+    FThreads = std::clamp(threads, 1, TWorkers::kMaxThreads);
 }
 
 void TWorkers::For(int count, std::int64_t pixels, const std::function<void(int, int)>& work,
                    const std::function<void(int)>& done) const {
     if (count <= 0) return;
-    const std::int64_t bySize = FBySize ? std::max<std::int64_t>(1, pixels / kPixelsPerThread) : FThreads;
+    const std::int64_t bySize = FBySize ? std::clamp<std::int64_t>(pixels / kPixelsPerThread, 1, FMost) : FThreads;
     const int threads = static_cast<int>(std::min<std::int64_t>({FThreads, count, bySize}));
     const int chunk = std::max(1, count / (threads * kChunksPerThread));
     std::atomic<int> next{0}, finished{0};

@@ -12,10 +12,13 @@ namespace pzm {
 
 class TWorkers {
 public:
+    static constexpr int kMaxThreads = 64;
+
     // threads: how many threads in all, the caller's included; 0 takes one
     // per core, or fewer for small work; -n the same with n cores left free
     // (one thread at least).
-    explicit TWorkers(int threads);
+    // most: the most threads a count by size takes.
+    explicit TWorkers(int threads, int most = kMaxThreads);
 
     // work(begin, end) for disjoint ranges covering [0, count); done(n) for
     // n = 1 .. count on the calling thread. pixels: about how many pixels the
@@ -29,6 +32,7 @@ public:
 
 private:
     int FThreads;
+    int FMost;
     bool FBySize;  // threads follow the work's size
 };
 

@@ -60,19 +60,22 @@ void WalkSteps(const TLine& l, int first, int last, F&& visit) {
     const int eMinus = 2 * l.M, ePlus = 2 * (l.M - l.N);
     int e = static_cast<int>(2 * std::int64_t{l.M} * (first + 1) - l.N - 2 * std::int64_t{l.N} * k0);
     const int k = static_cast<int>(k0);
-    int x = l.X0 + l.Sx * (l.XMajor ? first : k);
-    int y = l.Y0 + l.Sy * (l.XMajor ? k : first);
+    // In locals: a visit that writes bytes could otherwise alias the line.
+    const bool xMajor = l.XMajor;
+    const int sx = l.Sx, sy = l.Sy;
+    int x = l.X0 + sx * (xMajor ? first : k);
+    int y = l.Y0 + sy * (xMajor ? k : first);
     for (int s = first;; ++s) {
         visit(x, y);
         if (s == last) break;
         const bool minorStep = e >= 0;
         e += minorStep ? ePlus : eMinus;
-        if (l.XMajor) {
-            x += l.Sx;
-            if (minorStep) y += l.Sy;
+        if (xMajor) {
+            x += sx;
+            if (minorStep) y += sy;
         } else {
-            y += l.Sy;
-            if (minorStep) x += l.Sx;
+            y += sy;
+            if (minorStep) x += sx;
         }
     }
 }
@@ -92,19 +95,27 @@ template <class F>
 void WalkLineClipped(int x0, int y0, int x1, int y1, int width, int height, F&& visit) {
     using namespace linewalk;
     const TLine l = Shape(x0, y0, x1, y1);
-    // Steps whose major coordinate is inside.
     std::int64_t sLo = 0, sHi = l.N;
-    StepsInside(l.XMajor ? x0 : y0, l.XMajor ? l.Sx : l.Sy, l.XMajor ? width : height, sLo, sHi);
-    // Minor step counts whose minor coordinate is inside.
-    std::int64_t kLo = 0, kHi = l.M;
-    StepsInside(l.XMajor ? y0 : x0, l.XMajor ? l.Sy : l.Sx, l.XMajor ? height : width, kLo, kHi);
-    if (kLo > kHi) return;
-    // k(s) is nondecreasing: k(s) >= K from s = ceil((2nK - n) / 2m) on,
-    // and k(s) <= K up to s = floor((2nK + n - 1) / 2m).
-    const std::int64_t n2 = 2 * std::int64_t{l.N}, m2 = 2 * std::int64_t{l.M};
-    if (kLo > 0) sLo = std::max(sLo, -FloorDiv(l.N - n2 * kLo, m2));
-    if (kHi < l.M) sHi = std::min(sHi, FloorDiv(n2 * kHi + l.N - 1, m2));
-    if (sLo > sHi) return;
+    // Both ends inside, as nearly every line of a cut: so is every point, the
+    // line keeping within their box.
+    const unsigned w = width > 0 ? static_cast<unsigned>(width) : 0u;
+    const unsigned h = height > 0 ? static_cast<unsigned>(height) : 0u;
+    const bool inside = (static_cast<unsigned>(x0) < w) & (static_cast<unsigned>(x1) < w) &
+                        (static_cast<unsigned>(y0) < h) & (static_cast<unsigned>(y1) < h);
+    if (!inside) {
+        // Steps whose major coordinate is inside.
+        StepsInside(l.XMajor ? x0 : y0, l.XMajor ? l.Sx : l.Sy, l.XMajor ? width : height, sLo, sHi);
+        // Minor step counts whose minor coordinate is inside.
+        std::int64_t kLo = 0, kHi = l.M;
+        StepsInside(l.XMajor ? y0 : x0, l.XMajor ? l.Sy : l.Sx, l.XMajor ? height : width, kLo, kHi);
+        if (kLo > kHi) return;
+        // k(s) is nondecreasing: k(s) >= K from s = ceil((2nK - n) / 2m) on,
+        // and k(s) <= K up to s = floor((2nK + n - 1) / 2m).
+        const std::int64_t n2 = 2 * std::int64_t{l.N}, m2 = 2 * std::int64_t{l.M};
+        if (kLo > 0) sLo = std::max(sLo, -FloorDiv(l.N - n2 * kLo, m2));
+        if (kHi < l.M) sHi = std::min(sHi, FloorDiv(n2 * kHi + l.N - 1, m2));
+        if (sLo > sHi) return;
+    }
     WalkSteps(l, static_cast<int>(sLo), static_cast<int>(sHi), visit);
 }
 

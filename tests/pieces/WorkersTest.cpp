@@ -116,6 +116,22 @@ TEST(Workers, TheHelperThreadsAreKeptBetweenCalls) {
     }
 }
 
+TEST(Workers, WorkCountedBySizeTakesNoMoreThreadsThanItsMost) {
+    for (const int most : {1, 3}) {
+        std::mutex lock;
+        std::set<std::thread::id> working;
+        TWorkers(0, most).For(
+            200, std::int64_t{1} << 40,
+            [&](int, int) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                const std::lock_guard<std::mutex> hold(lock);
+                working.insert(std::this_thread::get_id());
+            },
+            [](int) {});
+        EXPECT_LE(static_cast<int>(working.size()), most);
+    }
+}
+
 TEST(Workers, CallsFromSeveralThreadsAtOnceAndFromInsideWorkEachFinish) {
     constexpr int kCallers = 6, kCalls = 40, kCount = 500;
     std::atomic<int> wrong{0};
