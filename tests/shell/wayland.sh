@@ -32,6 +32,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# There before weston: its output is read while the shell starts it.
+: >"$work/weston.log"
 XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so --use-pixman --width=800 --height=600 \
   --socket=pzm-wayland --idle-time=0 --shell=desktop-shell.so >"$work/weston.log" 2>&1 &
 weston_pid=$!

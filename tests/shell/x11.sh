@@ -78,10 +78,11 @@ x11_stop() {
 }
 
 # x11_kind WID: "modal" (a modal dialog), "dialog" (another dialog or a
-# window kept above its owner) or "main" (a top-level window of its own).
+# window kept above its owner), "main" (a top-level window of its own) or
+# "gone" (destroyed since it was found: a program's start-up window can be).
 x11_kind() {
   local props
-  props=$(xprop -id "$1" _NET_WM_STATE WM_TRANSIENT_FOR 2>/dev/null)
+  props=$(xprop -id "$1" _NET_WM_STATE WM_TRANSIENT_FOR 2>/dev/null) || { echo gone; return 0; }
   case "$props" in
     *_NET_WM_STATE_MODAL*) echo modal ;;
     *"WM_TRANSIENT_FOR(WINDOW)"*) echo dialog ;;
