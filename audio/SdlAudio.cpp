@@ -53,6 +53,20 @@ struct TDevice {
     bool Midi = false;
 };
 
+// mixerOpen: false for a device resting with its mixer closed.
+void CloseDevice(bool mixerOpen = true) {
+    if (mixerOpen) Sdl().Mix_CloseAudio();
+    Sdl().Mix_Quit();
+    Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// The mixer on the opened audio subsystem, one channel for the waves.
+bool OpenMixer() {
+    if (Sdl().Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) != 0) return false;
+    Sdl().Mix_AllocateChannels(1);
+    return true;
+}
+
 TDevice OpenDevice(const std::string& soundFonts) {
     const TSdlLibrary* sdl = TSdlLibrary::Get();
     if (!sdl) return {};
@@ -67,20 +81,11 @@ TDevice OpenDevice(const std::string& soundFonts) {
     sdl->Mix_Init(MIX_INIT_MID);
     // Before the device opens: the MIDI decoder reads it only then.
     sdl->Mix_SetSoundFonts(soundFonts.c_str());
-    if (sdl->Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) != 0) {
-        sdl->Mix_Quit();
-        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!OpenMixer()) {
+        CloseDevice(false);
         return {};
     }
-    sdl->Mix_AllocateChannels(1);
     return {true, sdl->Mix_HasMusicDecoder("MIDI") == SDL_TRUE};
-}
-
-// mixerOpen: false for a device resting with its mixer closed.
-void CloseDevice(bool mixerOpen = true) {
-    if (mixerOpen) Sdl().Mix_CloseAudio();
-    Sdl().Mix_Quit();
-    Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Mix_Chunk* ConvertWave(std::span<const std::uint8_t> wave) {
@@ -230,12 +235,6 @@ TSdlAudio::~TSdlAudio() {
     gAudio = nullptr;
 }
 
-bool TSdlAudio::OpenMixer() {
-    if (Sdl().Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) != 0) return false;
-    Sdl().Mix_AllocateChannels(1);
-    return true;
-}
-
 void TSdlAudio::RestWhenSilent(std::chrono::milliseconds silence) {
     Settle();
     if (!Mixing()) return;
@@ -257,8 +256,7 @@ void TSdlAudio::Wake() {
     // A device that cannot be opened again leaves the output silent.
     if (!OpenMixer()) {
         FOpen = false;
-        Sdl().Mix_Quit();
-        Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        CloseDevice(false);
     }
 }
 

@@ -83,8 +83,6 @@ private:
     // mixer, and loads the waves given until then.
     void Settle();
     static void MusicFinishedHook();
-    // Opens the mixer on the device; false (a silent output) when it fails.
-    bool OpenMixer();
     // Opens a resting device again before a sound plays.
     void Wake();
     bool Mixing() const { return FSettled && FOpen && !FResting; }

@@ -60,7 +60,6 @@ rest_of() {
     "$work/before" "$work/after"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 for c in silent sample; do
   if [ "$c" = silent ]; then gift=$work/silent; else gift=$sample; fi

@@ -32,6 +32,8 @@ cleanup() {
 # it is read.
 cpu_ns() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.0f", ($12 + $13) * 1e9 / hz }' /proc/"$1"/stat; }
 now_ns() { date +%s%N; }
+# The median of the numbers on standard input, one a line.
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # bench_size WID W H: moves the window to the screen's top-left at that client
 # size and checks that it holds (retried: a size set before the program has

@@ -54,7 +54,6 @@ gift_of() {
 }
 
 now_ms() { date +%s%3N; }
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # Peak resident memory of a command in MiB (GNU time's maximum resident set).
 peak_of() { /usr/bin/time -f '%M' -o "$work/time.txt" "$@" >/dev/null 2>&1 || true; awk '{ printf "%.1f", $1 / 1024 }' "$work/time.txt"; }
 

@@ -21,9 +21,9 @@ int HexValue(char c) {
     return -1;
 }
 
-std::string_view NameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
-
 }  // namespace
+
+std::string_view VariableName(std::string_view entry) { return entry.substr(0, entry.find('=')); }
 
 bool IsLauncherVariable(std::string_view name) {
     return std::find(kLauncherVariables.begin(), kLauncherVariables.end(), name) != kLauncherVariables.end();
@@ -73,7 +73,7 @@ std::optional<std::vector<THostVar>> DecodeHostVars(std::string_view text) {
 std::vector<std::string> HostEnvironment(const std::vector<std::string>& env) {
     std::vector<THostVar> host;
     for (const std::string& entry : env)
-        if (NameOf(entry) == kHostEnvVariable)
+        if (VariableName(entry) == kHostEnvVariable)
             host = DecodeHostVars(std::string_view(entry).substr(entry.find('=') + 1)).value_or(host);
     const auto hostVar = [&host](std::string_view name) {
         return std::find_if(host.begin(), host.end(), [name](const THostVar& v) { return v.Name == name; });
@@ -81,7 +81,7 @@ std::vector<std::string> HostEnvironment(const std::vector<std::string>& env) {
     std::vector<std::string> out;
     std::vector<bool> placed(host.size(), false);
     for (const std::string& entry : env) {
-        const std::string_view name = NameOf(entry);
+        const std::string_view name = VariableName(entry);
         if (IsLauncherVariable(name)) continue;
         const auto it = hostVar(name);
         if (it == host.end()) {

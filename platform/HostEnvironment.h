@@ -27,6 +27,9 @@ struct THostVar {
     bool operator==(const THostVar&) const = default;
 };
 
+// The name of a NAME=VALUE environment entry (all of it without "=").
+std::string_view VariableName(std::string_view entry);
+
 // Whether name is one of the variables the launcher sets for the player alone.
 bool IsLauncherVariable(std::string_view name);
 

@@ -46,7 +46,14 @@ TBlit MakeBlit(const TRect& src, int dx, int dy) { return {dx, dy, src.left, src
 // from the last row up, so that no source row is overwritten before it is read.
 inline int BlitRow(const TBlit& b, int k, bool sameBitmap) { return sameBitmap && b.dy > b.sy ? b.h - 1 - k : k; }
 
-inline std::uint8_t FetchBits(const std::uint8_t* row, int pos) { return MaskBits8(row, pos); }
+// Eight mask bits of a packed row from bit position pos, the first in the top
+// bit. Reads the byte after pos's, which rows and bitmaps leave room for.
+inline std::uint8_t MaskBits8(const std::uint8_t* row, int pos) {
+    const int byte = pos >> 3;
+    const int shift = pos & 7;
+    if (shift == 0) return row[byte];
+    return static_cast<std::uint8_t>((row[byte] << shift) | (row[byte + 1] >> (8 - shift)));
+}
 
 // For each byte of mask bits, the eight pixel masks: white bit -> kWhite32, black bit -> kBlack32.
 struct TExpandTable {
@@ -63,11 +70,11 @@ template <class Op>
 inline void MaskRow(TColor32* __restrict d, const std::uint8_t* __restrict srow, int sx, int w, Op op) {
     int x = 0;
     for (; x + 8 <= w; x += 8) {
-        const auto& m = kExpand.v[FetchBits(srow, sx + x)];
+        const auto& m = kExpand.v[MaskBits8(srow, sx + x)];
         for (int k = 0; k < 8; ++k) d[x + k] = op(d[x + k], m[k]);
     }
     if (x < w) {
-        const auto& m = kExpand.v[FetchBits(srow, sx + x)];
+        const auto& m = kExpand.v[MaskBits8(srow, sx + x)];
         for (int k = 0; x + k < w; ++k) d[x + k] = op(d[x + k], m[k]);
     }
 }
@@ -90,7 +97,7 @@ inline void ComposeRow(TColor32* __restrict d, const TColor32* __restrict c, con
                        const std::uint8_t* __restrict srow, int sx, int w) {
     int x = 0;
     for (; x + 8 <= w; x += 8) {
-        const std::uint8_t bits = FetchBits(srow, sx + x);
+        const std::uint8_t bits = MaskBits8(srow, sx + x);
         if (bits == 0) {
             for (int k = 0; k < 8; ++k) d[x + k] = p[x + k];
             continue;
@@ -99,7 +106,7 @@ inline void ComposeRow(TColor32* __restrict d, const TColor32* __restrict c, con
         for (int k = 0; k < 8; ++k) d[x + k] = (c[x + k] & m[k]) | p[x + k];
     }
     if (x < w) {
-        const auto& m = kExpand.v[FetchBits(srow, sx + x)];
+        const auto& m = kExpand.v[MaskBits8(srow, sx + x)];
         for (int k = 0; x + k < w; ++k) d[x + k] = (c[x + k] & m[k]) | p[x + k];
     }
 }
@@ -116,7 +123,10 @@ void TColorBitmap::SetSize(int w, int h) {
 void TColorBitmap::Reshape(int w, int h) {
     FWidth = std::max(w, 0);
     FHeight = std::max(h, 0);
-    FPixels.resize(static_cast<std::size_t>(FWidth) * FHeight);
+    const std::size_t count = static_cast<std::size_t>(FWidth) * FHeight;
+    // A larger block: the old pixels are not worth copying into it.
+    if (count > FPixels.capacity()) std::vector<TColor32>().swap(FPixels);
+    FPixels.resize(count);
     FClip = Bounds();
 }
 
@@ -256,7 +266,7 @@ void TMonoBitmap::Combine(const TMonoBitmap& s, const TRect& src, int dx, int dy
         const auto part = [&](int x, int n) {
             const int dxp = b.dx + x, shift = dxp & 7;
             const unsigned mask = (0xFFu >> shift) & (0xFFu << (8 - shift - n));
-            const unsigned sv = static_cast<unsigned>(FetchBits(line.data(), b.sx + x)) >> shift;
+            const unsigned sv = static_cast<unsigned>(MaskBits8(line.data(), b.sx + x)) >> shift;
             std::uint8_t& db = d[dxp >> 3];
             db = static_cast<std::uint8_t>((db & ~mask) | (op(db, sv) & mask));
         };
@@ -265,7 +275,7 @@ void TMonoBitmap::Combine(const TMonoBitmap& s, const TRect& src, int dx, int dy
         if (x > 0) part(0, x);
         for (; x + 8 <= b.w; x += 8) {
             std::uint8_t& db = d[(b.dx + x) >> 3];
-            db = static_cast<std::uint8_t>(op(db, FetchBits(line.data(), b.sx + x)));
+            db = static_cast<std::uint8_t>(op(db, MaskBits8(line.data(), b.sx + x)));
         }
         if (x < b.w) part(x, b.w - x);
     }
@@ -290,7 +300,7 @@ void TColorBitmap::PaintIndexed(const TIndexedBitmap& s, const TMonoBitmap& m, c
         const std::uint8_t* __restrict p = s.Row(b.sy + y) + b.sx;
         const std::uint8_t* mrow = m.Row(b.sy + y);
         for (int x = 0; x < b.w; x += 8) {
-            const std::uint8_t bits = FetchBits(mrow, b.sx + x);
+            const std::uint8_t bits = MaskBits8(mrow, b.sx + x);
             const int n = std::min(8, b.w - x);
             if (n == 8 && bits == 0) {  // inside the piece
                 for (int k = 0; k < 8; ++k) d[x + k] = pal[p[x + k]];

@@ -35,15 +35,6 @@ constexpr unsigned Blue32(TColor32 c) { return c & 0xFF; }
 class TMonoBitmap;
 class TIndexedBitmap;
 
-// Eight mask bits of a packed row from bit position pos, the first in the top
-// bit. Reads the byte after pos's, which rows and bitmaps leave room for.
-inline std::uint8_t MaskBits8(const std::uint8_t* row, int pos) {
-    const int byte = pos >> 3;
-    const int shift = pos & 7;
-    if (shift == 0) return row[byte];
-    return static_cast<std::uint8_t>((row[byte] << shift) | (row[byte + 1] >> (8 - shift)));
-}
-
 // Shared clipping: target rectangle dst (in target pixels) fed from source
 // offset (sx, sy). Returns false when nothing remains.
 struct TBlit {
@@ -59,7 +50,8 @@ public:
     // New size; every pixel black. Resets the clip to the whole bitmap.
     void SetSize(int w, int h);
     // New size for a caller that then writes every pixel: what the pixels
-    // hold until then is left as it comes (no pass over them). Resets the clip.
+    // hold until then is left as it comes (no pass over them when the board
+    // keeps or shrinks its size; a grown one comes zeroed). Resets the clip.
     void Reshape(int w, int h);
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }

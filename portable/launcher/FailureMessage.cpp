@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "PlayerStart.h"
 #include "RuntimeEnvironment.h"
 
 namespace pzm::launch {
@@ -56,13 +57,9 @@ std::vector<std::vector<std::string>> MessageCommands(const std::string& text, c
 void ReportFailure(const std::string& text, const std::vector<std::string>& env) {
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
-    std::vector<char*> envp;
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
+    const std::vector<char*> envp = Pointers(env);
     for (const std::vector<std::string>& command : MessageCommands(text, env)) {
-        std::vector<char*> argv;
-        for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
+        const std::vector<char*> argv = Pointers(command);
         pid_t pid = 0;
         if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) continue;
         int status = 0;

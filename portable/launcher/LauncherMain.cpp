@@ -71,9 +71,7 @@ int main(int argc, char** argv) {
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     try {
         return pzm::launch::Launch(argc, argv, env);
-    } catch (const pzm::launch::ELaunch& e) {
-        pzm::launch::ReportFailure(std::string("This jigsaw gift cannot be opened: ") + e.what() + ".", env);
-    } catch (const std::exception& e) {
+    } catch (const std::exception& e) {  // ELaunch among them
         pzm::launch::ReportFailure(std::string("This jigsaw gift cannot be opened: ") + e.what() + ".", env);
     }
     return 1;

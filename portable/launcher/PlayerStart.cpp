@@ -34,14 +34,14 @@ std::string ReadFile(const std::string& path) {
     return ReadToEnd(fd, "reading " + path);
 }
 
+}  // namespace
+
 std::vector<char*> Pointers(const std::vector<std::string>& strings) {
     std::vector<char*> p;
     for (const std::string& s : strings) p.push_back(const_cast<char*>(s.c_str()));
     p.push_back(nullptr);
     return p;
 }
-
-}  // namespace
 
 TPlayerStart PlayerCommand(const std::string& runtime, const std::string& argv0, const std::vector<std::string>& args,
                            const std::vector<std::string>& env, int giftFd) {

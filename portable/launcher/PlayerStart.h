@@ -26,6 +26,10 @@ TPlayerStart PlayerCommand(const std::string& runtime, const std::string& argv0,
 // DISPLAY.
 std::string DisplayProblem(const std::vector<std::string>& env);
 
+// The null-terminated char* list of strings (argv, envp) for exec and spawn;
+// valid while strings lives unchanged.
+std::vector<char*> Pointers(const std::vector<std::string>& strings);
+
 // Replaces this process with the player; returns only by throwing ELaunch.
 [[noreturn]] void ExecPlayer(const TPlayerStart& start);
 

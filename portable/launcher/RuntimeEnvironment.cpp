@@ -15,8 +15,6 @@ bool IsName(std::string_view name) {
     });
 }
 
-std::string_view NameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
-
 std::string Replaced(std::string_view value, const std::string& runtime) {
     std::string out;
     for (;;) {
@@ -60,12 +58,12 @@ std::vector<TEnvChange> ParseRuntimeEnvironment(std::string_view text, const std
 
 std::optional<std::string> FindVariable(const std::vector<std::string>& env, std::string_view name) {
     for (const std::string& e : env)
-        if (e.size() > name.size() && NameOf(e) == name) return e.substr(name.size() + 1);
+        if (e.size() > name.size() && VariableName(e) == name) return e.substr(name.size() + 1);
     return std::nullopt;
 }
 
 void SetVariable(std::vector<std::string>& env, const std::string& name, const std::string& value) {
-    std::erase_if(env, [&name](const std::string& e) { return NameOf(e) == name; });
+    std::erase_if(env, [&name](const std::string& e) { return VariableName(e) == name; });
     env.push_back(name + "=" + value);
 }
 
@@ -78,7 +76,7 @@ std::vector<std::string> ApplyEnvChanges(const std::vector<std::string>& env, co
             host.push_back({c.Name, FindVariable(env, c.Name)});
         }
         if (c.Unset)
-            std::erase_if(out, [&c](const std::string& e) { return NameOf(e) == c.Name; });
+            std::erase_if(out, [&c](const std::string& e) { return VariableName(e) == c.Name; });
         else
             SetVariable(out, c.Name, c.Value);
     }

@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
         std::ofstream f(base + ".tmp");
         f << "argv0=" << argv[0] << "\n";
         for (int i = 1; i < argc; ++i) f << "arg=" << argv[i] << "\n";
-        const char* rt = std::getenv("PZM_RUNTIME");
+        const char* rt = std::getenv(pzm::kRuntimeVariable);
         f << "runtime=" << (rt ? rt : "") << "\n";
-        const char* fd = std::getenv("PZM_GIFT_FD");
+        const char* fd = std::getenv(pzm::kGiftFdVariable);
         struct stat st {};
         if (fd && ::fstat(std::atoi(fd), &st) == 0) f << "gift=" << st.st_size << " " << st.st_ino << "\n";
         std::ifstream maps("/proc/self/maps");

@@ -18,7 +18,6 @@ state="$XDG_STATE_HOME/pazzelmoor-gift"
 export TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
 pid=
-"$giftpack" sample -o "$work" --size 160x120 >/dev/null
 gift_make "$player" "$giftpack" 480x360 24 7 --music "$work/sample.mid"
 
 x11_start
