@@ -269,14 +269,11 @@ void DrawAreaInBands(const TMove& m, const TPieceList& list, TPoint shift, bool 
     if (area.IsEmpty()) return;
     const int rows = BandRowsFor(area);
     const int bands = (area.Height() + rows - 1) / rows;
-    // The work follows the area's pixels rather than the pieces' where many
-    // pieces overlap (those below a decided part cost next to nothing).
-    const std::int64_t areaPixels = static_cast<std::int64_t>(area.Width()) * area.Height();
-    const std::int64_t work =
-        std::min(kPassesPerPiecePixel * PiecePixelsIn(list, shift, area), kFrontToBackPassesPerPixel * areaPixels);
+    const std::int64_t pixels = kPassesPerPiecePixel * PiecePixelsIn(list, shift, area) +
+                                static_cast<std::int64_t>(area.Width()) * area.Height();
     TWorkers(m.WorkerThreads)
         .For(
-            bands, work + areaPixels,
+            bands, pixels,
             [&](int begin, int end) {
                 TFrontToBackScratch scratch;
                 for (int k = begin; k < end; ++k) {
@@ -363,19 +360,28 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
         m.DrawPieceList(list, board);
         return;
     }
-    if (FrontToBackFits(m) && board.Clip() == board.Bounds()) {
-        // These passes write only the board's pixels: straight into it.
-        DrawAreaInBands(m, list, {0, 0}, false, m.ShowOutlines, board.Bounds(), &m.BoardColor, board);
-        return;
-    }
     const int bands = (board.Height() + kBandRows - 1) / kBandRows;
+    const bool frontToBack = FrontToBackFits(m) && board.Clip() == board.Bounds();
+    // Front to back, the work follows the board's pixels rather than the
+    // pieces' (those below a decided part cost next to nothing).
+    const std::int64_t boardPixels = static_cast<std::int64_t>(board.Width()) * board.Height();
+    const std::int64_t work = frontToBack
+                                  ? std::min(kPassesPerPiecePixel * pixels, kFrontToBackPassesPerPixel * boardPixels)
+                                  : kPassesPerPiecePixel * pixels;
     TWorkers(m.WorkerThreads)
         .For(
-            bands, kPassesPerPiecePixel * pixels + static_cast<std::int64_t>(board.Width()) * board.Height(),
+            bands, work + boardPixels,
             [&](int begin, int end) {
                 TColorBitmap rows;
+                TFrontToBackScratch scratch;
                 for (int k = begin; k < end; ++k) {
                     const TRect band = BandOf(board.Bounds(), kBandRows, k);
+                    if (frontToBack) {
+                        // These passes write only the band's pixels: straight into the board.
+                        DrawAreaFrontToBack(m, list, {0, 0}, false, m.ShowOutlines, band, &m.BoardColor, board, {0, 0},
+                                            scratch);
+                        continue;
+                    }
                     if (rows.Height() != band.Height()) rows.SetSize(band.Width(), band.Height());
                     rows.Fill(rows.Bounds(), m.BoardColor);
                     for (const TFormPiece* p : list)
