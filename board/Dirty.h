@@ -4,6 +4,8 @@
 // the touched rectangles to the screen, overlapping ones merged first.
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "platform/Geometry.h"
 #include "platform/Raster.h"
@@ -23,11 +25,16 @@ public:
     // 15-core machine).
     static constexpr int kFrameThreads = 8;
 
-    // Target becomes image (not owned); Clean a copy of it.
+    // Target becomes image (not owned), as it stands the clean board. Its
+    // rows are copied into the clean copy only when a frame first needs them
+    // (a resize or other full redraw pays for no copy a drag may never use):
+    // until then the target's own rows are clean, as no frame reached them.
     void SetBoard(TColorBitmap& image);
     void Clear();
-    // Copies r of the target into Clean (after the board was redrawn there).
+    // Copies r of the target into the clean copy (after the board was redrawn there).
     void Save(const TRect& r);
+    // The clean copy of the whole board.
+    const TColorBitmap& Clean();
     // Wipes the current frame from the target; its rectangles become the old frame.
     void Restore();
     // ANDs the mask's source area into r of the target, then ORs the image's;
@@ -50,12 +57,20 @@ public:
     std::array<TRect, kMaxMerged> Merged{};
     int MergedCount = 0;
     TColorBitmap* Target = nullptr;
-    TColorBitmap Clean;
     // Threads for the compose of a large frame in Replace, as TWorkers counts them.
     int WorkerThreads = 1;
 
 private:
     void Merge(const TRect& s);
+    // Copies the target's rows that r reaches into FClean where FClean lacks them.
+    void NeedClean(const TRect& r);
+    // The clean copy at the target's size, holding no row yet.
+    void ForgetClean();
+    bool CleanFits() const;
+
+    TColorBitmap FClean;
+    // Per target row: 1 once FClean holds it.
+    std::vector<std::uint8_t> FCleanRows;
 };
 
 }  // namespace pzm

@@ -35,8 +35,6 @@ private:
 // which a whole redraw stays on the calling thread (a band costs a copy).
 constexpr int kBandRows = 32;
 constexpr std::int64_t kBandedPixels = std::int64_t{1} << 19;
-// Rows ahead of the one drawn whose mask and outline are fetched.
-constexpr int kFetchRows = 3;
 // Pixels by which a drawn part of the lift grows past what a frame needs.
 constexpr int kLiftGrowStep = 16;
 // A piece pixel costs about three plain ones (image, outline, its shadow).
@@ -53,31 +51,6 @@ inline std::uint64_t SpanBits(int a, int b) {
     const std::uint64_t from = ~std::uint64_t{0} >> a;
     return b == 64 ? from : from & ~(~std::uint64_t{0} >> b);
 }
-
-// Pixels [pos, pos + 72) of a row of a mono sheet stride bytes wide, pos
-// rounded down to a whole byte: the first 64 in High (the first pixel in the
-// top bit), the rest in Low. Pixels outside the row come out 1 (not the piece's).
-struct TSheetBits {
-    std::uint64_t High;
-    unsigned Low;
-
-    TSheetBits(const std::uint8_t* row, int stride, int pos) {
-        const int byte = pos >> 3;
-        if (byte >= 0 && byte + 9 <= stride) {
-            std::memcpy(&High, row + byte, sizeof High);
-            High = __builtin_bswap64(High);
-            Low = row[byte + 8];
-            return;
-        }
-        const auto at = [&](int i) { return i >= 0 && i < stride ? row[i] : 0xFFu; };
-        High = 0;
-        for (int k = 0; k < 8; ++k) High = High << 8 | at(byte + k);
-        Low = at(byte + 8);
-    }
-
-    // The 64 pixels from the skip-th (0 to 8).
-    std::uint64_t From(int skip) const { return skip == 0 ? High : High << skip | Low >> (8 - skip); }
-};
 
 // Calls f(first, count) for each run of set bits of word, from the top bit.
 template <class F>
@@ -138,6 +111,8 @@ private:
 // has decided it, in rows of 64-pixel words (the padding decided from the start).
 struct TFrontToBackScratch {
     std::vector<std::uint64_t> Decided;
+    // Per row a bit per word of Decided that is decided whole, in words of 64.
+    std::vector<std::uint64_t> Whole;
 };
 
 // The pieces of list front to back over area, each at its position plus
@@ -149,8 +124,8 @@ struct TFrontToBackScratch {
 // decided area are not visited. Pixels no piece decides get background, or
 // keep what out holds with nullptr. The background and every colour set are
 // opaque, as the passes would leave them. Each pixel is written once; the
-// sheets are read 64 pixels at a time, and not at all where everything under
-// the piece is decided.
+// masks and outlines come from PieceBits (up to date for list) 64 pixels at
+// a time, and are not read at all where everything under the piece is decided.
 void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, bool withLifted, bool outlines,
                          const TRect& area, const TColor32* background, TColorBitmap& out, TPoint at,
                          TFrontToBackScratch& scratch) {
@@ -160,12 +135,14 @@ void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, b
     for (TColor32& c : palette) c = Opaque32(c);
     const int width = area.Width(), height = area.Height();
     const int words = (width + 63) / 64;
-    const int sheetWidth = std::min({m.ImageSheet.Width(), m.MaskSheet.Width(), m.OutlineSheet.Width()});
-    const int sheetHeight = std::min({m.ImageSheet.Height(), m.MaskSheet.Height(), m.OutlineSheet.Height()});
-    const int maskStride = m.MaskSheet.Stride(), lineStride = m.OutlineSheet.Stride();
     constexpr std::uint64_t kAll = ~std::uint64_t{0};
     std::vector<std::uint64_t>& decided = scratch.Decided;
     decided.assign(static_cast<std::size_t>(words) * height, 0);
+    // A row's words wholly decided, so that the rows a piece covers there
+    // are passed over at one test each.
+    const int wholeWords = (words + 63) / 64;
+    std::vector<std::uint64_t>& whole = scratch.Whole;
+    whole.assign(static_cast<std::size_t>(wholeWords) * height, 0);
     if (width % 64 != 0)
         for (int y = 0; y < height; ++y)
             decided[static_cast<std::size_t>(y) * words + words - 1] = ~SpanBits(0, width % 64);
@@ -175,47 +152,53 @@ void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, b
     for (auto it = list.rbegin(); it != list.rend() && open > 0; ++it) {
         const TFormPiece& p = **it;
         if (p.Lifted && !withLifted) continue;
+        const TPieceBits::TRows& bits = m.PieceBits.Of(p);
         const int px = p.PosX + shift.x, py = p.PosY + shift.y;
         // The slot as far as the sheets hold it, as the passes clip it.
-        const TRect slot{px, py, px + std::min(p.Width, sheetWidth - p.SheetX),
-                         py + std::min(p.Height, sheetHeight - p.SheetY)};
+        const TRect slot = TRect::FromSize(px, py, bits.Width, bits.Height);
         const TRect r = slot.Intersect(area);
         if (r.IsEmpty()) continue;
         const int w0 = (r.left - area.left) / 64, w1 = (r.right - 1 - area.left) / 64;
+        const int n = bits.Words;
+        // The piece's words in whole's words k0 .. k1 (most pieces: one).
+        const int k0 = w0 / 64, k1 = w1 / 64;
+        const std::uint64_t head = SpanBits(w0 % 64, k0 == k1 ? w1 % 64 + 1 : 64), tail = SpanBits(0, w1 % 64 + 1);
         for (int y = r.top; y < r.bottom; ++y) {
-            std::uint64_t* done = decided.data() + static_cast<std::size_t>(y - area.top) * words;
-            const int sy = p.SheetY + y - py;
-            if (y + kFetchRows < r.bottom) {
-                const std::uint64_t* ahead = done + kFetchRows * words;
-                std::uint64_t all = kAll;
-                for (int w = w0; w <= w1; ++w) all &= ahead[w];
-                if (all != kAll) {
-                    const int fx = (p.SheetX + r.left - px) / 8;
-                    __builtin_prefetch(m.MaskSheet.Row(sy + kFetchRows) + fx);
-                    if (outlines) __builtin_prefetch(m.OutlineSheet.Row(sy + kFetchRows) + fx);
-                }
+            std::uint64_t* full = whole.data() + static_cast<std::size_t>(y - area.top) * wholeWords;
+            if ((full[k0] & head) == head) {
+                bool decidedHere = true;
+                for (int k = k0 + 1; k <= k1 && decidedHere; ++k)
+                    decidedHere = (full[k] & (k == k1 ? tail : kAll)) == (k == k1 ? tail : kAll);
+                if (decidedHere) continue;
             }
+            std::uint64_t* done = decided.data() + static_cast<std::size_t>(y - area.top) * words;
+            const int row = y - py;
+            const std::uint64_t* mask = bits.Mask(row);
+            const std::uint64_t* line = bits.Line(row);
             for (int w = w0; w <= w1; ++w) {
                 if (done[w] == kAll) continue;
                 const int x = area.left + 64 * w;
                 const std::uint64_t undecided = ~done[w] & SpanBits(r.left - x, r.right - x);
                 if (undecided == 0) continue;
-                const int sx = p.SheetX + x - px;
-                std::uint64_t sets = ~TSheetBits(m.MaskSheet.Row(sy), maskStride, sx).From(sx & 7);
+                const int sx = x - px;
+                std::uint64_t sets = TPieceBits::Take(mask, n, sx);
                 std::uint64_t shade = 0, lit = 0;
                 if (outlines) {
-                    // The outline's shade reads the line one pixel to the right, up to the slot's last column.
-                    const TSheetBits line(m.OutlineSheet.Row(sy), lineStride, sx);
-                    lit = ~line.From(sx & 7);
-                    shade = ~line.From((sx & 7) + 1) & SpanBits(0, slot.right - 1 - x);
+                    // The outline's shade is the line one pixel to the right
+                    // (none past the slot's last column: the copy's pixels there are 0).
+                    lit = TPieceBits::Take(line, n, sx);
+                    shade = TPieceBits::Take(line, n, sx + 1);
                     sets |= lit | shade;
                 }
                 const std::uint64_t decide = sets & undecided;
                 if (decide == 0) continue;
                 done[w] |= decide;
-                if (done[w] == kAll) --open;
+                if (done[w] == kAll) {
+                    --open;
+                    full[w / 64] |= std::uint64_t{1} << (63 - w % 64);
+                }
                 TColor32* o = out.Row(y - at.y) + (x - at.x);
-                const std::uint8_t* image = m.ImageSheet.Row(sy);
+                const std::uint8_t* image = m.ImageSheet.Row(p.SheetY + row) + p.SheetX;
                 ForEachRun(decide & ~(lit | shade), [&](int first, int count) {
                     runs.Add({o + first, image + sx + first, count});
                 });
@@ -264,9 +247,10 @@ std::int64_t PiecePixelsIn(const TPieceList& list, TPoint shift, const TRect& ar
 // filled with background, unless it is nullptr, and gets the pieces of list
 // (the lifted ones only withLifted), as drawing the list in its order with
 // the outlines on or off would leave them.
-void DrawAreaInBands(const TMove& m, const TPieceList& list, TPoint shift, bool withLifted, bool outlines,
-                     const TRect& area, const TColor32* background, TColorBitmap& out) {
+void DrawAreaInBands(TMove& m, const TPieceList& list, TPoint shift, bool withLifted, bool outlines, const TRect& area,
+                     const TColor32* background, TColorBitmap& out) {
     if (area.IsEmpty()) return;
+    m.PieceBits.Update(m, list, m.WorkerThreads);
     const int rows = BandRowsFor(area);
     const int bands = (area.Height() + rows - 1) / rows;
     const std::int64_t pixels = kPassesPerPiecePixel * PiecePixelsIn(list, shift, area) +
@@ -368,6 +352,7 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
     const std::int64_t work = frontToBack
                                   ? std::min(kPassesPerPiecePixel * pixels, kFrontToBackPassesPerPixel * boardPixels)
                                   : kPassesPerPiecePixel * pixels;
+    if (frontToBack) m.PieceBits.Update(m, list, m.WorkerThreads);
     TWorkers(m.WorkerThreads)
         .For(
             bands, work + boardPixels,
