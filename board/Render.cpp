@@ -63,47 +63,65 @@ inline void ForEachRun(std::uint64_t word, F&& f) {
     }
 }
 
-// Runs of picture pixels to copy through the palette, each a row's part of a
-// piece image. Their sheet rows lie far apart, so a run is fetched when it is
-// added and copied only several runs later, when the fetch has arrived; each
-// pixel belongs to one run only, so the order of the copies does not matter.
-class TPictureRuns {
+// The decided pixels of 64-pixel words of the board, written through the
+// palette from a piece image's row, then white and black where the outline
+// says so. A piece's image rows lie far apart in the sheet, so a word is
+// fetched when it is added and written only several words later, when the
+// fetch has arrived; each pixel is decided in one word only, so the order of
+// the words does not matter.
+class TDecidedWords {
 public:
-    struct TRun {
+    // Out and Source at the word's first decided pixel, which is the top bit
+    // of the masks (Picture: every decided pixel; White and Black among them).
+    struct TWord {
         TColor32* Out;
         const std::uint8_t* Source;
-        int Count;
+        std::uint64_t Picture, White, Black;
     };
 
-    explicit TPictureRuns(const std::array<TColor32, 256>& palette) : FPalette(palette) {}
-    TPictureRuns(const TPictureRuns&) = delete;
-    TPictureRuns& operator=(const TPictureRuns&) = delete;
+    explicit TDecidedWords(const std::array<TColor32, 256>& palette) : FPalette(palette) {}
+    TDecidedWords(const TDecidedWords&) = delete;
+    TDecidedWords& operator=(const TDecidedWords&) = delete;
 
-    void Add(const TRun& run) {
-        __builtin_prefetch(run.Source);
-        __builtin_prefetch(run.Source + run.Count - 1);
-        TRun& slot = FRuns[FNext];
-        if (FPending == kRuns)
-            Copy(slot);
+    void Add(const TWord& word) {
+        const int last = 63 - std::countr_zero(word.Picture);
+        __builtin_prefetch(word.Source);
+        __builtin_prefetch(word.Source + last);
+        TWord& slot = FWords[FNext];
+        if (FPending == kWords)
+            Write(slot);
         else
             ++FPending;
-        slot = run;
-        FNext = (FNext + 1) % kRuns;
+        slot = word;
+        FNext = (FNext + 1) % kWords;
     }
 
     void Flush() {
-        for (; FPending > 0; --FPending) Copy(FRuns[(FNext + kRuns - FPending) % kRuns]);
+        for (; FPending > 0; --FPending) Write(FWords[(FNext + kWords - FPending) % kWords]);
     }
 
 private:
-    static constexpr int kRuns = 16;
+    static constexpr int kWords = 16;
 
-    void Copy(const TRun& run) const {
-        for (int i = 0; i < run.Count; ++i) run.Out[i] = FPalette[run.Source[i]];
+    void Write(const TWord& word) const {
+        ForEachRun(word.Picture, [&](int first, int count) {
+            for (int i = first; i < first + count; ++i) word.Out[i] = FPalette[word.Source[i]];
+        });
+        for (std::uint64_t b = word.White; b != 0;) {
+            const int i = std::countl_zero(b);
+            word.Out[i] = kWhite32;
+            b ^= kTopBit >> i;
+        }
+        for (std::uint64_t b = word.Black; b != 0;) {
+            const int i = std::countl_zero(b);
+            word.Out[i] = kBlack32;
+            b ^= kTopBit >> i;
+        }
     }
 
+    static constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
     const std::array<TColor32, 256>& FPalette;
-    std::array<TRun, kRuns> FRuns{};
+    std::array<TWord, kWords> FWords{};
     int FNext = 0, FPending = 0;
 };
 
@@ -111,8 +129,11 @@ private:
 // has decided it, in rows of 64-pixel words (the padding decided from the start).
 struct TFrontToBackScratch {
     std::vector<std::uint64_t> Decided;
-    // Per row a bit per word of Decided that is decided whole, in words of 64.
-    std::vector<std::uint64_t> Whole;
+    // Per row a bit per word of Decided that is decided whole, in words of
+    // 64; the same for the words decided whole in every row, and how many rows
+    // each word is decided whole in.
+    std::vector<std::uint64_t> Whole, WholeColumns;
+    std::vector<int> WholeRows;
 };
 
 // The pieces of list front to back over area, each at its position plus
@@ -143,10 +164,21 @@ void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, b
     const int wholeWords = (words + 63) / 64;
     std::vector<std::uint64_t>& whole = scratch.Whole;
     whole.assign(static_cast<std::size_t>(wholeWords) * height, 0);
+    std::vector<std::uint64_t>& wholeColumns = scratch.WholeColumns;
+    wholeColumns.assign(static_cast<std::size_t>(wholeWords), 0);
+    std::vector<int>& wholeRows = scratch.WholeRows;
+    wholeRows.assign(static_cast<std::size_t>(words), 0);
+    // Whether every bit of a piece's span of words is set in a row of whole.
+    const auto covers = [](const std::uint64_t* bits, int k0, int k1, std::uint64_t head, std::uint64_t tail) {
+        if ((bits[k0] & head) != head) return false;
+        for (int k = k0 + 1; k < k1; ++k)
+            if (bits[k] != kAll) return false;
+        return k0 == k1 || (bits[k1] & tail) == tail;
+    };
     if (width % 64 != 0)
         for (int y = 0; y < height; ++y)
             decided[static_cast<std::size_t>(y) * words + words - 1] = ~SpanBits(0, width % 64);
-    TPictureRuns runs(palette);
+    TDecidedWords runs(palette);
     // Words with an undecided pixel.
     std::int64_t open = static_cast<std::int64_t>(words) * height;
     for (auto it = list.rbegin(); it != list.rend() && open > 0; ++it) {
@@ -163,14 +195,10 @@ void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, b
         // The piece's words in whole's words k0 .. k1 (most pieces: one).
         const int k0 = w0 / 64, k1 = w1 / 64;
         const std::uint64_t head = SpanBits(w0 % 64, k0 == k1 ? w1 % 64 + 1 : 64), tail = SpanBits(0, w1 % 64 + 1);
+        if (covers(wholeColumns.data(), k0, k1, head, tail)) continue;
         for (int y = r.top; y < r.bottom; ++y) {
             std::uint64_t* full = whole.data() + static_cast<std::size_t>(y - area.top) * wholeWords;
-            if ((full[k0] & head) == head) {
-                bool decidedHere = true;
-                for (int k = k0 + 1; k <= k1 && decidedHere; ++k)
-                    decidedHere = (full[k] & (k == k1 ? tail : kAll)) == (k == k1 ? tail : kAll);
-                if (decidedHere) continue;
-            }
+            if (covers(full, k0, k1, head, tail)) continue;
             std::uint64_t* done = decided.data() + static_cast<std::size_t>(y - area.top) * words;
             const int row = y - py;
             const std::uint64_t* mask = bits.Mask(row);
@@ -196,18 +224,13 @@ void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, b
                 if (done[w] == kAll) {
                     --open;
                     full[w / 64] |= std::uint64_t{1} << (63 - w % 64);
+                    if (++wholeRows[static_cast<std::size_t>(w)] == height)
+                        wholeColumns[static_cast<std::size_t>(w / 64)] |= std::uint64_t{1} << (63 - w % 64);
                 }
-                TColor32* o = out.Row(y - at.y) + (x - at.x);
-                const std::uint8_t* image = m.ImageSheet.Row(p.SheetY + row) + p.SheetX;
-                ForEachRun(decide & ~(lit | shade), [&](int first, int count) {
-                    runs.Add({o + first, image + sx + first, count});
-                });
-                if (outlines) {
-                    ForEachRun(decide & lit & ~shade,
-                               [&](int first, int count) { std::fill(o + first, o + first + count, kWhite32); });
-                    ForEachRun(decide & shade,
-                               [&](int first, int count) { std::fill(o + first, o + first + count, kBlack32); });
-                }
+                const int first = std::countl_zero(decide);
+                runs.Add({out.Row(y - at.y) + (x - at.x + first),
+                          m.ImageSheet.Row(p.SheetY + row) + (p.SheetX + sx + first), decide << first,
+                          (decide & lit & ~shade) << first, (decide & shade) << first});
             }
         }
     }
