@@ -1,6 +1,5 @@
 #include "maker/GiftModel.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -29,13 +28,6 @@ QString FromStd(const std::string& s) { return QString::fromStdString(s); }
 QImage Fitted(const QImage& image, QSize box) {
     if (image.width() <= box.width() && image.height() <= box.height()) return image;
     return image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
-double Now() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
-    return EncodeCreationDate({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()});
 }
 
 }  // namespace
@@ -276,7 +268,7 @@ void TGiftModel::Save(const QString& path) {
     recipe.Music = FSongPath.toStdString();
     recipe.Out = path.toStdString();
     recipe.Trailer = FTrailer;
-    recipe.Trailer.CreationDate = Now();
+    recipe.Trailer.CreationDate = CreationDateNow();
     recipe.ReplaceUnsupported = FReplace;
     const auto source = FSource;
     FSaves.start([this, recipe, source] {
