@@ -36,7 +36,9 @@ class TMemoryBytes : public TPlayerBytes {
 public:
     explicit TMemoryBytes(const TBytes& b) : FB(b) {}
     std::uint64_t Size() const override { return FB.size(); }
-    void Read(std::uint64_t offset, void* to, std::size_t n) const override { std::memcpy(to, FB.data() + offset, n); }
+    void Read(std::uint64_t offset, void* to, std::size_t n) const override {
+        if (n > 0) std::memcpy(to, FB.data() + offset, n);  // an empty block has no data pointer
+    }
 
 private:
     const TBytes& FB;
