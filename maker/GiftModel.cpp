@@ -68,6 +68,7 @@ TGiftModel::TGiftModel(std::string self, QObject* parent)
       FLatestPreview(std::make_shared<std::atomic<int>>(0)) {
     FWork.setMaxThreadCount(1);
     FSaves.setMaxThreadCount(1);
+    CheckTexts();
     SetPlayer({});
 }
 
@@ -196,6 +197,7 @@ void TGiftModel::NewCut() {
 
 void TGiftModel::SetText(std::string GiftTrailer::*field, const QString& text) {
     FTrailer.*field = text.toStdString();
+    CheckTexts();
     emit problemsChanged();
 }
 
@@ -209,7 +211,22 @@ void TGiftModel::SetBoardColor(TColorValue value) { FTrailer.BoardColor = value;
 
 void TGiftModel::SetReplaceUnsupported(bool replace) {
     FReplace = replace;
+    CheckTexts();
     emit problemsChanged();
+}
+
+void TGiftModel::CheckTexts() {
+    FTextProblem.clear();
+    GiftTrailer t = FTrailer;
+    std::vector<std::string> notes;
+    try {
+        giftpack::CheckTexts(t, FReplace, "tick \"Write ? for characters a gift cannot hold\"", notes);
+        (void)EncodeGiftTrailer(t);
+    } catch (const EError& e) {
+        FTextProblem = FromStd(e.what());
+        FTextProblem[0] = FTextProblem[0].toUpper();
+        if (!FTextProblem.endsWith('.')) FTextProblem += '.';
+    }
 }
 
 GiftTrailer TGiftModel::TrailerAsSaved() const {
@@ -244,16 +261,7 @@ QStringList TGiftModel::Problems() const {
         p << FPictureProblem + QStringLiteral(". Choose another picture.");
     if (!FPreview.Problem.isEmpty()) p << FPreview.Problem + QStringLiteral(". Choose another piece count.");
     if (!FSongProblem.isEmpty()) p << FSongProblem;
-    GiftTrailer t = FTrailer;
-    std::vector<std::string> notes;
-    try {
-        giftpack::CheckTexts(t, FReplace, "tick \"Write ? for characters a gift cannot hold\"", notes);
-        (void)EncodeGiftTrailer(t);
-    } catch (const EError& e) {
-        QString text = FromStd(e.what());
-        text[0] = text[0].toUpper();
-        p << text + (text.endsWith('.') ? "" : ".");
-    }
+    if (!FTextProblem.isEmpty()) p << FTextProblem;
     return p;
 }
 
