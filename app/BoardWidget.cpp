@@ -17,7 +17,6 @@
 
 #include "app/MainForm.h"
 #include "app/Trace.h"
-#include "board/Dirty.h"
 #include "dialogs/QtTypes.h"
 #include "pieces/Workers.h"
 #include "play/Jigsaw.h"
@@ -57,8 +56,6 @@ private:
     long long FMoves = 0, FTotal = 0, FLargest = 0;
 };
 
-// Below this many pixels touched a paint's copy stays on the calling thread.
-constexpr std::int64_t kThreadedCopyPixels = std::int64_t{1} << 20;
 // Rows of the board one worker copies at a time.
 constexpr int kCopyRows = 64;
 
@@ -103,7 +100,7 @@ bool CopyToBackingStore(QPainter& p, QWidget& widget, const TColorBitmap& board,
     // Each pixel read and written.
     const std::int64_t touched = 2 * pixels;
     const int count = static_cast<int>(rects.size());
-    TWorkers(touched < kThreadedCopyPixels ? 1 : threads, TDirty::kFrameThreads).For(count, touched, copy, [](int) {});
+    TWorkers::ForFrame(threads).For(count, touched, copy, [](int) {});
     return true;
 }
 

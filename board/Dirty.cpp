@@ -103,7 +103,7 @@ void TDirty::Restore() {
 
 void TDirty::Add(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source) {
     if (NewCount >= kMaxRects || !Target) return;
-    NeedClean(r);
+    NeedClean(r.Union(TRect::FromSize(r.left, r.top, source.Width(), source.Height())));
     ForSourceParts(image, source, r.left, r.top, [&](const TRect& part, int x, int y) {
         Target->AndMask(mask, part, x, y);
         Target->Or(image, part, x, y);
@@ -111,7 +111,8 @@ void TDirty::Add(const TRect& r, const TColorBitmap& image, const TMonoBitmap& m
     NewRects[NewCount++] = r;
 }
 
-void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source) {
+void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source,
+                     int threads) {
     if (NewCount != 1 || !Target) {
         Restore();
         Add(r, image, mask, source);
@@ -119,7 +120,7 @@ void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitma
     }
     const TRect old = NewRects[0];
     NeedClean(old);
-    NeedClean(r);
+    NeedClean(r.Union(TRect::FromSize(r.left, r.top, source.Width(), source.Height())));
     OldRects[0] = old;
     OldCount = 1;
     NewCount = 0;
@@ -138,17 +139,15 @@ void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitma
     // In bands of rows on worker threads: each writes rows of its own. Each
     // pixel is touched three times: the clean copy and the image read, the target written.
     const int bands = (both.Height() + kComposeRows - 1) / kComposeRows;
-    TWorkers(WorkerThreads, kFrameThreads)
-        .For(
-            bands, 3 * static_cast<std::int64_t>(both.Width()) * both.Height(),
-            [&](int begin, int end) {
-                const TRect rows{both.left, both.top + begin * kComposeRows, both.right,
-                                 std::min(both.bottom, both.top + end * kComposeRows)};
-                ForSourceParts(image, rows.Offset(sx, sy), rows.left, rows.top, [&](const TRect& part, int x, int y) {
-                    Target->Compose(FClean, image, mask, part, x, y);
-                });
-            },
-            [](int) {});
+    TWorkers::ForFrame(threads).For(
+        bands, 3 * static_cast<std::int64_t>(both.Width()) * both.Height(),
+        [&](int begin, int end) {
+            const TRect rows{both.left, both.top + begin * kComposeRows, both.right,
+                             std::min(both.bottom, both.top + end * kComposeRows)};
+            ForSourceParts(image, rows.Offset(sx, sy), rows.left, rows.top,
+                           [&](const TRect& part, int x, int y) { Target->Compose(FClean, image, mask, part, x, y); });
+        },
+        [](int) {});
     for (int i = OutsideParts(area, both, parts) - 1; i >= 0; --i)
         ForSourceParts(image, parts[i].Offset(sx, sy), parts[i].left, parts[i].top,
                        [&](const TRect& part, int x, int y) {

@@ -19,11 +19,6 @@ public:
     static constexpr int kMaxRects = 16;      // rectangles a frame
     static constexpr int kMaxMerged = 32;     // old and new frame together
     static constexpr int kDeadLeft = 0x7FFF;  // left edge of a dead Merged entry
-    // The most threads a frame's compose or paint takes by its size: the work
-    // is bound by memory bandwidth, which about eight fill (4 threads 1.6-1.8 ms,
-    // 8 threads 1.1-1.3 ms, 15 threads 1.3-2.6 ms for a 4K frame on a shared
-    // 15-core machine).
-    static constexpr int kFrameThreads = 8;
 
     // Target becomes image (not owned), as it stands the clean board. Its
     // rows are copied into the clean copy only when a frame first needs them
@@ -45,8 +40,9 @@ public:
     // Restore, then Add, with the same result in fewer passes when the frame
     // holds one rectangle (a drag's): where the new rectangle overlaps the old
     // one it is composed straight from Clean, and only the rest of the old
-    // one is wiped.
-    void Replace(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source);
+    // one is wiped. A large compose goes on threads as TWorkers counts them.
+    void Replace(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source,
+                 int threads = 1);
     // Copies the old and new frame's rectangles, merged, to the screen.
     void Flush(TShell& screen);
 
@@ -57,8 +53,6 @@ public:
     std::array<TRect, kMaxMerged> Merged{};
     int MergedCount = 0;
     TColorBitmap* Target = nullptr;
-    // Threads for the compose of a large frame in Replace, as TWorkers counts them.
-    int WorkerThreads = 1;
 
 private:
     void Merge(const TRect& s);

@@ -344,7 +344,7 @@ void AddLiftFrame(TMove& m, bool replace) {
     const TRect r = drawn.Offset(m.LiftRect.left, m.LiftRect.top);
     const TRect source = m.LiftBuffer.BufferRect(drawn);
     if (replace)
-        m.Dirty.Replace(r, m.LiftImage, m.LiftMask, source);
+        m.Dirty.Replace(r, m.LiftImage, m.LiftMask, source, m.WorkerThreads);
     else
         m.Dirty.Add(r, m.LiftImage, m.LiftMask, source);
 }
@@ -521,7 +521,6 @@ void TMove::DrawLift(const TRect& need) {
 
 void TMove::ShowLiftAt(int x, int y) {
     LiftRect = LiftRect.MovedTo(x, y);
-    Dirty.WorkerThreads = WorkerThreads;
     DrawLift(LiftShownPart(*this));
     AddLiftFrame(*this, true);
     Dirty.Flush(Shell());

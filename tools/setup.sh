@@ -9,7 +9,7 @@ packages=(
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev nlohmann-json3-dev libpng-dev liblzma-dev
+  libcli11-dev nlohmann-json3-dev libpng-dev liblzma-dev libxcb1-dev
   xvfb xauth imagemagick poppler-utils
   openbox xdotool x11-utils
   qt6-wayland weston

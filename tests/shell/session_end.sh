@@ -36,11 +36,8 @@ ends_by() {
   gift_board "$work/$sig-fresh.png"
   gift_piece_point "$work/$sig-fresh.png"
   x11_drag "$main" $((bx + px)) $((by + py)) $((bx + px + 37)) $((by + py + 23))
-  for _ in $(seq 100); do
-    saved_file >/dev/null && break
-    sleep 0.1
-  done
-  file=$(saved_file) || fail "SIG$sig: no progress saved within 10 s of the first drop"
+  file=$(x11_wait_until 10 "the progress to be saved after the first drop" saved_file) ||
+    fail "SIG$sig: no progress saved within 10 s of the first drop"
   cp "$file" "$work/$sig-first.json"
   x11_drag "$main" $((bx + px + 37)) $((by + py + 23)) $((bx + px - 20)) $((by + py + 50))
   kill -"$sig" "$pid"
