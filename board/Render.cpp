@@ -136,8 +136,30 @@ struct TFrontToBackScratch {
     std::vector<int> WholeRows;
 };
 
-// The pieces of list front to back over area, each at its position plus
-// shift; area's pixel (x, y) is out's pixel (x - at.x, y - at.y). A piece's
+// A piece as the front-to-back passes take it: its slot on the board as far
+// as the sheets hold it, its sheet copy.
+struct TShownSlot {
+    TRect Slot;
+    const TFormPiece* Piece;
+    const TPieceBits::TRows* Bits;
+};
+
+// The shown slots of list's pieces (the lifted ones only withLifted), each at
+// its position plus shift, in list order: every band of a redraw walks them,
+// from one small array rather than through the pieces.
+std::vector<TShownSlot> ShownSlots(TMove& m, const TPieceList& list, TPoint shift, bool withLifted) {
+    m.PieceBits.Update(m, list, m.WorkerThreads);
+    std::vector<TShownSlot> slots;
+    slots.reserve(list.size());
+    for (const TFormPiece* p : list) {
+        if (p->Lifted && !withLifted) continue;
+        const TPieceBits::TRows& bits = m.PieceBits.Of(*p);
+        slots.push_back({TRect::FromSize(p->PosX + shift.x, p->PosY + shift.y, bits.Width, bits.Height), p, &bits});
+    }
+    return slots;
+}
+
+// The pieces of slots front to back over area; area's pixel (x, y) is out's pixel (x - at.x, y - at.y). A piece's
 // three passes leave each pixel of its slot black (the outline's left
 // shade), white (its line), its picture (inside its mask) or as it was, and
 // each sets it outright: the topmost piece that sets a pixel decides it, a
@@ -145,11 +167,10 @@ struct TFrontToBackScratch {
 // decided area are not visited. Pixels no piece decides get background, or
 // keep what out holds with nullptr. The background and every colour set are
 // opaque, as the passes would leave them. Each pixel is written once; the
-// masks and outlines come from PieceBits (up to date for list) 64 pixels at
-// a time, and are not read at all where everything under the piece is decided.
-void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, bool withLifted, bool outlines,
-                         const TRect& area, const TColor32* background, TColorBitmap& out, TPoint at,
-                         TFrontToBackScratch& scratch) {
+// masks and outlines come from the pieces' sheet copies 64 pixels at a time,
+// and are not read at all where everything under the piece is decided.
+void DrawAreaFrontToBack(const TMove& m, const std::vector<TShownSlot>& slots, bool outlines, const TRect& area,
+                         const TColor32* background, TColorBitmap& out, TPoint at, TFrontToBackScratch& scratch) {
     std::array<TColor32, 256> palette{};
     std::copy_n(m.ImageSheet.Palette.begin(), std::min<std::size_t>(m.ImageSheet.Palette.size(), palette.size()),
                 palette.begin());
@@ -181,15 +202,12 @@ void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, b
     TDecidedWords runs(palette);
     // Words with an undecided pixel.
     std::int64_t open = static_cast<std::int64_t>(words) * height;
-    for (auto it = list.rbegin(); it != list.rend() && open > 0; ++it) {
-        const TFormPiece& p = **it;
-        if (p.Lifted && !withLifted) continue;
-        const TPieceBits::TRows& bits = m.PieceBits.Of(p);
-        const int px = p.PosX + shift.x, py = p.PosY + shift.y;
-        // The slot as far as the sheets hold it, as the passes clip it.
-        const TRect slot = TRect::FromSize(px, py, bits.Width, bits.Height);
-        const TRect r = slot.Intersect(area);
+    for (auto it = slots.rbegin(); it != slots.rend() && open > 0; ++it) {
+        const TRect r = it->Slot.Intersect(area);
         if (r.IsEmpty()) continue;
+        const TFormPiece& p = *it->Piece;
+        const TPieceBits::TRows& bits = *it->Bits;
+        const int px = it->Slot.left, py = it->Slot.top;
         const int w0 = (r.left - area.left) / 64, w1 = (r.right - 1 - area.left) / 64;
         const int n = bits.Words;
         // The piece's words in whole's words k0 .. k1 (most pieces: one).
@@ -273,7 +291,7 @@ std::int64_t PiecePixelsIn(const TPieceList& list, TPoint shift, const TRect& ar
 void DrawAreaInBands(TMove& m, const TPieceList& list, TPoint shift, bool withLifted, bool outlines, const TRect& area,
                      const TColor32* background, TColorBitmap& out) {
     if (area.IsEmpty()) return;
-    m.PieceBits.Update(m, list, m.WorkerThreads);
+    const std::vector<TShownSlot> slots = ShownSlots(m, list, shift, withLifted);
     const int rows = BandRowsFor(area);
     const int bands = (area.Height() + rows - 1) / rows;
     const std::int64_t pixels = kPassesPerPiecePixel * PiecePixelsIn(list, shift, area) +
@@ -284,8 +302,7 @@ void DrawAreaInBands(TMove& m, const TPieceList& list, TPoint shift, bool withLi
             [&](int begin, int end) {
                 TFrontToBackScratch scratch;
                 for (int k = begin; k < end; ++k) {
-                    DrawAreaFrontToBack(m, list, shift, withLifted, outlines, BandOf(area, rows, k), background, out,
-                                        {0, 0}, scratch);
+                    DrawAreaFrontToBack(m, slots, outlines, BandOf(area, rows, k), background, out, {0, 0}, scratch);
                 }
             },
             [](int) {});
@@ -375,7 +392,7 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
     const std::int64_t work = frontToBack
                                   ? std::min(kPassesPerPiecePixel * pixels, kFrontToBackPassesPerPixel * boardPixels)
                                   : kPassesPerPiecePixel * pixels;
-    if (frontToBack) m.PieceBits.Update(m, list, m.WorkerThreads);
+    const std::vector<TShownSlot> slots = frontToBack ? ShownSlots(m, list, {0, 0}, false) : std::vector<TShownSlot>{};
     TWorkers(m.WorkerThreads)
         .For(
             bands, work + boardPixels,
@@ -386,8 +403,7 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
                     const TRect band = BandOf(board.Bounds(), kBandRows, k);
                     if (frontToBack) {
                         // These passes write only the band's pixels: straight into the board.
-                        DrawAreaFrontToBack(m, list, {0, 0}, false, m.ShowOutlines, band, &m.BoardColor, board, {0, 0},
-                                            scratch);
+                        DrawAreaFrontToBack(m, slots, m.ShowOutlines, band, &m.BoardColor, board, {0, 0}, scratch);
                         continue;
                     }
                     if (rows.Height() != band.Height()) rows.SetSize(band.Width(), band.Height());
