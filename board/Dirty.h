@@ -4,6 +4,8 @@
 // the touched rectangles to the screen, overlapping ones merged first.
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "platform/Geometry.h"
 #include "platform/Raster.h"
@@ -18,11 +20,16 @@ public:
     static constexpr int kMaxMerged = 32;     // old and new frame together
     static constexpr int kDeadLeft = 0x7FFF;  // left edge of a dead Merged entry
 
-    // Target becomes image (not owned); Clean a copy of it.
+    // Target becomes image (not owned), as it stands the clean board. Its
+    // rows are copied into the clean copy only when a frame first needs them
+    // (a resize or other full redraw pays for no copy a drag may never use):
+    // until then the target's own rows are clean, as no frame reached them.
     void SetBoard(TColorBitmap& image);
     void Clear();
-    // Copies r of the target into Clean (after the board was redrawn there).
+    // Copies r of the target into the clean copy (after the board was redrawn there).
     void Save(const TRect& r);
+    // The clean copy of the whole board.
+    const TColorBitmap& Clean();
     // Wipes the current frame from the target; its rectangles become the old frame.
     void Restore();
     // ANDs the mask's source area into r of the target, then ORs the image's;
@@ -46,10 +53,18 @@ public:
     std::array<TRect, kMaxMerged> Merged{};
     int MergedCount = 0;
     TColorBitmap* Target = nullptr;
-    TColorBitmap Clean;
 
 private:
     void Merge(const TRect& s);
+    // Copies the target's rows that r reaches into FClean where FClean lacks them.
+    void NeedClean(const TRect& r);
+    // The clean copy at the target's size, holding no row yet.
+    void ForgetClean();
+    bool CleanFits() const;
+
+    TColorBitmap FClean;
+    // Per target row: 1 once FClean holds it.
+    std::vector<std::uint8_t> FCleanRows;
 };
 
 }  // namespace pzm
