@@ -96,7 +96,13 @@ install -m 755 "$(readlink -f "$loader")" "$tmp/lib/ld-linux-x86-64.so.2"
 # ELF files of the runtime, one a line.
 elves() { find "$tmp" -type f \( -name '*.so*' -o -path '*/bin/*' \) ! -name qt.conf; }
 needed_of() { readelf -d "$1" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
-is_stood_in() { printf '%s\n' "${stubs[@]}" "${linkstubs[@]}" | grep -qxF "$1"; }
+# A loop, not printf | grep -q: grep's early exit can end printf with SIGPIPE,
+# and under pipefail a match then reads as none.
+is_stood_in() {
+  local s
+  for s in "${stubs[@]}" "${linkstubs[@]}"; do [ "$s" = "$1" ] && return 0; done
+  return 1
+}
 
 # What the runtime keeps: what the player, the plugins and the libraries
 # opened by name reach through the libraries they link, never through the
