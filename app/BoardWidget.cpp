@@ -1,6 +1,7 @@
 #include "app/BoardWidget.h"
 
 #include <QBackingStore>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -17,6 +18,7 @@
 
 #include "app/MainForm.h"
 #include "app/Trace.h"
+#include "app/X11Copy.h"
 #include "board/Dirty.h"
 #include "dialogs/QtTypes.h"
 #include "pieces/Workers.h"
@@ -62,24 +64,23 @@ constexpr std::int64_t kThreadedCopyPixels = std::int64_t{1} << 20;
 // Rows of the board one worker copies at a time.
 constexpr int kCopyRows = 64;
 
-// Copies the board's pixels of region (widget pixels, within the board) into
-// the window's backing store, where p paints, on worker threads, as drawImage
-// would leave them there; false, with nothing done, where p paints elsewhere
-// (a grab) or the store is not a plain 32-bit image at one device pixel per
-// pixel. The board's words are opaque: RGB32 and premultiplied ARGB32 alike.
-bool CopyToBackingStore(QPainter& p, QWidget& widget, const TColorBitmap& board, const QRegion& region, int threads) {
-    QBackingStore* store = widget.backingStore();
-    QPaintEngine* engine = p.paintEngine();
-    if (!store || !engine || engine->paintDevice() != store->paintDevice()) return false;
-    auto* image = dynamic_cast<QImage*>(store->paintDevice());
-    const QTransform& t = p.deviceTransform();
-    if (!image || image->devicePixelRatio() != 1.0 || t.type() > QTransform::TxTranslate ||
-        t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()) ||
+// The backing store's image where it is a plain 32-bit image at one device
+// pixel per pixel (the board's words are opaque: RGB32 and premultiplied
+// ARGB32 alike), else null.
+QImage* PlainImage(QPaintDevice* device) {
+    auto* image = dynamic_cast<QImage*>(device);
+    if (!image || image->devicePixelRatio() != 1.0 ||
         (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32 &&
          image->format() != QImage::Format_ARGB32_Premultiplied))
-        return false;
-    const QPoint at(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-    const QRect target = QRect(QPoint(0, 0), image->size()).translated(-at);
+        return nullptr;
+    return image;
+}
+
+// Copies the board's pixels of region (widget pixels, within the board) into
+// image, the widget's pixel (0, 0) at at, on worker threads, as drawImage
+// would leave them there.
+void CopyBoardInto(QImage& image, QPoint at, const TColorBitmap& board, const QRegion& region, int threads) {
+    const QRect target = QRect(QPoint(0, 0), image.size()).translated(-at);
     std::vector<QRect> rects;
     std::int64_t pixels = 0;
     for (const QRect& r : region) {
@@ -90,8 +91,8 @@ bool CopyToBackingStore(QPainter& p, QWidget& widget, const TColorBitmap& board,
         pixels += static_cast<std::int64_t>(inside.width()) * inside.height();
     }
     // Taken once here: bits() may detach the image, which the threads must not.
-    uchar* const bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     const auto copy = [&](int begin, int end) {
         for (int k = begin; k < end; ++k) {
             const QRect& r = rects[static_cast<std::size_t>(k)];
@@ -104,6 +105,20 @@ bool CopyToBackingStore(QPainter& p, QWidget& widget, const TColorBitmap& board,
     const std::int64_t touched = 2 * pixels;
     const int count = static_cast<int>(rects.size());
     TWorkers(touched < kThreadedCopyPixels ? 1 : threads, TDirty::kFrameThreads).For(count, touched, copy, [](int) {});
+}
+
+// CopyBoardInto the window's backing store, where p paints; false, with
+// nothing done, where p paints elsewhere (a grab) or the store is no
+// PlainImage.
+bool CopyToBackingStore(QPainter& p, QWidget& widget, const TColorBitmap& board, const QRegion& region, int threads) {
+    QBackingStore* store = widget.backingStore();
+    QPaintEngine* engine = p.paintEngine();
+    if (!store || !engine || engine->paintDevice() != store->paintDevice()) return false;
+    QImage* image = PlainImage(store->paintDevice());
+    const QTransform& t = p.deviceTransform();
+    if (!image || t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return false;
+    CopyBoardInto(*image, QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy())), board, region, threads);
     return true;
 }
 
@@ -140,9 +155,59 @@ TBoardWidget::TBoardWidget(TMainForm& form, QWidget* parent) : QWidget(parent), 
     // The board buffer covers every pixel: no erase before a paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    FCopy = TX11Copy::Make([this] {
+        // What the copy left wrong goes again from the board, with the next
+        // paint (at the latest the next frame's).
+        FCopyMissed = true;
+        update();
+    });
 }
 
+TBoardWidget::~TBoardWidget() = default;
+
 void TBoardWidget::Flush(const QRect& r) {
+    FCopyMissed = false;
+    FlushRect(r);
+}
+
+void TBoardWidget::FlushMove(const QRect& r, const std::vector<TRect>& copy, QPoint shift) {
+    QWidget* top = window();
+    if (!FCopy || FCopyMissed || !FBand.isEmpty() || copy.empty() || !isVisible() || !FForm.PaintBox1Paint() ||
+        top->devicePixelRatio() != 1.0) {
+        FlushRect(r);
+        return;
+    }
+    // The copy takes the screen as it is: what waits to be painted goes first.
+    QCoreApplication::sendPostedEvents(top, QEvent::UpdateRequest);
+    std::vector<QRect> rects;
+    rects.reserve(copy.size());
+    for (const TRect& c : copy) rects.push_back(ToQRect(c));
+    QRegion moved;
+    moved.setRects(rects.data(), static_cast<int>(rects.size()));
+    moved &= rect() & r;
+    // The backing store takes the copied pixels too: an expose later sends
+    // them from there.
+    if (moved.isEmpty() || !WriteToBackingStore(moved)) {
+        FlushRect(r);
+        return;
+    }
+    FCopy->Copy(top->winId(), moved.translated(mapTo(top, QPoint(0, 0))), shift);
+    repaint(QRegion(r) - moved);
+}
+
+bool TBoardWidget::WriteToBackingStore(const QRegion& region) {
+    QBackingStore* store = backingStore();
+    if (!store) return false;
+    const QPoint at = mapTo(window(), QPoint(0, 0));
+    const QRegion target = region.translated(at);
+    store->beginPaint(target);
+    QImage* image = PlainImage(store->paintDevice());
+    if (image) CopyBoardInto(*image, at, FForm.Jigsaw().BoardImage, region, FForm.Jigsaw().WorkerThreads);
+    store->endPaint();
+    return image != nullptr;
+}
+
+void TBoardWidget::FlushRect(const QRect& r) {
     // Whole rows of the window are whole rows of the board only where the
     // board starts at its window's left edge and fills its width.
     const QWidget* top = window();

@@ -4,6 +4,8 @@
 // the touched rectangles to the screen, overlapping ones merged first.
 
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "platform/Geometry.h"
 #include "platform/Raster.h"
@@ -22,6 +24,11 @@ public:
     // 8 threads 1.1-1.3 ms, 15 threads 1.3-2.6 ms for a 4K frame on a shared
     // 15-core machine).
     static constexpr int kFrameThreads = 8;
+    // A moved lift's frame goes to the screen as a copy of what it shows
+    // from this many pixels on (below, sending them costs less than finding
+    // them), in blocks of this many rows (see OpaqueBands).
+    static constexpr long long kCopyPixels = 1LL << 18;
+    static constexpr int kCopyBlockRows = 8;
 
     // Target becomes image (not owned); Clean a copy of it.
     void SetBoard(TColorBitmap& image);
@@ -38,8 +45,12 @@ public:
     // Restore, then Add, with the same result in fewer passes when the frame
     // holds one rectangle (a drag's): where the new rectangle overlaps the old
     // one it is composed straight from Clean, and only the rest of the old
-    // one is wiped.
-    void Replace(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source);
+    // one is wiped. With at (the board position of the lift's top-left, whose
+    // pixels stay the same from frame to frame) here and in the old frame,
+    // the next Flush may let the screen take the lift's opaque pixels that it
+    // already shows from where they were.
+    void Replace(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source,
+                 std::optional<TPoint> at = std::nullopt);
     // Copies the old and new frame's rectangles, merged, to the screen.
     void Flush(TShell& screen);
 
@@ -56,6 +67,17 @@ public:
 
 private:
     void Merge(const TRect& s);
+
+    // The pending frame's copy from Replace: the board pixels that may come
+    // from the screen's own, shifted; the mask (not owned) with the offset
+    // from a board pixel to its bit.
+    TRect FCopyArea;
+    TPoint FCopyShift;
+    TPoint FCopyOffset;
+    const TMonoBitmap* FCopyMask = nullptr;
+    // The lift's position in the frame's rectangle, where Replace was told it.
+    std::optional<TPoint> FFrameAt;
+    std::vector<TRect> FCopyBands;
 };
 
 }  // namespace pzm

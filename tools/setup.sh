@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config clang clang-format dpkg-dev
-  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libfontconfig-dev
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libfontconfig-dev libxcb1-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,0 +1,119 @@
+#include "board/OpaqueBands.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace pzm {
+
+namespace {
+
+// A run of columns [begin, end).
+struct TRun {
+    int begin, end;
+    friend bool operator==(const TRun&, const TRun&) = default;
+};
+
+// The first x in [x, end) of row (stride bytes) whose bit is bit, else end;
+// 64 bits at a time.
+int FindBit(const std::uint8_t* row, int stride, int x, int end, bool bit) {
+    while (x < end) {
+        const int byte = x >> 3;
+        std::uint64_t w = 0;
+        int valid = 64;
+        if (byte + 8 <= stride) {
+            std::memcpy(&w, row + byte, 8);
+            w = __builtin_bswap64(w);
+        } else {
+            valid = 8 * (stride - byte);
+            for (int k = 0; byte + k < stride; ++k) w |= std::uint64_t{row[byte + k]} << (56 - 8 * k);
+        }
+        const int shift = x & 7;
+        w <<= shift;
+        valid -= shift;
+        if (!bit) w = ~w;
+        if (valid < 64) w &= ~std::uint64_t{0} << (64 - valid);
+        if (w) return std::min(end, x + __builtin_clzll(w));
+        x += valid;
+    }
+    return end;
+}
+
+// Appends the clear runs of mask row y over mask columns [begin, end) to
+// runs, as board columns (mask column + shift); a run that continues the
+// last one is joined to it.
+void AddRuns(const TMonoBitmap& mask, int y, int begin, int end, int shift, std::vector<TRun>& runs) {
+    const std::uint8_t* row = mask.Row(y);
+    int x = begin;
+    while (x < end) {
+        const int a = FindBit(row, mask.Stride(), x, end, false);
+        if (a >= end) break;
+        const int b = FindBit(row, mask.Stride(), a, end, true);
+        if (!runs.empty() && runs.back().end == a + shift)
+            runs.back().end = b + shift;
+        else
+            runs.push_back({a + shift, b + shift});
+        x = b;
+    }
+}
+
+// The runs in both a and b, into out.
+void Intersect(const std::vector<TRun>& a, const std::vector<TRun>& b, std::vector<TRun>& out) {
+    out.clear();
+    std::size_t i = 0, k = 0;
+    while (i < a.size() && k < b.size()) {
+        const int begin = std::max(a[i].begin, b[k].begin), end = std::min(a[i].end, b[k].end);
+        if (begin < end) out.push_back({begin, end});
+        if (a[i].end < b[k].end)
+            ++i;
+        else
+            ++k;
+    }
+}
+
+}  // namespace
+
+void OpaqueBands(const TMonoBitmap& mask, const TRect& area, TPoint offset, int blockRows, std::vector<TRect>& out) {
+    out.clear();
+    const int w = mask.Width(), h = mask.Height();
+    if (area.IsEmpty() || w <= 0 || h <= 0) return;
+    blockRows = std::max(blockRows, 1);
+    // The area's columns in the ring: one span, or two where it wraps.
+    const int width = std::min(area.Width(), w);
+    const int start = RingIndex(area.left + offset.x, w);
+    const int firstEnd = std::min(start + width, w);
+    const int firstShift = area.left - start;
+    const int secondEnd = start + width - firstEnd;
+    const int secondShift = firstShift + w;
+    std::vector<TRun> row, block, both, band;
+    int bandTop = area.top;
+    const auto emit = [&](int bottom) {
+        for (const TRun& r : band) out.push_back({r.begin, bandTop, r.end, bottom});
+    };
+    for (int top = area.top; top < area.bottom; top += blockRows) {
+        const int bottom = std::min(area.bottom, top + blockRows);
+        for (int y = top; y < bottom; ++y) {
+            row.clear();
+            const int my = RingIndex(y + offset.y, h);
+            AddRuns(mask, my, start, firstEnd, firstShift, row);
+            if (secondEnd > 0) AddRuns(mask, my, 0, secondEnd, secondShift, row);
+            if (y == top) {
+                block.swap(row);
+            } else {
+                Intersect(block, row, both);
+                block.swap(both);
+            }
+            if (block.empty()) break;
+        }
+        if (top == area.top) {
+            band = block;
+        } else if (block != band) {
+            emit(top);
+            band = block;
+            bandTop = top;
+        }
+    }
+    emit(area.bottom);
+}
+
+}  // namespace pzm
