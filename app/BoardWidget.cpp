@@ -155,12 +155,14 @@ TBoardWidget::TBoardWidget(TMainForm& form, QWidget* parent) : QWidget(parent), 
     // The board buffer covers every pixel: no erase before a paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    FCopy = TX11Copy::Make([this] {
-        // What the copy left wrong goes again from the board, with the next
-        // paint (at the latest the next frame's).
-        FCopyMissed = true;
-        update();
-    });
+    FCopy = TX11Copy::Make(
+        [this] {
+            // What the copy left wrong goes again from the board, with the
+            // next paint (at the latest the next frame's).
+            FCopyMissed = true;
+            update();
+        },
+        [this] { RefreshStale(); });
 }
 
 TBoardWidget::~TBoardWidget() = default;
@@ -185,14 +187,25 @@ void TBoardWidget::FlushMove(const QRect& r, const std::vector<TRect>& copy, QPo
     QRegion moved;
     moved.setRects(rects.data(), static_cast<int>(rects.size()));
     moved &= rect() & r;
-    // The backing store takes the copied pixels too: an expose later sends
-    // them from there.
-    if (moved.isEmpty() || !WriteToBackingStore(moved)) {
+    QBackingStore* store = backingStore();
+    if (moved.isEmpty() || !store || !PlainImage(store->paintDevice())) {
         FlushRect(r);
         return;
     }
+    // The backing store gets the copied pixels only before Qt would send
+    // them from there (an expose) or once the moves end (the next paint that
+    // is no move's): a frame writes only what it sends.
+    FStale += moved;
     FCopy->Copy(top->winId(), moved.translated(mapTo(top, QPoint(0, 0))), shift);
+    FInMove = true;
     repaint(QRegion(r) - moved);
+    FInMove = false;
+}
+
+void TBoardWidget::RefreshStale() {
+    if (FStale.isEmpty()) return;
+    WriteToBackingStore(FStale & QRect(QPoint(0, 0), size()));
+    FStale = QRegion();
 }
 
 bool TBoardWidget::WriteToBackingStore(const QRegion& region) {
@@ -244,7 +257,14 @@ void TBoardWidget::paintEvent(QPaintEvent* e) {
     const TColorBitmap& board = FForm.Jigsaw().BoardImage;
     const QImage image = WrapBoard(board);
     const QRect bounds(0, 0, board.Width(), board.Height());
-    const bool copied = CopyToBackingStore(p, *this, board, e->region() & bounds, FForm.Jigsaw().WorkerThreads);
+    // Outside a move's frame a paint into the backing store also brings
+    // the pixels copied on screen up to date there.
+    QRegion region = e->region();
+    const bool stale = !FStale.isEmpty() && !FInMove && backingStore() &&
+                       p.paintEngine()->paintDevice() == backingStore()->paintDevice();
+    if (stale) region += FStale;
+    const bool copied = CopyToBackingStore(p, *this, board, region & bounds, FForm.Jigsaw().WorkerThreads);
+    if (copied) FStale = stale ? QRegion() : FStale - e->region();
     for (const QRect& r : e->region()) {
         const QRect inside = r & bounds;
         if (!inside.isEmpty() && !copied) p.drawImage(inside.topLeft(), image, inside);

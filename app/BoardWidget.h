@@ -3,6 +3,7 @@
 // asked rectangles), the rubber band over it, and forwards the mouse.
 
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -54,6 +55,8 @@ private:
     // Writes the board's pixels of region into the window's backing store
     // without sending them; false where the store is not a plain image.
     bool WriteToBackingStore(const QRegion& region);
+    // Writes FStale into the backing store.
+    void RefreshStale();
 
     TMainForm& FForm;
     QRect FBand;
@@ -62,6 +65,10 @@ private:
     // A copy's source was not on screen: no more copies until the next
     // frame that is no move (a new lift).
     bool FCopyMissed = false;
+    // Board pixels (widget pixels) that the server copied on screen and the
+    // backing store does not hold yet.
+    QRegion FStale;
+    bool FInMove = false;  // painting the rest of a copied frame
 };
 
 }  // namespace pzm

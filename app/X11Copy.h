@@ -20,8 +20,9 @@ namespace pzm {
 class TX11Copy : public QAbstractNativeEventFilter {
 public:
     // Null unless the application runs on X11. missed is called (from the
-    // event loop) once a copy's source turned out not to be on screen.
-    static std::unique_ptr<TX11Copy> Make(std::function<void()> missed);
+    // event loop) once a copy's source turned out not to be on screen;
+    // exposed when the copies' window is exposed, before Qt handles it.
+    static std::unique_ptr<TX11Copy> Make(std::function<void()> missed, std::function<void()> exposed);
     ~TX11Copy() override;
     TX11Copy(const TX11Copy&) = delete;
     TX11Copy& operator=(const TX11Copy&) = delete;
@@ -33,10 +34,11 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    TX11Copy(xcb_connection_t* connection, std::function<void()> missed);
+    TX11Copy(xcb_connection_t* connection, std::function<void()> missed, std::function<void()> exposed);
 
     xcb_connection_t* FConnection;
     std::function<void()> FMissed;
+    std::function<void()> FExposed;
     std::uint32_t FWindow = 0;  // the window FGc was made for
     std::uint32_t FGc = 0;
     int FPending = 0;  // copies the server has not answered yet

@@ -24,11 +24,13 @@ public:
     // 8 threads 1.1-1.3 ms, 15 threads 1.3-2.6 ms for a 4K frame on a shared
     // 15-core machine).
     static constexpr int kFrameThreads = 8;
-    // A moved lift's frame goes to the screen as a copy of what it shows
-    // from this many pixels on (below, sending them costs less than finding
-    // them), in blocks of this many rows (see OpaqueBands).
+    // A moved lift's frame lets the screen copy what it already shows from
+    // this many pixels on, in blocks of this many rows (see OpaqueBands):
+    // each rectangle costs the X server about as much as a few thousand
+    // pixels sent (2028 x 1552 lift, 4K window: 8 rows 1.7-1.8 ms a frame,
+    // 32 rows 1.4 ms, 128 rows 1.2-1.3 ms, 256 rows 1.3 ms).
     static constexpr long long kCopyPixels = 1LL << 18;
-    static constexpr int kCopyBlockRows = 8;
+    static constexpr int kCopyBlockRows = 128;
 
     // Target becomes image (not owned); Clean a copy of it.
     void SetBoard(TColorBitmap& image);

@@ -39,35 +39,20 @@ int FindBit(const std::uint8_t* row, int stride, int x, int end, bool bit) {
     return end;
 }
 
-// Appends the clear runs of mask row y over mask columns [begin, end) to
-// runs, as board columns (mask column + shift); a run that continues the
-// last one is joined to it.
-void AddRuns(const TMonoBitmap& mask, int y, int begin, int end, int shift, std::vector<TRun>& runs) {
-    const std::uint8_t* row = mask.Row(y);
+// Appends the clear runs of row (a mask row, stride bytes) over mask columns
+// [begin, end) to runs, as board columns (mask column + shift); a run that
+// continues the last one is joined to it.
+void AddRuns(const std::uint8_t* row, int stride, int begin, int end, int shift, std::vector<TRun>& runs) {
     int x = begin;
     while (x < end) {
-        const int a = FindBit(row, mask.Stride(), x, end, false);
+        const int a = FindBit(row, stride, x, end, false);
         if (a >= end) break;
-        const int b = FindBit(row, mask.Stride(), a, end, true);
+        const int b = FindBit(row, stride, a, end, true);
         if (!runs.empty() && runs.back().end == a + shift)
             runs.back().end = b + shift;
         else
             runs.push_back({a + shift, b + shift});
         x = b;
-    }
-}
-
-// The runs in both a and b, into out.
-void Intersect(const std::vector<TRun>& a, const std::vector<TRun>& b, std::vector<TRun>& out) {
-    out.clear();
-    std::size_t i = 0, k = 0;
-    while (i < a.size() && k < b.size()) {
-        const int begin = std::max(a[i].begin, b[k].begin), end = std::min(a[i].end, b[k].end);
-        if (begin < end) out.push_back({begin, end});
-        if (a[i].end < b[k].end)
-            ++i;
-        else
-            ++k;
     }
 }
 
@@ -85,26 +70,24 @@ void OpaqueBands(const TMonoBitmap& mask, const TRect& area, TPoint offset, int 
     const int firstShift = area.left - start;
     const int secondEnd = start + width - firstEnd;
     const int secondShift = firstShift + w;
-    std::vector<TRun> row, block, both, band;
+    const auto stride = static_cast<std::size_t>(mask.Stride());
+    // A block's rows ORed: a bit stays clear only where it is clear in every row.
+    std::vector<std::uint8_t> rows(stride);
+    std::vector<TRun> block, band;
     int bandTop = area.top;
     const auto emit = [&](int bottom) {
         for (const TRun& r : band) out.push_back({r.begin, bandTop, r.end, bottom});
     };
     for (int top = area.top; top < area.bottom; top += blockRows) {
         const int bottom = std::min(area.bottom, top + blockRows);
-        for (int y = top; y < bottom; ++y) {
-            row.clear();
-            const int my = RingIndex(y + offset.y, h);
-            AddRuns(mask, my, start, firstEnd, firstShift, row);
-            if (secondEnd > 0) AddRuns(mask, my, 0, secondEnd, secondShift, row);
-            if (y == top) {
-                block.swap(row);
-            } else {
-                Intersect(block, row, both);
-                block.swap(both);
-            }
-            if (block.empty()) break;
+        std::memcpy(rows.data(), mask.Row(RingIndex(top + offset.y, h)), stride);
+        for (int y = top + 1; y < bottom; ++y) {
+            const std::uint8_t* row = mask.Row(RingIndex(y + offset.y, h));
+            for (std::size_t k = 0; k < stride; ++k) rows[k] |= row[k];
         }
+        block.clear();
+        AddRuns(rows.data(), mask.Stride(), start, firstEnd, firstShift, block);
+        if (secondEnd > 0) AddRuns(rows.data(), mask.Stride(), 0, secondEnd, secondShift, block);
         if (top == area.top) {
             band = block;
         } else if (block != band) {
