@@ -162,9 +162,9 @@ void TDirty::Flush(TShell& screen) {
     const TMonoBitmap* copyMask = FCopyMask;
     FCopyMask = nullptr;
     const std::int64_t copyPixels = static_cast<std::int64_t>(FCopyArea.Width()) * FCopyArea.Height();
-    if (copyMask && MergedCount == 1 && copyPixels >= kCopyPixels) {
+    if (copyMask && MergedCount == 1 && copyPixels >= CopyPixels) {
         const TRect r = Merged[0].Intersect(bounds);
-        OpaqueBands(*copyMask, FCopyArea, FCopyOffset, kCopyBlockRows, FCopyBands);
+        OpaqueBands(*copyMask, FCopyArea, FCopyOffset, CopyBlockRows, FCopyBands);
         if (!r.IsEmpty()) screen.FlushBoardMove(r, FCopyBands, FCopyShift);
         return;
     }

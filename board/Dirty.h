@@ -66,6 +66,9 @@ public:
     TColorBitmap Clean;
     // Threads for the compose of a large frame in Replace, as TWorkers counts them.
     int WorkerThreads = 1;
+    // The copy's threshold and blocks (kCopyPixels, kCopyBlockRows).
+    long long CopyPixels = kCopyPixels;
+    int CopyBlockRows = kCopyBlockRows;
 
 private:
     void Merge(const TRect& s);

@@ -5,7 +5,9 @@
 # window's margin), once with the board bare and once with another window
 # over part of it that goes away before the last moves (the copies' source
 # was not on screen; then an expose is answered from the backing store).
-# The held frame, and the board after the drop, must be the same both times.
+# The held frame, and the board after the drop, must be the same each time;
+# and once more with a window shown over the board and gone again after the
+# moves, the group still held (the expose is answered from the backing store).
 #   drag_copy.sh PLAYER GIFTPACK DRAG_GAME WORKDIR
 set -euo pipefail
 player=$1
@@ -50,11 +52,23 @@ gift_board "$work/calibrate.png"
 read -r wx wy _ _ <<<"$(x11_geometry "$main")"
 gift_close
 
-# drag TAG [COVER]: the held frame in held-TAG.png and the dropped board in
-# dropped-TAG.png; with COVER, a window over the board's middle during the
-# first moves.
+# cover: a window over the board's middle, its pid in cover_pid.
+cover() {
+  xmessage -geometry 400x300+300+250 -title cover "over the board" &
+  cover_pid=$!
+  x11_wait_window cover 20 >/dev/null || fail "no covering window"
+}
+uncover() {
+  kill "$cover_pid"
+  wait "$cover_pid" || true
+  sleep 0.3
+}
+
+# drag TAG [WHEN]: the held frame in held-TAG.png and the dropped board in
+# dropped-TAG.png; with WHEN "moving", a window over the board during the
+# first moves; with "held", one shown and gone again after the last.
 drag() {
-  local tag=$1 cover=${2:-} gx gy x y i k cover_pid=
+  local tag=$1 when=${2:-} gx gy x y i k
   "$drag_game" "$work/gift" "$bw" "$bh" 290 100 >"$work/game.txt" || fail "drag_game failed"
   read -r _ gx gy < <(awk '$1 == "grab"' "$work/game.txt")
   start_saved "$tag"
@@ -62,17 +76,18 @@ drag() {
   x=$((wx + bx + gx)) y=$((wy + by + gy))
   xdotool mousemove --sync "$x" "$y" mousedown 1
   sleep 0.3
-  if [ -n "$cover" ]; then
-    xmessage -geometry 400x300+300+250 -title cover "over the board" &
-    cover_pid=$!
-    x11_wait_window cover 20 >/dev/null || fail "no covering window"
-  fi
+  [ "$when" != moving ] || cover
   # Steps of (9, 6) pixels out to (270, 180) and back, and out again.
   for i in $(seq 1 150); do
     k=$((i % 60 < 30 ? i % 60 : 60 - i % 60))
-    [ "$i" -ne 100 ] || { [ -z "$cover_pid" ] || { kill "$cover_pid"; wait "$cover_pid" || true; sleep 0.3; }; }
+    [ "$i" -ne 100 ] || [ "$when" != moving ] || uncover
     xdotool mousemove --sync $((x + 9 * k + 1)) $((y + 6 * k + 1)) sleep 0.01
   done
+  if [ "$when" = held ]; then
+    sleep 0.3
+    cover
+    uncover
+  fi
   x11_wait_still "$work/held-$tag.png" "$main" 20 0.5
   xdotool mouseup 1
   sleep 0.3
@@ -81,8 +96,10 @@ drag() {
 }
 
 drag bare
-drag covered cover
-x11_differ "$work/held-bare.png" "$work/held-covered.png" && fail "the held frames differ (held-bare.png, held-covered.png)"
-x11_differ "$work/dropped-bare.png" "$work/dropped-covered.png" &&
-  fail "the dropped boards differ (dropped-bare.png, dropped-covered.png)"
+for when in moving held; do
+  drag "$when" "$when"
+  x11_differ "$work/held-bare.png" "$work/held-$when.png" && fail "the held frames differ (held-bare.png, held-$when.png)"
+  x11_differ "$work/dropped-bare.png" "$work/dropped-$when.png" &&
+    fail "the dropped boards differ (dropped-bare.png, dropped-$when.png)"
+done
 echo "drag copy: ok"
