@@ -96,9 +96,8 @@ void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitma
         if (!at || !was) return;
         const TPoint shift{at->x - was->x, at->y - was->y};
         const TRect bounds = Target->Bounds();
-        FCopyArea = area.Intersect(old.Offset(shift.x, shift.y))
-                        .Intersect(bounds)
-                        .Intersect(bounds.Offset(shift.x, shift.y));
+        FCopyArea =
+            area.Intersect(old.Offset(shift.x, shift.y)).Intersect(bounds).Intersect(bounds.Offset(shift.x, shift.y));
         FCopyShift = shift;
         FCopyOffset = {source.left - r.left, source.top - r.top};
         FCopyMask = &mask;

@@ -13,7 +13,8 @@ namespace {
 TMonoBitmap MaskOf(const std::vector<std::string>& rows) {
     TMonoBitmap m(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
     for (int y = 0; y < m.Height(); ++y)
-        for (int x = 0; x < m.Width(); ++x) m.SetBit(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] != '#');
+        for (int x = 0; x < m.Width(); ++x)
+            m.SetBit(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] != '#');
     return m;
 }
 
@@ -43,31 +44,30 @@ const std::vector<std::string> kRing = {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpaqueBandsCases,
-    ::testing::Values(
-        TBandsCase{"Solid", {"####", "####"}, {0, 0, 4, 2}, {0, 0}, 1, {{0, 0, 4, 2}}},
-        TBandsCase{"NoneOpaque", {"....", "...."}, {0, 0, 4, 2}, {0, 0}, 1, {}},
-        // Rows with the same runs make one band; a hole splits its rows' runs.
-        TBandsCase{"Hole",
-                   {"#####", "##.##", "##.##", "#####"},
-                   {0, 0, 5, 4},
-                   {0, 0},
-                   1,
-                   {{0, 0, 5, 1}, {0, 1, 2, 3}, {3, 1, 5, 3}, {0, 3, 5, 4}}},
-        // In blocks of two rows only what both rows hold stays.
-        TBandsCase{"RaggedInBlocks",
-                   {".####", "#####", "###..", "####.", "#####"},
-                   {0, 0, 5, 5},
-                   {0, 0},
-                   2,
-                   {{1, 0, 5, 2}, {0, 2, 3, 4}, {0, 4, 5, 5}}},
-        // Board pixels (10, 20)... read the mask from (-10, -20) on.
-        TBandsCase{"Offset", {"..##", "..##"}, {10, 20, 14, 22}, {-10, -20}, 1, {{12, 20, 14, 22}}},
-        // Columns past the mask's right edge wrap round to its left: the
-        // runs on either side of the seam are one.
-        TBandsCase{"WrapsAcrossTheSeam", kRing, {0, 0, 8, 3}, {6, 0}, 1, {{0, 0, 4, 2}, {1, 2, 3, 3}}},
-        // And rows past its bottom to its top.
-        TBandsCase{"WrapsRows", kRing, {0, 0, 2, 2}, {0, 2}, 1, {{0, 0, 1, 1}, {0, 1, 2, 2}}},
-        TBandsCase{"EmptyArea", {"##"}, {1, 0, 1, 1}, {0, 0}, 1, {}}),
+    ::testing::Values(TBandsCase{"Solid", {"####", "####"}, {0, 0, 4, 2}, {0, 0}, 1, {{0, 0, 4, 2}}},
+                      TBandsCase{"NoneOpaque", {"....", "...."}, {0, 0, 4, 2}, {0, 0}, 1, {}},
+                      // Rows with the same runs make one band; a hole splits its rows' runs.
+                      TBandsCase{"Hole",
+                                 {"#####", "##.##", "##.##", "#####"},
+                                 {0, 0, 5, 4},
+                                 {0, 0},
+                                 1,
+                                 {{0, 0, 5, 1}, {0, 1, 2, 3}, {3, 1, 5, 3}, {0, 3, 5, 4}}},
+                      // In blocks of two rows only what both rows hold stays.
+                      TBandsCase{"RaggedInBlocks",
+                                 {".####", "#####", "###..", "####.", "#####"},
+                                 {0, 0, 5, 5},
+                                 {0, 0},
+                                 2,
+                                 {{1, 0, 5, 2}, {0, 2, 3, 4}, {0, 4, 5, 5}}},
+                      // Board pixels (10, 20)... read the mask from (-10, -20) on.
+                      TBandsCase{"Offset", {"..##", "..##"}, {10, 20, 14, 22}, {-10, -20}, 1, {{12, 20, 14, 22}}},
+                      // Columns past the mask's right edge wrap round to its left: the
+                      // runs on either side of the seam are one.
+                      TBandsCase{"WrapsAcrossTheSeam", kRing, {0, 0, 8, 3}, {6, 0}, 1, {{0, 0, 4, 2}, {1, 2, 3, 3}}},
+                      // And rows past its bottom to its top.
+                      TBandsCase{"WrapsRows", kRing, {0, 0, 2, 2}, {0, 2}, 1, {{0, 0, 1, 1}, {0, 1, 2, 2}}},
+                      TBandsCase{"EmptyArea", {"##"}, {1, 0, 1, 1}, {0, 0}, 1, {}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Against a pixel-by-pixel reading of random masks wider than a 64-bit word
