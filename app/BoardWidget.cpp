@@ -63,6 +63,9 @@ private:
 constexpr std::int64_t kThreadedCopyPixels = std::int64_t{1} << 20;
 // Rows of the board one worker copies at a time.
 constexpr int kCopyRows = 64;
+// The most rectangles a frame's server-side copy takes (its clip list stays
+// well within the X server's largest request without BIG-REQUESTS).
+constexpr int kMaxCopyRects = 8192;
 
 // The backing store's image where it is a plain 32-bit image at one device
 // pixel per pixel (the board's words are opaque: RGB32 and premultiplied
@@ -174,7 +177,7 @@ void TBoardWidget::Flush(const QRect& r) {
 
 void TBoardWidget::FlushMove(const QRect& r, const std::vector<TRect>& copy, QPoint shift) {
     QWidget* top = window();
-    if (!FCopy || FCopyMissed || !FBand.isEmpty() || copy.empty() || !isVisible() || !FForm.PaintBox1Paint() ||
+    if (!FCopy || FCopyMissed || !FShowsBoard || !FBand.isEmpty() || copy.empty() || !isVisible() ||
         top->devicePixelRatio() != 1.0) {
         FlushRect(r);
         return;
@@ -186,9 +189,10 @@ void TBoardWidget::FlushMove(const QRect& r, const std::vector<TRect>& copy, QPo
     for (const TRect& c : copy) rects.push_back(ToQRect(c));
     QRegion moved;
     moved.setRects(rects.data(), static_cast<int>(rects.size()));
-    moved &= rect() & r;
+    // Both the pixels and where they come from lie on the board's widget.
+    moved &= rect() & rect().translated(shift) & r;
     QBackingStore* store = backingStore();
-    if (moved.isEmpty() || !store || !PlainImage(store->paintDevice())) {
+    if (moved.isEmpty() || moved.rectCount() > kMaxCopyRects || !store || !PlainImage(store->paintDevice())) {
         FlushRect(r);
         return;
     }
@@ -250,7 +254,8 @@ void TBoardWidget::paintEvent(QPaintEvent* e) {
         });
     }
     QPainter p(this);
-    if (!FForm.PaintBox1Paint()) {
+    FShowsBoard = FForm.PaintBox1Paint();
+    if (!FShowsBoard) {
         p.fillRect(e->rect(), FForm.Color());
         return;
     }
