@@ -61,7 +61,7 @@ private:
     TMainForm& FForm;
     QRect FBand;
     bool FPainted = false;
-    bool FShowsBoard = false;  // the last paint was the board's, not its colour
+    bool FShowsBoard = false;         // the last paint was the board's, not its colour
     std::unique_ptr<TX11Copy> FCopy;  // null off X11
     // A copy's source was not on screen: no more copies until the next
     // frame that is no move (a new lift).
