@@ -19,7 +19,6 @@
 #include "app/MainForm.h"
 #include "app/Trace.h"
 #include "app/X11Copy.h"
-#include "board/Dirty.h"
 #include "dialogs/QtTypes.h"
 #include "pieces/Workers.h"
 #include "play/Jigsaw.h"
@@ -59,8 +58,6 @@ private:
     long long FMoves = 0, FTotal = 0, FLargest = 0;
 };
 
-// Below this many pixels touched a paint's copy stays on the calling thread.
-constexpr std::int64_t kThreadedCopyPixels = std::int64_t{1} << 20;
 // Rows of the board one worker copies at a time.
 constexpr int kCopyRows = 64;
 // The most rectangles a frame's server-side copy takes (its clip list stays
@@ -107,7 +104,7 @@ void CopyBoardInto(QImage& image, QPoint at, const TColorBitmap& board, const QR
     // Each pixel read and written.
     const std::int64_t touched = 2 * pixels;
     const int count = static_cast<int>(rects.size());
-    TWorkers(touched < kThreadedCopyPixels ? 1 : threads, TDirty::kFrameThreads).For(count, touched, copy, [](int) {});
+    TWorkers::ForFrame(threads).For(count, touched, copy, [](int) {});
 }
 
 // CopyBoardInto the window's backing store, where p paints; false, with

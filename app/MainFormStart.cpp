@@ -124,7 +124,14 @@ void TMainForm::LoadGift() {
          description = FromUtf8Lines(t.Description)](TAboutJigDlg& d) { d.SetGift(title, creator, description); });
     w.OrderDlg.With([creator = QString::fromStdString(t.Creator)](TOrderDlg& d) { d.SetObtainedFrom(creator); });
     // The signal handlers know of the song file before it can be left behind.
-    FMusicFile = source.ExtractMusic(RemoveOnSignal);
+    try {
+        FMusicFile = source.ExtractMusic(RemoveOnSignal);
+    } catch (const ESongTooLarge& e) {
+        // The gift plays on without its song.
+        std::fprintf(stderr, "pazzelmoor-gift: %s; no music\n", e.what());
+        std::fflush(stderr);
+        FMusicFile.clear();
+    }
     if (FMusicFile.empty()) {
         Music->setChecked(false);
         SpeedMusic->setChecked(false);

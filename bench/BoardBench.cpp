@@ -219,7 +219,7 @@ void BM_RasterGroupRect(benchmark::State& state) {
     for (auto _ : state) {
         switch (op) {
             case OpCopy:
-                target.Copy(b.Dirty.Clean, r, r.left, r.top);
+                target.Copy(b.Dirty.Clean(), r, r.left, r.top);
                 break;
             case OpAndMask:
                 target.AndMask(mask, src, r.left, r.top);

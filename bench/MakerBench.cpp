@@ -1,9 +1,14 @@
 // The Gift Maker on a phone-sized photo (4032 x 3024): the time from a change
 // of the piece count to the updated preview (the cut the player makes, drawn
 // over the picture at the window's size), and the time to save the gift from
-// a JPEG (kept as it is) and from a PNG (written anew).
+// a JPEG (kept as it is) and from a PNG (written anew). And the search for the
+// default player at the start, on the window's thread: an installed tree
+// whose first candidate is a large file that is no player and whose second
+// is a portable player of 24 MiB, read from the page cache or from the disk.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QImage>
 
@@ -14,6 +19,7 @@
 #include "maker/GiftModel.h"
 #include "tools/giftpack/GiftMake.h"
 #include "tools/giftpack/JpegWrite.h"
+#include "tools/giftpack/PlayerCheck.h"
 #include "tools/giftpack/SampleScene.h"
 
 namespace {
@@ -71,6 +77,49 @@ void BM_SaveGift(benchmark::State& state, const char* picture) {
 }
 BENCHMARK_CAPTURE(BM_SaveGift, jpeg, "photo.jpg")->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SaveGift, png, "photo.png")->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// An installed tree: usr/lib/pazzelmoor-gift/ with a damaged portable
+// player for MIDI songs (24 MiB of zeros), then the plain player beside the
+// maker, as large as a portable one (the stripped player with 24 MiB behind
+// it, as the launcher carries its runtime). The search reads both.
+struct TPlayerTree {
+    fs::path Dir = fs::temp_directory_path() / "pzm-maker-bench-tree";
+    fs::path Self = Dir / "usr/bin/pazzelmoor-gift-maker";
+    std::vector<fs::path> Candidates{Dir / "usr/lib/pazzelmoor-gift/pazzelmoor-gift-portable",
+                                     Dir / "usr/bin/pazzelmoor-gift"};
+    TPlayerTree() {
+        fs::create_directories(Self.parent_path());
+        fs::create_directories(Candidates[0].parent_path());
+        const std::string runtime(24 << 20, '\0');
+        std::ofstream(Candidates[0], std::ios::binary) << runtime;
+        fs::copy_file(PZM_BENCH_PLAYER, Candidates[1], fs::copy_options::overwrite_existing);
+        std::ofstream(Candidates[1], std::ios::binary | std::ios::app) << runtime;
+    }
+    // Out of the page cache: the next read comes from the disk.
+    void Evict() const {
+        for (const fs::path& p : Candidates) {
+            const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+            ::fdatasync(fd);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+    }
+};
+
+void BM_FindDefaultPlayer(benchmark::State& state) {
+    static const TPlayerTree tree;
+    const bool fromDisk = state.range(0) != 0;
+    for (auto _ : state) {
+        if (fromDisk) {
+            state.PauseTiming();
+            tree.Evict();
+            state.ResumeTiming();
+        }
+        const giftpack::TDefaultPlayer found = giftpack::FindDefaultPlayer(tree.Self.string(), true);
+        if (found.Path != tree.Candidates[1].lexically_normal().string()) state.SkipWithError("another player");
+    }
+}
+BENCHMARK(BM_FindDefaultPlayer)->ArgName("disk")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -35,8 +35,37 @@ void TDirty::SetBoard(TColorBitmap& image) {
     Target = &image;
     FCopyMask = nullptr;
     FFrameAt.reset();
-    Clean = image;
-    Clean.ResetClip();
+    ForgetClean();
+}
+
+void TDirty::ForgetClean() {
+    // Every row is copied before it is read.
+    FClean.Reshape(Target->Width(), Target->Height());
+    FCleanRows.assign(static_cast<std::size_t>(std::max(Target->Height(), 0)), 0);
+}
+
+bool TDirty::CleanFits() const { return FClean.Width() == Target->Width() && FClean.Height() == Target->Height(); }
+
+void TDirty::NeedClean(const TRect& r) {
+    if (!Target || r.IsEmpty()) return;
+    if (!CleanFits()) ForgetClean();
+    const int top = std::max(r.top, 0), bottom = std::min(r.bottom, Target->Height());
+    for (int y = top; y < bottom;) {
+        if (FCleanRows[static_cast<std::size_t>(y)]) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < bottom && !FCleanRows[static_cast<std::size_t>(end)])
+            FCleanRows[static_cast<std::size_t>(end++)] = 1;
+        FClean.Copy(*Target, {0, y, Target->Width(), end}, 0, y);
+        y = end;
+    }
+}
+
+const TColorBitmap& TDirty::Clean() {
+    if (Target) NeedClean(Target->Bounds());
+    return FClean;
 }
 
 void TDirty::Clear() {
@@ -47,7 +76,23 @@ void TDirty::Clear() {
 }
 
 void TDirty::Save(const TRect& r) {
-    if (Target) Clean.Copy(*Target, r, r.left, r.top);
+    if (!Target) return;
+    if (!CleanFits()) {
+        ForgetClean();
+        return;
+    }
+    // Rows not copied yet are the target's own, which holds r as redrawn.
+    const int top = std::max(r.top, 0), bottom = std::min(r.bottom, Target->Height());
+    for (int y = top; y < bottom;) {
+        if (!FCleanRows[static_cast<std::size_t>(y)]) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < bottom && FCleanRows[static_cast<std::size_t>(end)]) ++end;
+        FClean.Copy(*Target, {r.left, y, r.right, end}, r.left, y);
+        y = end;
+    }
 }
 
 void TDirty::Restore() {
@@ -56,7 +101,8 @@ void TDirty::Restore() {
     for (int i = 0; i < NewCount; ++i) {
         const TRect& r = NewRects[i];
         OldRects[i] = r;
-        if (Target) Target->Copy(Clean, r, r.left, r.top);
+        NeedClean(r);
+        if (Target) Target->Copy(FClean, r, r.left, r.top);
     }
     OldCount = NewCount;
     NewCount = 0;
@@ -66,6 +112,7 @@ void TDirty::Add(const TRect& r, const TColorBitmap& image, const TMonoBitmap& m
     FCopyMask = nullptr;
     FFrameAt.reset();
     if (NewCount >= kMaxRects || !Target) return;
+    NeedClean(r.Union(TRect::FromSize(r.left, r.top, source.Width(), source.Height())));
     ForSourceParts(image, source, r.left, r.top, [&](const TRect& part, int x, int y) {
         Target->AndMask(mask, part, x, y);
         Target->Or(image, part, x, y);
@@ -74,7 +121,7 @@ void TDirty::Add(const TRect& r, const TColorBitmap& image, const TMonoBitmap& m
 }
 
 void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source,
-                     std::optional<TPoint> at) {
+                     int threads, std::optional<TPoint> at) {
     const std::optional<TPoint> was = FFrameAt;
     if (NewCount != 1 || !Target) {
         Restore();
@@ -83,6 +130,8 @@ void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitma
         return;
     }
     const TRect old = NewRects[0];
+    NeedClean(old);
+    NeedClean(r.Union(TRect::FromSize(r.left, r.top, source.Width(), source.Height())));
     OldRects[0] = old;
     OldCount = 1;
     NewCount = 0;
@@ -103,29 +152,27 @@ void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitma
         FCopyMask = &mask;
     };
     if (both.IsEmpty()) {
-        Target->Copy(Clean, old, old.left, old.top);
+        Target->Copy(FClean, old, old.left, old.top);
         Add(r, image, mask, source);
         noteCopy();
         return;
     }
     std::array<TRect, 4> parts{};
     for (int i = OutsideParts(old, both, parts) - 1; i >= 0; --i)
-        Target->Copy(Clean, parts[i], parts[i].left, parts[i].top);
+        Target->Copy(FClean, parts[i], parts[i].left, parts[i].top);
     const int sx = source.left - r.left, sy = source.top - r.top;
     // In bands of rows on worker threads: each writes rows of its own. Each
-    // pixel is touched three times: Clean and the image read, the target written.
+    // pixel is touched three times: the clean copy and the image read, the target written.
     const int bands = (both.Height() + kComposeRows - 1) / kComposeRows;
-    TWorkers(WorkerThreads, kFrameThreads)
-        .For(
-            bands, 3 * static_cast<std::int64_t>(both.Width()) * both.Height(),
-            [&](int begin, int end) {
-                const TRect rows{both.left, both.top + begin * kComposeRows, both.right,
-                                 std::min(both.bottom, both.top + end * kComposeRows)};
-                ForSourceParts(image, rows.Offset(sx, sy), rows.left, rows.top, [&](const TRect& part, int x, int y) {
-                    Target->Compose(Clean, image, mask, part, x, y);
-                });
-            },
-            [](int) {});
+    TWorkers::ForFrame(threads).For(
+        bands, 3 * static_cast<std::int64_t>(both.Width()) * both.Height(),
+        [&](int begin, int end) {
+            const TRect rows{both.left, both.top + begin * kComposeRows, both.right,
+                             std::min(both.bottom, both.top + end * kComposeRows)};
+            ForSourceParts(image, rows.Offset(sx, sy), rows.left, rows.top,
+                           [&](const TRect& part, int x, int y) { Target->Compose(FClean, image, mask, part, x, y); });
+        },
+        [](int) {});
     for (int i = OutsideParts(area, both, parts) - 1; i >= 0; --i)
         ForSourceParts(image, parts[i].Offset(sx, sy), parts[i].left, parts[i].top,
                        [&](const TRect& part, int x, int y) {

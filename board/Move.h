@@ -11,6 +11,7 @@
 #include "board/Band.h"
 #include "board/Dirty.h"
 #include "board/LiftBuffer.h"
+#include "pieces/PieceBits.h"
 #include "pieces/Pieces.h"
 #include "platform/Clock.h"
 #include "platform/Geometry.h"
@@ -98,6 +99,7 @@ public:
     TLiftBuffer LiftBuffer;
     int LiftWindowMargin = 256;
     TDirty Dirty;
+    TPieceBits PieceBits;  // the redraws' copy of the mask and outline sheets
     TBand Band;
     TPoint GrabOffset;  // mouse minus LiftRect's top-left at the first drag move
     bool GrabPending = false;

@@ -35,8 +35,6 @@ private:
 // which a whole redraw stays on the calling thread (a band costs a copy).
 constexpr int kBandRows = 32;
 constexpr std::int64_t kBandedPixels = std::int64_t{1} << 19;
-// Rows ahead of the one drawn whose mask and outline are fetched.
-constexpr int kFetchRows = 3;
 // Pixels by which a drawn part of the lift grows past what a frame needs.
 constexpr int kLiftGrowStep = 16;
 // A piece pixel costs about three plain ones (image, outline, its shadow).
@@ -54,31 +52,6 @@ inline std::uint64_t SpanBits(int a, int b) {
     return b == 64 ? from : from & ~(~std::uint64_t{0} >> b);
 }
 
-// Pixels [pos, pos + 72) of a row of a mono sheet stride bytes wide, pos
-// rounded down to a whole byte: the first 64 in High (the first pixel in the
-// top bit), the rest in Low. Pixels outside the row come out 1 (not the piece's).
-struct TSheetBits {
-    std::uint64_t High;
-    unsigned Low;
-
-    TSheetBits(const std::uint8_t* row, int stride, int pos) {
-        const int byte = pos >> 3;
-        if (byte >= 0 && byte + 9 <= stride) {
-            std::memcpy(&High, row + byte, sizeof High);
-            High = __builtin_bswap64(High);
-            Low = row[byte + 8];
-            return;
-        }
-        const auto at = [&](int i) { return i >= 0 && i < stride ? row[i] : 0xFFu; };
-        High = 0;
-        for (int k = 0; k < 8; ++k) High = High << 8 | at(byte + k);
-        Low = at(byte + 8);
-    }
-
-    // The 64 pixels from the skip-th (0 to 8).
-    std::uint64_t From(int skip) const { return skip == 0 ? High : High << skip | Low >> (8 - skip); }
-};
-
 // Calls f(first, count) for each run of set bits of word, from the top bit.
 template <class F>
 inline void ForEachRun(std::uint64_t word, F&& f) {
@@ -90,47 +63,65 @@ inline void ForEachRun(std::uint64_t word, F&& f) {
     }
 }
 
-// Runs of picture pixels to copy through the palette, each a row's part of a
-// piece image. Their sheet rows lie far apart, so a run is fetched when it is
-// added and copied only several runs later, when the fetch has arrived; each
-// pixel belongs to one run only, so the order of the copies does not matter.
-class TPictureRuns {
+// The decided pixels of 64-pixel words of the board, written through the
+// palette from a piece image's row, then white and black where the outline
+// says so. A piece's image rows lie far apart in the sheet, so a word is
+// fetched when it is added and written only several words later, when the
+// fetch has arrived; each pixel is decided in one word only, so the order of
+// the words does not matter.
+class TDecidedWords {
 public:
-    struct TRun {
+    // Out and Source at the word's first decided pixel, which is the top bit
+    // of the masks (Picture: every decided pixel; White and Black among them).
+    struct TWord {
         TColor32* Out;
         const std::uint8_t* Source;
-        int Count;
+        std::uint64_t Picture, White, Black;
     };
 
-    explicit TPictureRuns(const std::array<TColor32, 256>& palette) : FPalette(palette) {}
-    TPictureRuns(const TPictureRuns&) = delete;
-    TPictureRuns& operator=(const TPictureRuns&) = delete;
+    explicit TDecidedWords(const std::array<TColor32, 256>& palette) : FPalette(palette) {}
+    TDecidedWords(const TDecidedWords&) = delete;
+    TDecidedWords& operator=(const TDecidedWords&) = delete;
 
-    void Add(const TRun& run) {
-        __builtin_prefetch(run.Source);
-        __builtin_prefetch(run.Source + run.Count - 1);
-        TRun& slot = FRuns[FNext];
-        if (FPending == kRuns)
-            Copy(slot);
+    void Add(const TWord& word) {
+        const int last = 63 - std::countr_zero(word.Picture);
+        __builtin_prefetch(word.Source);
+        __builtin_prefetch(word.Source + last);
+        TWord& slot = FWords[FNext];
+        if (FPending == kWords)
+            Write(slot);
         else
             ++FPending;
-        slot = run;
-        FNext = (FNext + 1) % kRuns;
+        slot = word;
+        FNext = (FNext + 1) % kWords;
     }
 
     void Flush() {
-        for (; FPending > 0; --FPending) Copy(FRuns[(FNext + kRuns - FPending) % kRuns]);
+        for (; FPending > 0; --FPending) Write(FWords[(FNext + kWords - FPending) % kWords]);
     }
 
 private:
-    static constexpr int kRuns = 16;
+    static constexpr int kWords = 16;
 
-    void Copy(const TRun& run) const {
-        for (int i = 0; i < run.Count; ++i) run.Out[i] = FPalette[run.Source[i]];
+    void Write(const TWord& word) const {
+        ForEachRun(word.Picture, [&](int first, int count) {
+            for (int i = first; i < first + count; ++i) word.Out[i] = FPalette[word.Source[i]];
+        });
+        for (std::uint64_t b = word.White; b != 0;) {
+            const int i = std::countl_zero(b);
+            word.Out[i] = kWhite32;
+            b ^= kTopBit >> i;
+        }
+        for (std::uint64_t b = word.Black; b != 0;) {
+            const int i = std::countl_zero(b);
+            word.Out[i] = kBlack32;
+            b ^= kTopBit >> i;
+        }
     }
 
+    static constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
     const std::array<TColor32, 256>& FPalette;
-    std::array<TRun, kRuns> FRuns{};
+    std::array<TWord, kWords> FWords{};
     int FNext = 0, FPending = 0;
 };
 
@@ -138,10 +129,37 @@ private:
 // has decided it, in rows of 64-pixel words (the padding decided from the start).
 struct TFrontToBackScratch {
     std::vector<std::uint64_t> Decided;
+    // Per row a bit per word of Decided that is decided whole, in words of
+    // 64; the same for the words decided whole in every row, and how many rows
+    // each word is decided whole in.
+    std::vector<std::uint64_t> Whole, WholeColumns;
+    std::vector<int> WholeRows;
 };
 
-// The pieces of list front to back over area, each at its position plus
-// shift; area's pixel (x, y) is out's pixel (x - at.x, y - at.y). A piece's
+// A piece as the front-to-back passes take it: its slot on the board as far
+// as the sheets hold it, its sheet copy.
+struct TShownSlot {
+    TRect Slot;
+    const TFormPiece* Piece;
+    const TPieceBits::TRows* Bits;
+};
+
+// The shown slots of list's pieces (the lifted ones only withLifted), each at
+// its position plus shift, in list order: every band of a redraw walks them,
+// from one small array rather than through the pieces.
+std::vector<TShownSlot> ShownSlots(TMove& m, const TPieceList& list, TPoint shift, bool withLifted) {
+    m.PieceBits.Update(m, list, m.WorkerThreads);
+    std::vector<TShownSlot> slots;
+    slots.reserve(list.size());
+    for (const TFormPiece* p : list) {
+        if (p->Lifted && !withLifted) continue;
+        const TPieceBits::TRows& bits = m.PieceBits.Of(*p);
+        slots.push_back({TRect::FromSize(p->PosX + shift.x, p->PosY + shift.y, bits.Width, bits.Height), p, &bits});
+    }
+    return slots;
+}
+
+// The pieces of slots front to back over area; area's pixel (x, y) is out's pixel (x - at.x, y - at.y). A piece's
 // three passes leave each pixel of its slot black (the outline's left
 // shade), white (its line), its picture (inside its mask) or as it was, and
 // each sets it outright: the topmost piece that sets a pixel decides it, a
@@ -149,82 +167,88 @@ struct TFrontToBackScratch {
 // decided area are not visited. Pixels no piece decides get background, or
 // keep what out holds with nullptr. The background and every colour set are
 // opaque, as the passes would leave them. Each pixel is written once; the
-// sheets are read 64 pixels at a time, and not at all where everything under
-// the piece is decided.
-void DrawAreaFrontToBack(const TMove& m, const TPieceList& list, TPoint shift, bool withLifted, bool outlines,
-                         const TRect& area, const TColor32* background, TColorBitmap& out, TPoint at,
-                         TFrontToBackScratch& scratch) {
+// masks and outlines come from the pieces' sheet copies 64 pixels at a time,
+// and are not read at all where everything under the piece is decided.
+void DrawAreaFrontToBack(const TMove& m, const std::vector<TShownSlot>& slots, bool outlines, const TRect& area,
+                         const TColor32* background, TColorBitmap& out, TPoint at, TFrontToBackScratch& scratch) {
     std::array<TColor32, 256> palette{};
     std::copy_n(m.ImageSheet.Palette.begin(), std::min<std::size_t>(m.ImageSheet.Palette.size(), palette.size()),
                 palette.begin());
     for (TColor32& c : palette) c = Opaque32(c);
     const int width = area.Width(), height = area.Height();
     const int words = (width + 63) / 64;
-    const int sheetWidth = std::min({m.ImageSheet.Width(), m.MaskSheet.Width(), m.OutlineSheet.Width()});
-    const int sheetHeight = std::min({m.ImageSheet.Height(), m.MaskSheet.Height(), m.OutlineSheet.Height()});
-    const int maskStride = m.MaskSheet.Stride(), lineStride = m.OutlineSheet.Stride();
     constexpr std::uint64_t kAll = ~std::uint64_t{0};
     std::vector<std::uint64_t>& decided = scratch.Decided;
     decided.assign(static_cast<std::size_t>(words) * height, 0);
+    // A row's words wholly decided, so that the rows a piece covers there
+    // are passed over at one test each.
+    const int wholeWords = (words + 63) / 64;
+    std::vector<std::uint64_t>& whole = scratch.Whole;
+    whole.assign(static_cast<std::size_t>(wholeWords) * height, 0);
+    std::vector<std::uint64_t>& wholeColumns = scratch.WholeColumns;
+    wholeColumns.assign(static_cast<std::size_t>(wholeWords), 0);
+    std::vector<int>& wholeRows = scratch.WholeRows;
+    wholeRows.assign(static_cast<std::size_t>(words), 0);
+    // Whether every bit of a piece's span of words is set in a row of whole.
+    const auto covers = [](const std::uint64_t* bits, int k0, int k1, std::uint64_t head, std::uint64_t tail) {
+        if ((bits[k0] & head) != head) return false;
+        for (int k = k0 + 1; k < k1; ++k)
+            if (bits[k] != kAll) return false;
+        return k0 == k1 || (bits[k1] & tail) == tail;
+    };
     if (width % 64 != 0)
         for (int y = 0; y < height; ++y)
             decided[static_cast<std::size_t>(y) * words + words - 1] = ~SpanBits(0, width % 64);
-    TPictureRuns runs(palette);
+    TDecidedWords runs(palette);
     // Words with an undecided pixel.
     std::int64_t open = static_cast<std::int64_t>(words) * height;
-    for (auto it = list.rbegin(); it != list.rend() && open > 0; ++it) {
-        const TFormPiece& p = **it;
-        if (p.Lifted && !withLifted) continue;
-        const int px = p.PosX + shift.x, py = p.PosY + shift.y;
-        // The slot as far as the sheets hold it, as the passes clip it.
-        const TRect slot{px, py, px + std::min(p.Width, sheetWidth - p.SheetX),
-                         py + std::min(p.Height, sheetHeight - p.SheetY)};
-        const TRect r = slot.Intersect(area);
+    for (auto it = slots.rbegin(); it != slots.rend() && open > 0; ++it) {
+        const TRect r = it->Slot.Intersect(area);
         if (r.IsEmpty()) continue;
+        const TFormPiece& p = *it->Piece;
+        const TPieceBits::TRows& bits = *it->Bits;
+        const int px = it->Slot.left, py = it->Slot.top;
         const int w0 = (r.left - area.left) / 64, w1 = (r.right - 1 - area.left) / 64;
+        const int n = bits.Words;
+        // The piece's words in whole's words k0 .. k1 (most pieces: one).
+        const int k0 = w0 / 64, k1 = w1 / 64;
+        const std::uint64_t head = SpanBits(w0 % 64, k0 == k1 ? w1 % 64 + 1 : 64), tail = SpanBits(0, w1 % 64 + 1);
+        if (covers(wholeColumns.data(), k0, k1, head, tail)) continue;
         for (int y = r.top; y < r.bottom; ++y) {
+            std::uint64_t* full = whole.data() + static_cast<std::size_t>(y - area.top) * wholeWords;
+            if (covers(full, k0, k1, head, tail)) continue;
             std::uint64_t* done = decided.data() + static_cast<std::size_t>(y - area.top) * words;
-            const int sy = p.SheetY + y - py;
-            if (y + kFetchRows < r.bottom) {
-                const std::uint64_t* ahead = done + kFetchRows * words;
-                std::uint64_t all = kAll;
-                for (int w = w0; w <= w1; ++w) all &= ahead[w];
-                if (all != kAll) {
-                    const int fx = (p.SheetX + r.left - px) / 8;
-                    __builtin_prefetch(m.MaskSheet.Row(sy + kFetchRows) + fx);
-                    if (outlines) __builtin_prefetch(m.OutlineSheet.Row(sy + kFetchRows) + fx);
-                }
-            }
+            const int row = y - py;
+            const std::uint64_t* mask = bits.Mask(row);
+            const std::uint64_t* line = bits.Line(row);
             for (int w = w0; w <= w1; ++w) {
                 if (done[w] == kAll) continue;
                 const int x = area.left + 64 * w;
                 const std::uint64_t undecided = ~done[w] & SpanBits(r.left - x, r.right - x);
                 if (undecided == 0) continue;
-                const int sx = p.SheetX + x - px;
-                std::uint64_t sets = ~TSheetBits(m.MaskSheet.Row(sy), maskStride, sx).From(sx & 7);
+                const int sx = x - px;
+                std::uint64_t sets = TPieceBits::Take(mask, n, sx);
                 std::uint64_t shade = 0, lit = 0;
                 if (outlines) {
-                    // The outline's shade reads the line one pixel to the right, up to the slot's last column.
-                    const TSheetBits line(m.OutlineSheet.Row(sy), lineStride, sx);
-                    lit = ~line.From(sx & 7);
-                    shade = ~line.From((sx & 7) + 1) & SpanBits(0, slot.right - 1 - x);
+                    // The outline's shade is the line one pixel to the right
+                    // (none past the slot's last column: the copy's pixels there are 0).
+                    lit = TPieceBits::Take(line, n, sx);
+                    shade = TPieceBits::Take(line, n, sx + 1);
                     sets |= lit | shade;
                 }
                 const std::uint64_t decide = sets & undecided;
                 if (decide == 0) continue;
                 done[w] |= decide;
-                if (done[w] == kAll) --open;
-                TColor32* o = out.Row(y - at.y) + (x - at.x);
-                const std::uint8_t* image = m.ImageSheet.Row(sy);
-                ForEachRun(decide & ~(lit | shade), [&](int first, int count) {
-                    runs.Add({o + first, image + sx + first, count});
-                });
-                if (outlines) {
-                    ForEachRun(decide & lit & ~shade,
-                               [&](int first, int count) { std::fill(o + first, o + first + count, kWhite32); });
-                    ForEachRun(decide & shade,
-                               [&](int first, int count) { std::fill(o + first, o + first + count, kBlack32); });
+                if (done[w] == kAll) {
+                    --open;
+                    full[w / 64] |= std::uint64_t{1} << (63 - w % 64);
+                    if (++wholeRows[static_cast<std::size_t>(w)] == height)
+                        wholeColumns[static_cast<std::size_t>(w / 64)] |= std::uint64_t{1} << (63 - w % 64);
                 }
+                const int first = std::countl_zero(decide);
+                runs.Add({out.Row(y - at.y) + (x - at.x + first),
+                          m.ImageSheet.Row(p.SheetY + row) + (p.SheetX + sx + first), decide << first,
+                          (decide & lit & ~shade) << first, (decide & shade) << first});
             }
         }
     }
@@ -264,9 +288,10 @@ std::int64_t PiecePixelsIn(const TPieceList& list, TPoint shift, const TRect& ar
 // filled with background, unless it is nullptr, and gets the pieces of list
 // (the lifted ones only withLifted), as drawing the list in its order with
 // the outlines on or off would leave them.
-void DrawAreaInBands(const TMove& m, const TPieceList& list, TPoint shift, bool withLifted, bool outlines,
-                     const TRect& area, const TColor32* background, TColorBitmap& out) {
+void DrawAreaInBands(TMove& m, const TPieceList& list, TPoint shift, bool withLifted, bool outlines, const TRect& area,
+                     const TColor32* background, TColorBitmap& out) {
     if (area.IsEmpty()) return;
+    const std::vector<TShownSlot> slots = ShownSlots(m, list, shift, withLifted);
     const int rows = BandRowsFor(area);
     const int bands = (area.Height() + rows - 1) / rows;
     const std::int64_t pixels = kPassesPerPiecePixel * PiecePixelsIn(list, shift, area) +
@@ -277,8 +302,7 @@ void DrawAreaInBands(const TMove& m, const TPieceList& list, TPoint shift, bool 
             [&](int begin, int end) {
                 TFrontToBackScratch scratch;
                 for (int k = begin; k < end; ++k) {
-                    DrawAreaFrontToBack(m, list, shift, withLifted, outlines, BandOf(area, rows, k), background, out,
-                                        {0, 0}, scratch);
+                    DrawAreaFrontToBack(m, slots, outlines, BandOf(area, rows, k), background, out, {0, 0}, scratch);
                 }
             },
             [](int) {});
@@ -337,7 +361,7 @@ void AddLiftFrame(TMove& m, bool replace) {
     const TRect r = drawn.Offset(m.LiftRect.left, m.LiftRect.top);
     const TRect source = m.LiftBuffer.BufferRect(drawn);
     if (replace)
-        m.Dirty.Replace(r, m.LiftImage, m.LiftMask, source, m.LiftRect.TopLeft());
+        m.Dirty.Replace(r, m.LiftImage, m.LiftMask, source, m.WorkerThreads, m.LiftRect.TopLeft());
     else
         m.Dirty.Add(r, m.LiftImage, m.LiftMask, source);
 }
@@ -368,6 +392,7 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
     const std::int64_t work = frontToBack
                                   ? std::min(kPassesPerPiecePixel * pixels, kFrontToBackPassesPerPixel * boardPixels)
                                   : kPassesPerPiecePixel * pixels;
+    const std::vector<TShownSlot> slots = frontToBack ? ShownSlots(m, list, {0, 0}, false) : std::vector<TShownSlot>{};
     TWorkers(m.WorkerThreads)
         .For(
             bands, work + boardPixels,
@@ -378,8 +403,7 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
                     const TRect band = BandOf(board.Bounds(), kBandRows, k);
                     if (frontToBack) {
                         // These passes write only the band's pixels: straight into the board.
-                        DrawAreaFrontToBack(m, list, {0, 0}, false, m.ShowOutlines, band, &m.BoardColor, board, {0, 0},
-                                            scratch);
+                        DrawAreaFrontToBack(m, slots, m.ShowOutlines, band, &m.BoardColor, board, {0, 0}, scratch);
                         continue;
                     }
                     if (rows.Height() != band.Height()) rows.SetSize(band.Width(), band.Height());
@@ -513,7 +537,6 @@ void TMove::DrawLift(const TRect& need) {
 
 void TMove::ShowLiftAt(int x, int y) {
     LiftRect = LiftRect.MovedTo(x, y);
-    Dirty.WorkerThreads = WorkerThreads;
     DrawLift(LiftShownPart(*this));
     AddLiftFrame(*this, true);
     Dirty.Flush(Shell());

@@ -1,11 +1,13 @@
 #include "dialogs/FrameWatcher.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace pzm {
 
@@ -21,15 +23,10 @@ QPoint CentredFramePos(const QWidget* window, QSize outer) {
                   area.top() + std::max(0, (area.height() - outer.height()) / 2));
 }
 
-// How long after a showing the frame is looked for: window managers
-// report it within a few milliseconds of the mapping, a loaded machine's
-// within seconds. Often at first, then less often.
-constexpr int kPollMs = 10;
-constexpr int kFastPolls = 100;
-constexpr int kSlowPollMs = 100;
-constexpr int kPolls = kFastPolls + 190;
-// How long after the frame is first known the window is kept where it was placed.
-constexpr qint64 kSettleMs = 2000;
+// How often a window is asked again to be where it was placed, when the
+// window manager keeps reporting it elsewhere (one that places windows
+// itself wins in the end).
+constexpr int kRetries = 5;
 
 // While a window manager reparents a window into its frame, the frame window
 // can be smaller than the client for a moment: margins that are not yet a frame.
@@ -41,85 +38,149 @@ QSize Grown(QSize client, const QMargins& frame) {
     return QSize(client.width() + frame.left() + frame.right(), client.height() + frame.top() + frame.bottom());
 }
 
+qreal PixelRatio(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->devicePixelRatio() : 1.0;
+}
+
+int Logical(int native, qreal ratio) { return qRound(native / ratio); }
+
 }  // namespace
 
 TFrameWatcher::TFrameWatcher(QWidget* window, TWhen when, TPlace place)
-    : QObject(window), FWindow(window), FWhen(when), FPlace(std::move(place)) {
+    : QObject(window), FWindow(window), FWhen(when), FPlace(std::move(place)), FX11(TX11WindowFrame::Instance()) {
     window->installEventFilter(this);
-    connect(&FPoll, &QTimer::timeout, this, [this] {
-        Check();
-        if (!FActive || --FPollsLeft <= 0) FPoll.stop();
-        if (FPollsLeft == kPolls - kFastPolls) FPoll.setInterval(kSlowPollMs);
-    });
 }
 
-QMargins TFrameWatcher::FrameOf(const QWidget* window) {
-    const QRect outer = window->frameGeometry();
-    const QRect inner = window->geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom());
+TFrameWatcher::~TFrameWatcher() {
+    if (FX11) FX11->Unwatch(this);
 }
 
 void TFrameWatcher::KeepOuterSizeCentred(QWidget* window, QSize outer) {
     window->resize(outer);
-    new TFrameWatcher(window, TWhen::FirstShowing, [window, outer](const QMargins& frame) {
-        window->resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
-        // A window's position is its frame's.
-        window->move(CentredFramePos(window, outer));
-    });
+    new TFrameWatcher(window, TWhen::FirstShowing,
+                      [window, outer](const QMargins&) { return QRect(CentredFramePos(window, outer), outer); });
 }
 
 void TFrameWatcher::CentreOnScreen(QWidget* window) {
     new TFrameWatcher(window, TWhen::EveryShowing, [window](const QMargins& frame) {
-        window->move(CentredFramePos(window, Grown(window->size(), frame)));
+        const QSize outer = Grown(window->size(), frame);
+        return QRect(CentredFramePos(window, outer), outer);
     });
 }
 
-void TFrameWatcher::Place(const QMargins& frame) {
-    FLast = frame;
-    if (!frame.isNull() && !FFrameKnown) {
-        FFrameKnown = true;
-        FSettle.start();
+QMargins TFrameWatcher::Frame() const {
+    const QWindow* handle = FWindow->windowHandle();
+    if (!handle) return {};
+    QMargins frame = handle->frameMargins();
+    if (FX11) {
+        // Qt's margins stand in only where the window manager sets no extents.
+        if (const auto native = FX11->Extents(FWindow->internalWinId())) {
+            const qreal ratio = PixelRatio(FWindow);
+            frame = QMargins(Logical(native->left(), ratio), Logical(native->top(), ratio),
+                             Logical(native->right(), ratio), Logical(native->bottom(), ratio));
+        }
     }
-    FPlacing = true;
-    FPlace(frame);
-    FPlacing = false;
-    FPlacedAt = FWindow->frameGeometry().topLeft();
+    return Plausible(frame) ? frame : QMargins();
 }
 
-void TFrameWatcher::Check() {
-    if (!FActive || FPlacing) return;
-    // Once the frame has settled, later moves are the user's.
-    if (FFrameKnown && FSettle.elapsed() > kSettleMs) {
-        FActive = false;
+void TFrameWatcher::Place(const QMargins& frame) {
+    FFrame = frame;
+    FRetries = 0;
+    FReportedAtTarget = false;
+    const QRect client = FPlace(frame).marginsRemoved(frame);
+    FTarget = QRect(client.topLeft(), client.size().expandedTo(QSize(1, 1)));
+    Apply();
+    // Off X11 nothing tells whether the window manager took the place.
+    if (!FX11 && !frame.isNull()) FSettled = true;
+}
+
+void TFrameWatcher::Apply() {
+    FPlacing = true;
+    FWindow->setGeometry(FTarget);
+    // Qt's window may still hold a size the window manager reported before
+    // it took the last request, which a move alone would ask for again: the
+    // whole rectangle, once more where Qt's idea differs from the widget's.
+    if (QWindow* handle = FWindow->windowHandle()) handle->setGeometry(FTarget);
+    FPlacing = false;
+}
+
+bool TFrameWatcher::AtTarget(const QRect& native) const {
+    const qreal ratio = PixelRatio(FWindow);
+    // A scaled window's native pixels round to Qt's either way.
+    const int slack = ratio > 1 ? 1 : 0;
+    const auto near = [slack, ratio](int pixels, int logical) {
+        return std::abs(Logical(pixels, ratio) - logical) <= slack;
+    };
+    return near(native.x(), FTarget.x()) && near(native.y(), FTarget.y()) && near(native.width(), FTarget.width()) &&
+           near(native.height(), FTarget.height());
+}
+
+bool TFrameWatcher::AtTarget() const {
+    const auto server = FX11 ? FX11->ClientRect(FWindow->internalWinId()) : std::nullopt;
+    return !server || AtTarget(*server);
+}
+
+void TFrameWatcher::Notified(TX11WindowFrame::TChange change, const std::optional<QRect>& reported) {
+    if (change == TX11WindowFrame::TChange::Frame) FFrameNews = true;
+    // Seen as it comes: by the time the events are looked at, the user may
+    // have moved the window on.
+    if (reported && !FPlacing && AtTarget(*reported)) FReportedAtTarget = true;
+    if (FCheckQueued) return;
+    // Looked at once Qt has handled the events that came together.
+    FCheckQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FCheckQueued = false;
+            const bool frameNews = FFrameNews;
+            FFrameNews = false;
+            Check(frameNews);
+        },
+        Qt::QueuedConnection);
+}
+
+void TFrameWatcher::Check(bool frameNews) {
+    if (FPlacing || !FWindow->isVisible()) return;
+    // Once settled, only a new frame around a window that is still where it
+    // was placed places it again: a window moved since is the user's.
+    if (FSettled && !frameNews) return;
+    const QMargins frame = Frame();
+    if (frame != FFrame) {
+        if (!FSettled || AtTarget()) Place(frame);
         return;
     }
-    const QMargins frame = FrameOf(FWindow);
-    if (!Plausible(frame) || (FFrameKnown && frame.isNull())) return;
-    // A window manager that places a window as it maps it can do so after
-    // the placement asked for once the frame was known: asked again (a resize
-    // is the user's).
-    if (frame != FLast || (FFrameKnown && FWindow->frameGeometry().topLeft() != FPlacedAt)) Place(frame);
+    if (FSettled) return;
+    if (FReportedAtTarget || AtTarget()) {
+        FSettled = !frame.isNull();
+        return;
+    }
+    // Reported elsewhere: a place the window manager chose before it took the
+    // request, or its own.
+    if (FRetries < kRetries) {
+        ++FRetries;
+        Apply();
+    }
 }
 
 bool TFrameWatcher::eventFilter(QObject* watched, QEvent* e) {
     if (watched != FWindow) return false;
     switch (e->type()) {
         case QEvent::Show:
+            // The native window may have been made again since the last showing.
+            if (FX11)
+                FX11->Watch(this, FWindow->internalWinId(),
+                            [this](TX11WindowFrame::TChange c, const std::optional<QRect>& r) { Notified(c, r); });
             if (FWhen == TWhen::EveryShowing || !FShownOnce) {
                 FShownOnce = true;
-                FActive = true;
-                FFrameKnown = false;
-                const QMargins frame = FrameOf(FWindow);
-                Place(Plausible(frame) ? frame : QMargins());
-                FPollsLeft = kPolls;
-                FPoll.setInterval(kPollMs);
-                if (FActive) FPoll.start();
+                FSettled = false;
+                Place(Frame());
             }
             break;
         case QEvent::Move:
         case QEvent::Resize:
-            Check();
+            if (!FX11 && !FSettled && !FPlacing && FShownOnce && FWindow->isVisible() && Frame() != FFrame)
+                Place(Frame());
             break;
         default:
             break;

@@ -2,18 +2,23 @@
 // Places a top-level window by its frame. Under a window manager the frame
 // is known only after the window is mapped, so the placement runs at the
 // showing (with the frame known so far, none without a window manager) and
-// again as soon as the window system reports a different frame (which
-// comes with no event of its own: looked for on moves, resizes and for a
-// while after the showing), and again when the window manager's own
-// placement moves it in the first moments after the frame came.
+// again whenever the window manager sets a different frame. On X11 the
+// frame and the window's place are read from the server and the window
+// manager's changes come as events; until the window manager reports the
+// window where it was asked to be, with its frame, a report of another
+// place (one it chose before it took the request) asks again. Elsewhere
+// Qt's frame margins are looked at as the window moves and resizes.
 
-#include <QElapsedTimer>
+#include <functional>
+#include <optional>
+
 #include <QMargins>
 #include <QObject>
-#include <QPoint>
+#include <QPointer>
+#include <QRect>
 #include <QSize>
-#include <QTimer>
-#include <functional>
+
+#include "dialogs/X11WindowFrame.h"
 
 class QWidget;
 
@@ -22,15 +27,16 @@ namespace pzm {
 class TFrameWatcher : public QObject {
 public:
     enum class TWhen { FirstShowing, EveryShowing };
-    using TPlace = std::function<void(const QMargins& frame)>;
+    // The frame's rectangle on the screen (its top-left, its outer size) for
+    // the frame around the client; the frame is empty while unknown.
+    using TPlace = std::function<QRect(const QMargins& frame)>;
 
     // Watches window (and is owned by it).
     TFrameWatcher(QWidget* window, TWhen when, TPlace place);
+    ~TFrameWatcher() override;
 
-    // The frame around the window's client area, empty while unknown.
-    static QMargins FrameOf(const QWidget* window);
     // Keeps the window's outer size (frame included) at outer, centred on its
-    // screen, from its first showing until the frame is known.
+    // screen, from its first showing.
     static void KeepOuterSizeCentred(QWidget* window, QSize outer);
     // Centres the window, frame included, on its screen at every showing.
     static void CentreOnScreen(QWidget* window);
@@ -39,24 +45,33 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The frame around the client in Qt's pixels, empty while unknown.
+    QMargins Frame() const;
     void Place(const QMargins& frame);
-    void Check();
+    void Apply();
+    // The client in native pixels is where it was last asked to be.
+    bool AtTarget(const QRect& native) const;
+    // The server has the client there.
+    bool AtTarget() const;
+    void Notified(TX11WindowFrame::TChange change, const std::optional<QRect>& reported);
+    void Check(bool frameNews);
 
     QWidget* FWindow;
     TWhen FWhen;
     TPlace FPlace;
+    QPointer<TX11WindowFrame> FX11;
     bool FShownOnce = false;
-    // Placing until a frame has been seen and has settled (for ever without
-    // a window manager).
-    bool FActive = false;
-    bool FFrameKnown = false;
     bool FPlacing = false;
-    QElapsedTimer FSettle;
-    // The frame's top-left as last placed.
-    QPoint FPlacedAt;
-    QMargins FLast;
-    QTimer FPoll;
-    int FPollsLeft = 0;
+    // Placed with a known frame and reported there: later moves are the user's.
+    bool FSettled = false;
+    bool FCheckQueued = false;
+    bool FFrameNews = false;
+    // The window manager reported the client where it was last asked to be.
+    bool FReportedAtTarget = false;
+    int FRetries = 0;
+    // The frame placed with and the client rectangle asked for.
+    QMargins FFrame;
+    QRect FTarget;
 };
 
 }  // namespace pzm

@@ -28,9 +28,8 @@ TOverlayForm::TOverlayForm(QWidget* parent) : QWidget(parent) {
     move(kStartPos);
     resize(kOuterWidth, kOuterHeight);
     new TFrameWatcher(this, TFrameWatcher::TWhen::FirstShowing, [this](const QMargins& frame) {
-        FitOuterWidth(frame.left() + frame.right());
-        if (FPicture.IsNull()) resize(width(), kOuterHeight - frame.top() - frame.bottom());
-        move(kStartPos);
+        const QSize client = ClientForOuterWidth(frame);
+        return QRect(kStartPos, QSize(kOuterWidth, client.height() + frame.top() + frame.bottom()));
     });
 }
 
@@ -99,16 +98,13 @@ void TOverlayForm::closeEvent(QCloseEvent* e) {
     if (e->isAccepted()) emit closedByUser();
 }
 
-void TOverlayForm::FitOuterWidth(int frameWidth) {
-    const int w = std::max(1, kOuterWidth - frameWidth);
-    if (FPicture.IsNull()) {
-        resize(w, height());
-        return;
-    }
-    // One resize to the picture's proportions, so the snap keeps the width.
+QSize TOverlayForm::ClientForOuterWidth(const QMargins& frame) const {
+    const int w = std::max(1, kOuterWidth - frame.left() - frame.right());
+    if (FPicture.IsNull()) return QSize(w, std::max(1, kOuterHeight - frame.top() - frame.bottom()));
+    // The picture's proportions, so the snap keeps the width.
     const auto h = static_cast<std::uint32_t>(FPicture.Size().height()) * static_cast<std::uint32_t>(w) /
                    static_cast<std::uint32_t>(FPicture.Size().width());
-    resize(w, std::max(1, static_cast<int>(h)));
+    return QSize(w, std::max(1, static_cast<int>(h)));
 }
 
 }  // namespace pzm

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QImage>
+#include <QMargins>
 #include <QWidget>
 
 #include "dialogs/LazyImage.h"
@@ -38,8 +39,9 @@ private:
     // Shrinks the client to the picture's proportions within its present size.
     void SnapToPicture();
 
-    // The designed outer width, frame included, and the picture's height.
-    void FitOuterWidth(int frameWidth);
+    // The client size for the designed outer width, frame included, and the
+    // picture's proportions (the designed outer height without a picture).
+    QSize ClientForOuterWidth(const QMargins& frame) const;
 
     // Shrinks the client to the picture's proportions after a new picture.
     void PictureChanged();

@@ -9,35 +9,17 @@
 #include <string_view>
 
 #include "fuzz/FuzzGifts.h"
-#include "fuzz/FuzzInput.h"
-#include "platform/Shell.h"
-#include "play/GiftKey.h"
+#include "fuzz/SavedGameStart.h"
 #include "play/Jigsaw.h"
 #include "play/SavedGame.h"
-#include "play/StartSequence.h"
 
 namespace {
 
 constexpr int kW = pzmfuzz::kSavedBoardWidth, kH = pzmfuzz::kSavedBoardHeight;
 
 struct TFixture {
-    pzmfuzz::TInputFile File;
-    pzm::TNullShell Shell;
-    pzm::TJigsaw Game{Shell};
-    std::string Key;
-    pzm::TSavedGame Fresh;
-
-    TFixture() {
-        const pzmfuzz::TBytes gift = pzmfuzz::SavedGameGift();
-        File.Fill(gift.data(), gift.size());
-        pzm::TStartSequence start(File.Path());
-        start.Load(Game);
-        start.Build(Game, 1);
-        Game.BeginPlay(kW, kH);
-        Game.WorkerThreads = 1;  // the re-cuts of restores too
-        Key = pzm::GiftKey(File.Path(), Game.Trailer);
-        Fresh = pzm::CaptureGame(Game, Key);
-    }
+    pzmfuzz::TSavedGameStart Start;
+    pzm::TSavedGame Fresh = pzm::CaptureGame(Start.Game, Start.Key);
 };
 
 // The top-most piece at the middle of p, if p shows there.
@@ -47,7 +29,7 @@ pzm::TPoint Middle(const pzm::TFormPiece& p) { return {p.PosX + p.Width / 2, p.P
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static TFixture f;
-    pzm::TJigsaw& g = f.Game;
+    pzm::TJigsaw& g = f.Start.Game;
     pzm::RestoreGame(g, f.Fresh, kW, kH);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     pzm::TSavedGame saved;
@@ -81,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         const pzm::TSavedGame again =
-            pzm::DecodeSavedGame(pzm::EncodeSavedGame(pzm::CaptureGame(g, f.Key)), g.PieceCount);
-        pzm::CheckSavedGameFits(again, g, f.Key);
+            pzm::DecodeSavedGame(pzm::EncodeSavedGame(pzm::CaptureGame(g, f.Start.Key)), g.PieceCount);
+        pzm::CheckSavedGameFits(again, g, f.Start.Key);
     } catch (const pzm::ESavedGame&) {
         std::abort();  // play made a game that its own next start would refuse
     }

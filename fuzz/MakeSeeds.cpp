@@ -11,13 +11,10 @@
 #include <vector>
 
 #include "fuzz/FuzzGifts.h"
-#include "fuzz/FuzzInput.h"
+#include "fuzz/SavedGameStart.h"
 #include "gift/GiftTrailer.h"
-#include "platform/Shell.h"
-#include "play/GiftKey.h"
 #include "play/Jigsaw.h"
 #include "play/SavedGame.h"
-#include "play/StartSequence.h"
 #include "tools/giftpack/JpegWrite.h"
 #include "tools/giftpack/Midi.h"
 #include "tools/giftpack/SampleScene.h"
@@ -37,18 +34,10 @@ void Write(const fs::path& path, const TBytes& bytes) {
 // (bigger pieces, turns, joined groups, a piece sent to the back, a score)
 // and on another board size.
 void WriteSavedGames(const fs::path& dir) {
-    pzmfuzz::TInputFile file;
-    const TBytes gift = pzmfuzz::SavedGameGift();
-    file.Fill(gift.data(), gift.size());
-    pzm::TNullShell shell;
-    pzm::TJigsaw g(shell);
-    pzm::TStartSequence start(file.Path());
-    start.Load(g);
-    start.Build(g);
-    g.BeginPlay(pzmfuzz::kSavedBoardWidth, pzmfuzz::kSavedBoardHeight);
-    const std::string key = pzm::GiftKey(file.Path(), g.Trailer);
+    pzmfuzz::TSavedGameStart start;
+    pzm::TJigsaw& g = start.Game;
     const auto save = [&](const char* name) {
-        const std::string text = pzm::EncodeSavedGame(pzm::CaptureGame(g, key));
+        const std::string text = pzm::EncodeSavedGame(pzm::CaptureGame(g, start.Key));
         Write(dir / name, TBytes(text.begin(), text.end()));
     };
     save("fresh.json");

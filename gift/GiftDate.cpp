@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace pzm {
 
@@ -56,6 +57,14 @@ std::string CreationDateIso(double date) {
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", p->Year, p->Month, p->Day, p->Hour, p->Minute,
                   p->Second);
     return buf;
+}
+
+double CreationDateNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return EncodeCreationDate(
+        {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec});
 }
 
 }  // namespace pzm

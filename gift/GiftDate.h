@@ -18,6 +18,8 @@ struct TDateTimeParts {
 // is always the whole part), then cut to whole seconds.
 std::optional<TDateTimeParts> DecodeCreationDate(double date);
 double EncodeCreationDate(const TDateTimeParts& parts);
+// The local time now, to the second, as a gift's creation date.
+double CreationDateNow();
 
 // "2005-08-16T08:51:21"; "" when the date does not decode.
 std::string CreationDateIso(double date);

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -161,12 +160,7 @@ std::vector<std::uint8_t> ReadPictureBlock(const TReadFile& file, const GiftTrai
 std::string CopyMusicBlock(const TReadFile& file, const GiftTrailer& trailer, const TTempFileWatch& watch) {
     if (!trailer.HasMusic()) return {};
     file.CheckRange(trailer.MusicOffset, trailer.MusicSize);
-    if (trailer.MusicSize > kMaxMusicBytes) {
-        std::fprintf(stderr, "pazzelmoor-gift: the song is too large to play (%lld bytes); no music\n",
-                     static_cast<long long>(trailer.MusicSize));
-        std::fflush(stderr);
-        return {};
-    }
+    if (trailer.MusicSize > kMaxMusicBytes) throw ESongTooLarge(trailer.MusicSize);
     TTempFile temp(TempDirectory() + "/jigXXXXXX", watch);
     std::vector<std::uint8_t> chunk(64 * 1024);
     long long offset = trailer.MusicOffset;

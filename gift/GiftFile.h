@@ -50,13 +50,20 @@ using TTempFileWatch = std::function<void(const std::string& path)>;
 // cannot fill the temporary folder (often memory) with its song.
 constexpr long long kMaxMusicBytes = 64LL << 20;
 
+// "the song is too large to play (N bytes)": a song block over
+// kMaxMusicBytes, which the gift plays without.
+class ESongTooLarge : public EError {
+public:
+    explicit ESongTooLarge(long long size)
+        : EError("the song is too large to play (" + std::to_string(size) + " bytes)") {}
+};
+
 // With MusicSize > 0: a new file "jigXXXXXX" in $TMPDIR (or /tmp), created
 // exclusively, holding exactly the music block; returns its full path and the
 // caller deletes it. Runs of zero bytes become holes, so the file takes no
-// more room than the block's data. Returns "" without music, and "" with one
-// line on stderr for a block over kMaxMusicBytes (the gift plays without
-// music). A block outside the file raises EReadError. On failure no file is
-// left.
+// more room than the block's data. Returns "" without music. A block outside
+// the file raises EReadError, a block over kMaxMusicBytes ESongTooLarge. On
+// failure no file is left.
 std::string ExtractMusic(const std::string& path, const GiftTrailer& trailer, const TTempFileWatch& watch = {});
 
 // The gift package: the descriptor the launcher handed over (through

@@ -1,6 +1,5 @@
 #include "maker/GiftModel.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -29,13 +28,6 @@ QString FromStd(const std::string& s) { return QString::fromStdString(s); }
 QImage Fitted(const QImage& image, QSize box) {
     if (image.width() <= box.width() && image.height() <= box.height()) return image;
     return image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
-double Now() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
-    return EncodeCreationDate({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()});
 }
 
 }  // namespace
@@ -76,6 +68,7 @@ TGiftModel::TGiftModel(std::string self, QObject* parent)
       FLatestPreview(std::make_shared<std::atomic<int>>(0)) {
     FWork.setMaxThreadCount(1);
     FSaves.setMaxThreadCount(1);
+    CheckTexts();
     SetPlayer({});
 }
 
@@ -204,6 +197,7 @@ void TGiftModel::NewCut() {
 
 void TGiftModel::SetText(std::string GiftTrailer::*field, const QString& text) {
     FTrailer.*field = text.toStdString();
+    CheckTexts();
     emit problemsChanged();
 }
 
@@ -217,7 +211,22 @@ void TGiftModel::SetBoardColor(TColorValue value) { FTrailer.BoardColor = value;
 
 void TGiftModel::SetReplaceUnsupported(bool replace) {
     FReplace = replace;
+    CheckTexts();
     emit problemsChanged();
+}
+
+void TGiftModel::CheckTexts() {
+    FTextProblem.clear();
+    GiftTrailer t = FTrailer;
+    std::vector<std::string> notes;
+    try {
+        giftpack::CheckTexts(t, FReplace, "tick \"Write ? for characters a gift cannot hold\"", notes);
+        (void)EncodeGiftTrailer(t);
+    } catch (const EError& e) {
+        FTextProblem = FromStd(e.what());
+        FTextProblem[0] = FTextProblem[0].toUpper();
+        if (!FTextProblem.endsWith('.')) FTextProblem += '.';
+    }
 }
 
 GiftTrailer TGiftModel::TrailerAsSaved() const {
@@ -252,16 +261,7 @@ QStringList TGiftModel::Problems() const {
         p << FPictureProblem + QStringLiteral(". Choose another picture.");
     if (!FPreview.Problem.isEmpty()) p << FPreview.Problem + QStringLiteral(". Choose another piece count.");
     if (!FSongProblem.isEmpty()) p << FSongProblem;
-    GiftTrailer t = FTrailer;
-    std::vector<std::string> notes;
-    try {
-        giftpack::CheckTexts(t, FReplace, "tick \"Write ? for characters a gift cannot hold\"", notes);
-        (void)EncodeGiftTrailer(t);
-    } catch (const EError& e) {
-        QString text = FromStd(e.what());
-        text[0] = text[0].toUpper();
-        p << text + (text.endsWith('.') ? "" : ".");
-    }
+    if (!FTextProblem.isEmpty()) p << FTextProblem;
     return p;
 }
 
@@ -276,7 +276,7 @@ void TGiftModel::Save(const QString& path) {
     recipe.Music = FSongPath.toStdString();
     recipe.Out = path.toStdString();
     recipe.Trailer = FTrailer;
-    recipe.Trailer.CreationDate = Now();
+    recipe.Trailer.CreationDate = CreationDateNow();
     recipe.ReplaceUnsupported = FReplace;
     const auto source = FSource;
     FSaves.start([this, recipe, source] {

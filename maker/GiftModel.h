@@ -97,10 +97,13 @@ signals:
 private:
     void SchedulePreview();
     void SetText(std::string GiftTrailer::*field, const QString& text);
+    // The texts' check, once for each change of a text or of FReplace.
+    void CheckTexts();
 
     std::string FSelf;
     GiftTrailer FTrailer;
     bool FReplace = false;
+    QString FTextProblem;  // what CheckTexts found, or empty
     QString FPicturePath, FPictureProblem;
     std::shared_ptr<const giftpack::TSourcePicture> FSource;
     QImage FBase;  // the picture scaled into FBaseBox

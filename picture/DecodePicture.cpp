@@ -19,13 +19,18 @@ void DecodePicture(std::vector<std::uint8_t> jpeg, TIndexedBitmap& target, TProg
 
 void DecodePicture(std::vector<std::uint8_t> jpeg, TIndexedBitmap& target, const std::function<void()>& step,
                    const std::function<void(int width, int height)>& header) {
+    DecodePicture(std::span<const std::uint8_t>(jpeg), target, step, header);
+}
+
+void DecodePicture(std::span<const std::uint8_t> jpeg, TIndexedBitmap& target, const std::function<void()>& step,
+                   const std::function<void(int width, int height)>& header) {
     // An empty block would leave the component without a picture.
     if (jpeg.empty()) throw EJPEGException(JPEGMessageText(JERR_INPUT_EMPTY));
     TJPEGImage image;
     image.SetProgressStep(10);
     image.OnProgress = [&step](TJPEGImage&) { step(); };
     image.OnHeader = header;
-    image.LoadFromStream(std::move(jpeg));
+    image.LoadFromSpan(jpeg);
     target = image.TakeBitmap();
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace pzm {
@@ -19,6 +20,10 @@ void DecodePicture(std::vector<std::uint8_t> jpeg, TIndexedBitmap& target, TProg
 // The same, with each 10 % step told to step and the picture's size, once
 // the header is read, to header (both on the decoding thread).
 void DecodePicture(std::vector<std::uint8_t> jpeg, TIndexedBitmap& target, const std::function<void()>& step,
+                   const std::function<void(int width, int height)>& header = {});
+// The same, reading the bytes where they lie (they must outlive the call):
+// for a block that someone else holds on to as well.
+void DecodePicture(std::span<const std::uint8_t> jpeg, TIndexedBitmap& target, const std::function<void()>& step,
                    const std::function<void(int width, int height)>& header = {});
 
 }  // namespace pzm

@@ -152,6 +152,11 @@ void TJPEGImage::LoadFromStream(std::vector<std::uint8_t>&& data) {
     Decode();
 }
 
+void TJPEGImage::LoadFromSpan(std::span<const std::uint8_t> data) {
+    FData.clear();
+    Decode(data);
+}
+
 void TJPEGImage::SetFileName(const std::string& path) {
     FFileName = path;
     FData.clear();
@@ -283,7 +288,8 @@ void TJPEGImage::ReadScanlines(jpeg_decompress_struct& c, std::uint8_t* rgb, int
 // whole picture is held (the library keeps one). The progress texts come
 // with the reduction, as the library's second pass gives them, and every
 // complaint of the library before the first of them.
-void TJPEGImage::ReadReduced(jpeg_decompress_struct& first, TIndexedBitmap& bitmap) {
+void TJPEGImage::ReadReduced(jpeg_decompress_struct& first, std::span<const std::uint8_t> bytes,
+                             TIndexedBitmap& bitmap) {
     const int width = static_cast<int>(first.output_width);
     const int height = static_cast<int>(first.output_height);
     const auto rowBytes = static_cast<std::size_t>(width) * 3;
@@ -303,7 +309,7 @@ void TJPEGImage::ReadReduced(jpeg_decompress_struct& first, TIndexedBitmap& bitm
     bitmap.Palette = quantizer.Palette();
 
     TDecompressor second;
-    ReadHeader(*second.Get());
+    ReadHeader(*second.Get(), bytes);
     second->quantize_colors = FALSE;
     jpeg_start_decompress(second.Get());
     int done = 0;
@@ -317,11 +323,11 @@ void TJPEGImage::ReadReduced(jpeg_decompress_struct& first, TIndexedBitmap& bitm
     if (!readWhole) jpeg_finish_decompress(&first);
 }
 
-void TJPEGImage::ReadHeader(jpeg_decompress_struct& c) const {
+void TJPEGImage::ReadHeader(jpeg_decompress_struct& c, std::span<const std::uint8_t> bytes) const {
     // Before and after the header, which resets the output parameters to the
     // library's defaults.
     ApplyOptions(c);
-    jpeg_mem_src(&c, FData.data(), static_cast<unsigned long>(FData.size()));
+    jpeg_mem_src(&c, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&c, TRUE);
     ApplyOptions(c);
     // The output must be grey or RGB, as a BMP writer takes it; a four-component
@@ -339,12 +345,12 @@ void TJPEGImage::ReadHeader(jpeg_decompress_struct& c) const {
                              " pixels)");
 }
 
-void TJPEGImage::Decode() {
+void TJPEGImage::Decode(std::span<const std::uint8_t> bytes) {
     Clear();
-    if (FData.empty()) return;
+    if (bytes.empty()) return;
 
     TDecompressor d;
-    ReadHeader(*d.Get());
+    ReadHeader(*d.Get(), bytes);
     const bool reduceHere = ReducesColorsHere(*d.Get());
     if (reduceHere) d->quantize_colors = FALSE;
     if (OnHeader) {
@@ -357,7 +363,7 @@ void TJPEGImage::Decode() {
     TIndexedBitmap bitmap;
     TColorBitmap trueColor;
     if (reduceHere) {
-        ReadReduced(*d.Get(), bitmap);
+        ReadReduced(*d.Get(), bytes, bitmap);
     } else if (indexed) {
         bitmap.SetSize(static_cast<int>(d->output_width), static_cast<int>(d->output_height));
         ReadPalette(*d.Get(), bitmap);

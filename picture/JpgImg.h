@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,10 @@ public:
     void LoadFromStream(const std::vector<std::uint8_t>& data) { LoadFromStream(&data); }
     // The same, taking the bytes over instead of copying them.
     void LoadFromStream(std::vector<std::uint8_t>&& data);
+    // Decodes data where it lies, without holding it (the caller keeps it
+    // for the call): the JPEG bytes are cleared, so that an option set later
+    // has nothing to decode again.
+    void LoadFromSpan(std::span<const std::uint8_t> data);
     // Loads the file's bytes ("" clears) and decodes.
     const std::string& FileName() const { return FFileName; }
     void SetFileName(const std::string& path);
@@ -89,7 +94,8 @@ public:
     const TColorBitmap& TrueColorBitmap() const { return FTrueColor; }
 
 private:
-    void Decode();
+    void Decode() { Decode(FData); }
+    void Decode(std::span<const std::uint8_t> bytes);
     void Clear();
     void ApplyOptions(jpeg_decompress_struct& c) const;
     static void ReadPalette(const jpeg_decompress_struct& c, TIndexedBitmap& bitmap);
@@ -98,10 +104,10 @@ private:
     // The library's two-pass colour reduction done by TColorQuantizer: the
     // same bitmap and palette in less than half the time.
     static bool ReducesColorsHere(const jpeg_decompress_struct& c);
-    void ReadReduced(jpeg_decompress_struct& first, TIndexedBitmap& bitmap);
+    void ReadReduced(jpeg_decompress_struct& first, std::span<const std::uint8_t> bytes, TIndexedBitmap& bitmap);
     static void ReadScanlines(jpeg_decompress_struct& c, std::uint8_t* rgb, int rows);
     // The source, the header and the options; refuses what cannot be cut.
-    void ReadHeader(jpeg_decompress_struct& c) const;
+    void ReadHeader(jpeg_decompress_struct& c, std::span<const std::uint8_t> bytes) const;
     // OnProgress when the rows done reach the next multiple of the step.
     void ReportRows(int done, int height, int& lastPercent);
 

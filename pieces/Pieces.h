@@ -102,6 +102,8 @@ public:
     TIndexedBitmap ScratchImage;  // one slot; rotation work area
     TMonoBitmap ScratchMask;
     std::unique_ptr<TRotate> Rotator;
+    // Changes with every new set of sheets (copies made from them are out of date).
+    std::uint32_t SheetGeneration = 0;
 
     // --- construction working memory -----------------------------------------
     std::vector<std::uint8_t> CutMap;  // one byte per puzzle pixel, while cutting

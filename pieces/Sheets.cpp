@@ -24,6 +24,7 @@ void TPieces::DrawPieceImages() {
     TProgressScope progress(FProgress);
     // One byte a pixel: the picture's palette indices, read through the mask.
     ImageSheet = TIndexedBitmap();
+    ++SheetGeneration;
     ImageSheet.SetSize(SheetWidth, SheetHeight);
     ImageSheet.Palette = Picture.Palette;
     ScratchImage.SetSize(SlotWidth, SlotHeight);

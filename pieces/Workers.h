@@ -13,12 +13,19 @@ namespace pzm {
 class TWorkers {
 public:
     static constexpr int kMaxThreads = 64;
+    // The most threads a frame's work (a drag's compose, a paint's copy to
+    // the screen) takes by its size: it is bound by memory bandwidth, which
+    // about eight fill (4 threads 1.6-1.8 ms, 8 threads 1.1-1.3 ms, 15
+    // threads 1.3-2.6 ms for a 4K frame on a shared 15-core machine).
+    static constexpr int kFrameThreads = 8;
 
     // threads: how many threads in all, the caller's included; 0 takes one
     // per core, or fewer for small work; -n the same with n cores left free
     // (one thread at least).
     // most: the most threads a count by size takes.
     explicit TWorkers(int threads, int most = kMaxThreads);
+    // The workers of a frame's work: at most kFrameThreads by its size.
+    static TWorkers ForFrame(int threads) { return TWorkers(threads, kFrameThreads); }
 
     // work(begin, end) for disjoint ranges covering [0, count); done(n) for
     // n = 1 .. count on the calling thread. pixels: about how many pixels the

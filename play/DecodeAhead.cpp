@@ -26,7 +26,7 @@ void TDecodeAhead::Run() {
             FOpened = true;
             FChanged.notify_all();
         }
-        std::vector<std::uint8_t> bytes = s.ReadPicture();
+        const auto bytes = std::make_shared<const std::vector<std::uint8_t>>(s.ReadPicture());
         {
             const std::lock_guard lock(FLock);
             FBytes = bytes;
@@ -34,7 +34,7 @@ void TDecodeAhead::Run() {
             FChanged.notify_all();
         }
         DecodePicture(
-            std::move(bytes), picture,
+            std::span<const std::uint8_t>(*bytes), picture,
             [this] {
                 const std::lock_guard lock(FLock);
                 ++FSteps;
@@ -68,7 +68,7 @@ const TGiftSource& TDecodeAhead::Source() {
     return *FSource;
 }
 
-std::vector<std::uint8_t> TDecodeAhead::TakePictureBytes() {
+std::shared_ptr<const std::vector<std::uint8_t>> TDecodeAhead::TakePictureBytes() {
     std::unique_lock lock(FLock);
     Wait(lock, FRead);
     if (!FRead) std::rethrow_exception(FError);

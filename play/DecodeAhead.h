@@ -47,8 +47,9 @@ public:
     void Finish(TIndexedBitmap& target, TProgress& progress);
 
     // The picture's bytes as read (kept for the saved-progress key), once;
-    // waits for the read and raises its error.
-    std::vector<std::uint8_t> TakePictureBytes();
+    // waits for the read and raises its error. The decode reads the same
+    // block: it goes when both are done with it.
+    std::shared_ptr<const std::vector<std::uint8_t>> TakePictureBytes();
 
 private:
     void Run();
@@ -63,7 +64,7 @@ private:
     bool FSizeKnown = false;
     bool FDone = false;
     std::unique_ptr<TGiftSource> FSource;
-    std::vector<std::uint8_t> FBytes;
+    std::shared_ptr<const std::vector<std::uint8_t>> FBytes;
     int FWidth = 0, FHeight = 0;
     int FSteps = 0;
     std::exception_ptr FError;

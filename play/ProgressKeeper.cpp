@@ -130,10 +130,6 @@ void TProgressKeeper::Run() {
 }
 
 void TProgressKeeper::Report(const std::string& line) {
-    // The same failure at every save is reported once.
-    std::lock_guard lock(FReportMutex);
-    if (line == FLastReport) return;
-    FLastReport = line;
     std::fprintf(stderr, "pazzelmoor-gift: %s\n", line.c_str());
     std::fflush(stderr);
 }

@@ -78,8 +78,6 @@ private:
     TSavedGame FPending;
     bool FBusy = false;
     bool FStop = false;
-    std::mutex FReportMutex;
-    std::string FLastReport;
     bool FSaveFailed = false;  // worker only: a failing save was reported
     std::thread FWorker;
 };

@@ -83,10 +83,6 @@ std::string TProgressStore::DefaultFolder() {
 TProgressStore::TProgressStore(std::string folder, const std::string& giftKey)
     : FFolder(std::move(folder)), FName(giftKey + kExtension), FPath(FFolder + "/" + FName) {}
 
-TProgressStore::~TProgressStore() {
-    if (FLockFd >= 0) ::close(FLockFd);  // the lock goes with it
-}
-
 int TProgressStore::OpenFolder(bool create) const {
     if (FFolder.empty()) throw EProgressFile("No folder for saved progress (HOME is not set or not absolute)");
     if (create) {
@@ -189,7 +185,7 @@ void TProgressStore::RemoveLeftovers() const {
 }
 
 bool TProgressStore::Lock() {
-    if (FLockFd >= 0) return true;
+    if (FLock) return true;
     const TOwnedFd dir(OpenFolder(true));
     const std::string name = FName.substr(0, FName.size() - std::strlen(kExtension)) + kLockExtension;
     TOwnedFd fd(::openat(dir.Get(), name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kFileMode));
@@ -199,7 +195,7 @@ bool TProgressStore::Lock() {
         if (errno == EWOULDBLOCK) return false;
         throw EProgressFile(Reason("Cannot lock", FFolder + "/" + name, errno));
     }
-    FLockFd = fd.Release();
+    FLock.emplace(fd.Release());
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Errors.h"
+#include "platform/OwnedFd.h"
 
 namespace pzm {
 
@@ -27,7 +28,6 @@ public:
     static std::string DefaultFolder();
 
     TProgressStore(std::string folder, const std::string& giftKey);
-    ~TProgressStore();
     TProgressStore(const TProgressStore&) = delete;
     TProgressStore& operator=(const TProgressStore&) = delete;
 
@@ -56,7 +56,7 @@ private:
     std::string FFolder;
     std::string FName;  // the file's name in the folder
     std::string FPath;
-    int FLockFd = -1;
+    std::optional<TOwnedFd> FLock;  // the lock file, held (and so locked) while the store lives
 };
 
 }  // namespace pzm

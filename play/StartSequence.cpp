@@ -71,8 +71,8 @@ void TStartSequence::StartKey() {
     if (FKeyWorker.joinable() || !FKey.empty() || FKeyError) return;
     FKeyWorker = SignalFreeThread([this] {
         try {
-            const std::vector<std::uint8_t> picture = FAhead->TakePictureBytes();
-            FKey = GiftKey(picture, FAhead->Source().TrailerBytes());
+            const auto picture = FAhead->TakePictureBytes();
+            FKey = GiftKey(*picture, FAhead->Source().TrailerBytes());
         } catch (...) {
             FKeyError = std::current_exception();
         }

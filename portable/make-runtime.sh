@@ -96,7 +96,13 @@ install -m 755 "$(readlink -f "$loader")" "$tmp/lib/ld-linux-x86-64.so.2"
 # ELF files of the runtime, one a line.
 elves() { find "$tmp" -type f \( -name '*.so*' -o -path '*/bin/*' \) ! -name qt.conf; }
 needed_of() { readelf -d "$1" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
-is_stood_in() { printf '%s\n' "${stubs[@]}" "${linkstubs[@]}" | grep -qxF "$1"; }
+# A loop, not printf | grep -q: grep's early exit can end printf with SIGPIPE,
+# and under pipefail a match then reads as none.
+is_stood_in() {
+  local s
+  for s in "${stubs[@]}" "${linkstubs[@]}"; do [ "$s" = "$1" ] && return 0; done
+  return 1
+}
 
 # What the runtime keeps: what the player, the plugins and the libraries
 # opened by name reach through the libraries they link, never through the
@@ -122,25 +128,33 @@ for file in "$tmp"/lib/*.so*; do
   [ -n "${kept[$(basename "$file")]:-}" ] || rm "$file"
 done
 
+# What the stand-ins' importers (the runtime's ELF files but the stood-in
+# ones) import and define, the same for every stand-in: read once, into
+# $tmp/imports.
+imports_of_the_kept() {
+  local dir=$tmp/imports
+  mkdir -p "$dir"
+  elves | while read -r f; do is_stood_in "$(basename "$f")" || echo "$f"; done >"$dir/importers"
+  # name@VERSION (or name) as imported. One imported only weakly is left
+  # undefined: its callers look for it first and go on without it.
+  xargs nm -D --undefined-only <"$dir/importers" 2>/dev/null | awk 'NF >= 2 && $(NF - 1) == "U" { print $NF }' | sort -u >"$dir/imported"
+  # Others that define a name as well would be hidden behind the stand-in.
+  xargs nm -D --defined-only <"$dir/importers" 2>/dev/null | awk '{ sub(/@.*/, "", $NF); print $NF }' | sort -u >"$dir/elsewhere"
+}
+
 # A stand-in for SONAME: each function the kept libraries import from it
 # (with the version they ask for) returns 0 and each object is zeros of the
 # real one's size; with PZM_STAND_IN_PROBE=1 in the environment a function
 # says its name on standard error and aborts instead, which shows what is
 # called at all.
 stand_in() {
-  local soname=$1 real=$tmp/lib/$1 dir=$tmp/stand-in
+  local soname=$1 real=$tmp/lib/$1 dir=$tmp/stand-in imports=$tmp/imports
   mkdir -p "$dir"
-  elves | grep -vxF "$real" | while read -r f; do is_stood_in "$(basename "$f")" || echo "$f"; done >"$dir/importers"
-  # name@VERSION (or name) as imported. One imported only weakly is left
-  # undefined: its callers look for it first and go on without it.
-  xargs nm -D --undefined-only <"$dir/importers" 2>/dev/null | awk 'NF >= 2 && $(NF - 1) == "U" { print $NF }' | sort -u >"$dir/imported"
   # name kind size VERSION, as the real library defines them.
   nm -D --defined-only -S "$real" | awk '
     { if (NF == 4) { name = $4; kind = $3; size = $2 } else { name = $3; kind = $2; size = 0 }
       v = "-"; if (i = index(name, "@")) { v = substr(name, i); sub(/^@+/, "", v); name = substr(name, 1, i - 1) }
       print name, kind, size, v }' >"$dir/defined"
-  # Others that define a name as well would be hidden behind the stand-in.
-  xargs nm -D --defined-only <"$dir/importers" 2>/dev/null | awk '{ sub(/@.*/, "", $NF); print $NF }' | sort -u >"$dir/elsewhere"
   awk -v probe="${PZM_STAND_IN_PROBE:-}" -v c="$dir/stub.c" -v map="$dir/stub.map" -v soname="$soname" '
     FILENAME == ARGV[1] { n = $0; v = "-"; if (i = index(n, "@")) { v = substr(n, i + 1); n = substr(n, 1, i - 1) }
                           want[n] = v; next }
@@ -159,7 +173,7 @@ stand_in() {
       if ($4 != "-") nodes[$4] = nodes[$4] " " $1 ";"
     }
     END { for (v in nodes) printf "%s {\n  global:%s\n};\n", v, nodes[v] > map }
-  ' "$dir/imported" "$dir/elsewhere" "$dir/defined"
+  ' "$imports/imported" "$imports/elsewhere" "$dir/defined"
   [ -s "$dir/stub.c" ] || { echo "make-runtime: nothing imports from $soname" >&2; exit 1; }
   local flags=(-shared -nostdlib) # nothing of the C library, not even its start files
   if [ -n "${PZM_STAND_IN_PROBE:-}" ]; then
@@ -170,7 +184,9 @@ stand_in() {
   rm -r "$dir"
 }
 # One that nothing kept links any more is gone already.
+imports_of_the_kept
 for soname in "${linkstubs[@]}"; do [ -z "${kept[$soname]:-}" ] || stand_in "$soname"; done
+rm -r "$tmp/imports"
 for soname in "${stubs[@]}"; do
   ${CC:-cc} -shared -nostdlib -Wl,-soname,"$soname" -o "$tmp/lib/$soname" -x c /dev/null
 done

@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config clang clang-format dpkg-dev
-  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libfontconfig-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libfontconfig-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs
   libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev nlohmann-json3-dev libpng-dev liblzma-dev
+  libcli11-dev nlohmann-json3-dev libpng-dev liblzma-dev libxcb1-dev
   xvfb xauth imagemagick poppler-utils
   openbox xdotool x11-utils
   qt6-wayland weston

@@ -88,19 +88,36 @@ struct TEncoded {
     lzma_vli Uncompressed = 0;
 };
 
-TEncoded EncodeBlock(const char* data, const TPart& part, const TXzOptions& o) {
+// The bytes [offset, offset + size) of the files taken as one sequence, into
+// out; starts holds each file's offset in it.
+void Gather(const std::vector<std::string>& files, const std::vector<std::size_t>& starts, std::size_t offset,
+            std::size_t size, std::string& out) {
+    out.resize(size);
+    std::size_t i =
+        static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+    for (std::size_t done = 0; done < size; ++i) {
+        const std::size_t from = offset + done - starts[i];
+        const std::size_t n = std::min(size - done, files[i].size() - from);
+        files[i].copy(out.data() + done, n, from);
+        done += n;
+    }
+}
+
+// The block's bytes, data, compressed; scratch is the encoder's room.
+TEncoded EncodeBlock(const std::string& data, TKind kind, const TXzOptions& o, std::string& scratch) {
     lzma_options_lzma lzma{};
     if (lzma_lzma_preset(&lzma, o.Level | (o.Extreme ? LZMA_PRESET_EXTREME : 0)))
         throw ELaunch("xz: no preset " + std::to_string(o.Level));
     // A dictionary beyond the block's size finds nothing more and costs the
     // decoder memory.
-    lzma.dict_size = static_cast<std::uint32_t>(std::clamp<std::size_t>(part.Size, LZMA_DICT_SIZE_MIN, lzma.dict_size));
+    lzma.dict_size =
+        static_cast<std::uint32_t>(std::clamp<std::size_t>(data.size(), LZMA_DICT_SIZE_MIN, lzma.dict_size));
     lzma_options_delta delta{};
     delta.type = LZMA_DELTA_TYPE_BYTE;
     delta.dist = 2;
     std::vector<lzma_filter> filters;
-    if (part.Kind == TKind::Code) filters.push_back({LZMA_FILTER_X86, nullptr});
-    if (part.Kind == TKind::Samples) {
+    if (kind == TKind::Code) filters.push_back({LZMA_FILTER_X86, nullptr});
+    if (kind == TKind::Samples) {
         // 16-bit little-endian samples: differences of neighbours, literals
         // predicted by their place in the sample.
         filters.push_back({LZMA_FILTER_DELTA, &delta});
@@ -115,14 +132,15 @@ TEncoded EncodeBlock(const char* data, const TPart& part, const TXzOptions& o) {
     block.version = 0;
     block.check = LZMA_CHECK_CRC64;
     block.filters = filters.data();
-    TEncoded e;
-    e.Bytes.resize(lzma_block_buffer_bound(part.Size));
+    scratch.resize(lzma_block_buffer_bound(data.size()));
     std::size_t pos = 0;
     const lzma_ret r =
-        lzma_block_buffer_encode(&block, nullptr, reinterpret_cast<const std::uint8_t*>(data + part.Offset), part.Size,
-                                 reinterpret_cast<std::uint8_t*>(e.Bytes.data()), &pos, e.Bytes.size());
+        lzma_block_buffer_encode(&block, nullptr, reinterpret_cast<const std::uint8_t*>(data.data()), data.size(),
+                                 reinterpret_cast<std::uint8_t*>(scratch.data()), &pos, scratch.size());
     if (r != LZMA_OK) throw ELaunch("xz: a block could not be compressed (error " + std::to_string(r) + ")");
-    e.Bytes.resize(pos);
+    // Only the compressed bytes are kept: each block's room is about its raw size.
+    TEncoded e;
+    e.Bytes.assign(scratch.data(), pos);
     e.Unpadded = lzma_block_unpadded_size(&block);
     e.Uncompressed = block.uncompressed_size;
     return e;
@@ -132,8 +150,14 @@ TEncoded EncodeBlock(const char* data, const TPart& part, const TXzOptions& o) {
 
 std::string PackXz(const std::vector<std::string>& files, const TXzOptions& o) {
     if (o.BlockSize == 0) throw ELaunch("xz: the block size must not be 0");
-    std::string all;
-    for (const std::string& f : files) all += f;
+    // Each block's bytes are gathered from the files as it is compressed:
+    // the files are never copied whole.
+    std::vector<std::size_t> starts;
+    std::size_t offset = 0;
+    for (const std::string& f : files) {
+        starts.push_back(offset);
+        offset += f.size();
+    }
     const std::vector<TPart> blocks = Blocks(Runs(files, o.BlockSize / kSmallestRunPart), o.BlockSize);
 
     // Blocks are compressed on their own, so the thread count changes only
@@ -143,9 +167,11 @@ std::string PackXz(const std::vector<std::string>& files, const TXzOptions& o) {
     std::exception_ptr failure;
     std::mutex failureLock;
     const auto work = [&] {
+        std::string data, scratch;
         for (std::size_t i; (i = next++) < blocks.size();) {
             try {
-                encoded[i] = EncodeBlock(all.data(), blocks[i], o);
+                Gather(files, starts, blocks[i].Offset, blocks[i].Size, data);
+                encoded[i] = EncodeBlock(data, blocks[i].Kind, o, scratch);
             } catch (...) {
                 const std::lock_guard<std::mutex> lock(failureLock);
                 if (!failure) failure = std::current_exception();
@@ -162,18 +188,22 @@ std::string PackXz(const std::vector<std::string>& files, const TXzOptions& o) {
     lzma_stream_flags flags{};
     flags.version = 0;
     flags.check = LZMA_CHECK_CRC64;
-    std::string out(LZMA_STREAM_HEADER_SIZE, '\0');
-    if (lzma_stream_header_encode(&flags, reinterpret_cast<std::uint8_t*>(out.data())) != LZMA_OK)
-        throw ELaunch("xz: the stream header could not be written");
     const std::unique_ptr<lzma_index, void (*)(lzma_index*)> index(lzma_index_init(nullptr),
                                                                    [](lzma_index* i) { lzma_index_end(i, nullptr); });
     if (!index) throw ELaunch("out of memory");
+    std::size_t size = 2 * LZMA_STREAM_HEADER_SIZE;  // the header and the footer
     for (const TEncoded& e : encoded) {
-        out += e.Bytes;
+        size += e.Bytes.size();
         if (lzma_index_append(index.get(), nullptr, e.Unpadded, e.Uncompressed) != LZMA_OK)
             throw ELaunch("xz: the index could not be made");
     }
     const std::size_t indexSize = static_cast<std::size_t>(lzma_index_size(index.get()));
+    // Made in place: the stream is never copied as it grows.
+    std::string out(LZMA_STREAM_HEADER_SIZE, '\0');
+    out.reserve(size + indexSize);
+    if (lzma_stream_header_encode(&flags, reinterpret_cast<std::uint8_t*>(out.data())) != LZMA_OK)
+        throw ELaunch("xz: the stream header could not be written");
+    for (const TEncoded& e : encoded) out += e.Bytes;
     std::size_t at = out.size();
     out.resize(at + indexSize);
     if (lzma_index_buffer_encode(index.get(), reinterpret_cast<std::uint8_t*>(out.data()), &at, out.size()) != LZMA_OK)

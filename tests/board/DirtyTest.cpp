@@ -67,14 +67,16 @@ TEST(Dirty, RestoreWipesTheFrameFromTheCleanCopyAndSaveRefreshesIt) {
     EXPECT_EQ(dirty.OldCount, 1);
     EXPECT_EQ(dirty.NewCount, 0);
 
-    // A redraw of the board is taken into the clean copy by Save.
-    board.Fill({0, 0, 40, 40}, 0x445566);
+    // A redraw of part of the board is taken into the clean copy by Save,
+    // in rows a frame had it copy already and in rows it copies only later.
+    board.Fill({0, 0, 20, 20}, 0x445566);
     dirty.Save({0, 0, 20, 20});
     dirty.Add({0, 0, 30, 30}, image, mask, {0, 0, 10, 10});
     dirty.Restore();
     EXPECT_EQ(board.Pixel(5, 5), 0x445566u);
-    EXPECT_EQ(board.Pixel(25, 25), 0x112233u);  // the whole recorded rectangle comes from Clean
-    EXPECT_EQ(board.Pixel(35, 35), 0x445566u);  // outside the frame: untouched
+    EXPECT_EQ(board.Pixel(15, 15), 0x445566u);
+    EXPECT_EQ(board.Pixel(25, 25), 0x112233u);
+    EXPECT_EQ(dirty.Clean(), board);
 }
 
 struct TReplaceCase {
@@ -129,7 +131,7 @@ TEST_P(DirtyReplace, EqualsRestoreThenAdd) {
     b.Replace(c.now, image, mask, c.source);
 
     EXPECT_EQ(actual, expected);
-    EXPECT_EQ(b.Clean, a.Clean);
+    EXPECT_EQ(b.Clean(), a.Clean());
     EXPECT_EQ(b.OldCount, a.OldCount);
     EXPECT_EQ(b.NewCount, a.NewCount);
     EXPECT_EQ(b.OldRects, a.OldRects);

@@ -37,7 +37,7 @@ TEST_F(BoardTest, HandMoveComposesEachFrameAndDropEqualsAFullRedraw) {
     EXPECT_TRUE(P(0).Placed);
     EXPECT_TRUE(Board.LiftedPieces.empty());
     EXPECT_EQ(Board.BoardImage, Reference());
-    EXPECT_EQ(Board.Dirty.Clean, Board.BoardImage);
+    EXPECT_EQ(Board.Dirty.Clean(), Board.BoardImage);
     EXPECT_EQ(Shell.Invalidated.back(), Board.LiftRect);
     // The leader's picture-unit position follows the drop.
     EXPECT_DOUBLE_EQ(P(0).RefX, 250.0 * Board.PictureWidth / Board.BoardWidth);

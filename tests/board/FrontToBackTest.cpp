@@ -125,7 +125,7 @@ TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
     // Only what the board shows of the lift is drawn yet.
     EXPECT_NE(b.LiftBuffer.Drawn(), TRect::FromSize(0, 0, b.LiftRect.Width(), b.LiftRect.Height()));
     EXPECT_EQ(b.BoardImage, fast.PlainFrame());
-    EXPECT_EQ(b.Dirty.Clean, fast.PlainBoard());
+    EXPECT_EQ(b.Dirty.Clean(), fast.PlainBoard());
     // Frames that bring more of the group onto the board, and the outline
     // switch while it is lifted.
     // Then back and forth past the window's margins on both axes, so that its
@@ -164,7 +164,7 @@ TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
     EXPECT_EQ(differ, 0);
     b.Drop();
     EXPECT_EQ(b.BoardImage, fast.PlainBoard());
-    EXPECT_EQ(b.Dirty.Clean, fast.PlainBoard());
+    EXPECT_EQ(b.Dirty.Clean(), fast.PlainBoard());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrontToBackCases,

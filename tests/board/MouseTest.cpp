@@ -163,7 +163,7 @@ TEST_F(BoardTest, MenuCommandsRunWhileThePieceIsRaised) {
     RightClick(310, 210);
     EXPECT_TRUE(Board.LiftedPieces.empty());
     EXPECT_EQ(Board.BoardImage, Reference());
-    EXPECT_EQ(Board.Dirty.Clean, Reference());
+    EXPECT_EQ(Board.Dirty.Clean(), Reference());
 }
 
 TEST_F(BoardTest, ALeftClickBesideASelectionOnlyCancelsIt) {

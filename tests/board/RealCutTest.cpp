@@ -74,7 +74,7 @@ TEST_F(RealCutTest, EveryBoardWordIsOpaqueThroughALiftAndADrop) {
         }
         LeftUp(grab.x + 120, grab.y + 75);
         EXPECT_TRUE(opaque(Board.BoardImage));
-        EXPECT_TRUE(opaque(Board.Dirty.Clean));
+        EXPECT_TRUE(opaque(Board.Dirty.Clean()));
     }
 }
 
@@ -133,8 +133,8 @@ TEST_F(LargeCutTest, AWholeRedrawInBandsGivesThePixelsOfOnePass) {
             // 713 rows: the last band is a short one.
             Board.StartPlay(1000, 713);
             ASSERT_EQ(Board.BoardImage, Reference()) << threads << " " << outlines;
-            // The frames' clean copy of the board is made along with it.
-            ASSERT_EQ(Board.Dirty.Clean, Board.BoardImage) << threads << " " << outlines;
+            // The frames' clean copy of the board, as frames take it.
+            ASSERT_EQ(Board.Dirty.Clean(), Board.BoardImage) << threads << " " << outlines;
             // The outline switch redraws the whole board too.
             Board.PaintBoard(!outlines);
             ASSERT_EQ(Board.BoardImage, Reference()) << threads << " " << outlines;
@@ -144,10 +144,18 @@ TEST_F(LargeCutTest, AWholeRedrawInBandsGivesThePixelsOfOnePass) {
     for (const TPoint size : {TPoint{1200, 800}, TPoint{1000, 713}}) {
         Board.ResizeBoard(size.x, size.y);
         ASSERT_EQ(Board.BoardImage, Reference()) << size.x;
-        ASSERT_EQ(Board.Dirty.Clean, Board.BoardImage) << size.x;
+        ASSERT_EQ(Board.Dirty.Clean(), Board.BoardImage) << size.x;
     }
     // Turned pieces, and lifted ones (a redraw leaves them out).
     Board.SetAllTurns(true);
+    Board.ResizeBoard(1000, 713);
+    ASSERT_EQ(Board.BoardImage, Reference());
+    // Turns that add up to whole ones between two redraws, and a single turn.
+    Board.RotatePieces(Board.DrawList, 1, false);
+    Board.RotatePieces(Board.DrawList, 3, false);
+    Board.ResizeBoard(1000, 713);
+    ASSERT_EQ(Board.BoardImage, Reference());
+    Board.RotatePieces(Board.DrawList, 1, false);
     Board.ResizeBoard(1000, 713);
     ASSERT_EQ(Board.BoardImage, Reference());
     for (int k = 0; k < Board.PieceCount; k += 3) P(k).Lifted = true;

@@ -85,7 +85,7 @@ TEST_F(BoardTest, ResizeDrawsEveryPieceOverTheBoardColour) {
     EXPECT_EQ(Board.BoardImage, Reference());
     EXPECT_EQ(Board.BoardImage.Pixel(10 + 20, 10 + 20), PiecePixel(0, 20, 20));
     EXPECT_EQ(Board.BoardImage.Pixel(10, 10), Board.BoardColor);  // in piece 0's notch
-    EXPECT_EQ(Board.Dirty.Clean, Board.BoardImage);
+    EXPECT_EQ(Board.Dirty.Clean(), Board.BoardImage);
     EXPECT_EQ(Shell.BusyDepth, 0);
     EXPECT_GT(Shell.BusyCount, 0);
 }
@@ -115,7 +115,7 @@ TEST_F(BoardTest, LiftShowsThePieceRaisedWithASolidShadow) {
     EXPECT_EQ(Board.BoardImage.Pixel(50 + 2, 40 + 30 + 1), Board.BoardColor);
     EXPECT_EQ(Board.BoardImage.Pixel(50 + 5, 40 + 5), PiecePixel(4, 5, 5));
     // The clean copy holds what lies under the lifted piece.
-    EXPECT_EQ(Board.Dirty.Clean, Reference());
+    EXPECT_EQ(Board.Dirty.Clean(), Reference());
     EXPECT_EQ(Shell.Flushed, std::vector<TRect>{Board.LiftRect});
     EXPECT_EQ(Shell.Invalidated.back(), Board.LiftRect);
 }
@@ -144,7 +144,7 @@ TEST_F(BoardTest, RedrawRegionDrawsOnlyItsRectangleAndKeepsTheClip) {
     EXPECT_EQ(Board.BoardImage.Pixel(20, 20), ref.Pixel(20, 20));
     EXPECT_EQ(Board.BoardImage.Pixel(59, 49), ref.Pixel(59, 49));
     EXPECT_EQ(Board.BoardImage.Pixel(60, 20), 0xABCDEFu);
-    EXPECT_EQ(Board.Dirty.Clean.Pixel(20, 20), ref.Pixel(20, 20));
+    EXPECT_EQ(Board.Dirty.Clean().Pixel(20, 20), ref.Pixel(20, 20));
 }
 
 TEST_F(BoardTest, OutlineSwitchTakesEffectAtPaintWithAFullRedraw) {
@@ -159,7 +159,7 @@ TEST_F(BoardTest, OutlineSwitchTakesEffectAtPaintWithAFullRedraw) {
     EXPECT_FALSE(Board.ShowOutlines);
     EXPECT_EQ(Board.BoardImage, Reference());
     EXPECT_EQ(Board.BoardImage.Pixel(x, y), Board.BoardColor);
-    EXPECT_EQ(Board.Dirty.Clean, Board.BoardImage);
+    EXPECT_EQ(Board.Dirty.Clean(), Board.BoardImage);
 }
 
 TEST_F(BoardTest, OutlineSwitchKeepsAShownSelection) {

@@ -178,15 +178,19 @@ std::string SparseSongGift(const fs::path& path, GiftTrailer& t, std::int32_t so
     return path.string();
 }
 
-TEST_F(GiftFile, ASongOverTheCapIsNoMusicWithOneLineAndNoFile) {
+TEST_F(GiftFile, ASongOverTheCapIsRefusedWithItsSizeSilentlyAndLeavesNoFile) {
     for (const std::int32_t size : {static_cast<std::int32_t>(kMaxMusicBytes + 1), std::int32_t{0x7FFF0000}}) {
         GiftTrailer t;
         const std::string path = SparseSongGift(FDir / "gift", t, size);
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(ExtractMusic(path, ReadGiftTrailer(path)), "") << size;
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("too large to play"), std::string::npos) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        try {
+            ExtractMusic(path, ReadGiftTrailer(path));
+            ADD_FAILURE() << size << " extracted";
+        } catch (const ESongTooLarge& e) {
+            EXPECT_EQ(e.what(), "the song is too large to play (" + std::to_string(size) + " bytes)");
+        }
+        // The file layer leaves telling it to the player.
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(TempFiles(), 0u);
     }
 }

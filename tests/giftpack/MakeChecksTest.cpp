@@ -138,6 +138,48 @@ TEST_F(Giftpack, TheDefaultPlayerIsTheOneBesideTheTool) {
               (lib / "pazzelmoor-gift-portable").lexically_normal().string());
 }
 
+// The search reads only the blocks of a candidate that tell a player: it
+// passes over a damaged one as CheckPlayer refuses its bytes, and takes one
+// with more behind it (a portable player's runtime).
+TEST_F(Giftpack, TheSearchTellsAPlayerAsCheckPlayerDoes) {
+    const fs::path bin = Dir / "usr/bin", lib = Dir / "usr/lib/pazzelmoor-gift";
+    fs::create_directories(bin);
+    fs::create_directories(lib);
+    const std::string self = (bin / "giftpack").string();
+    fs::copy_file(PZM_TEST_PLAYER, bin / "pazzelmoor-gift");
+    const std::string player = ReadAll(PZM_TEST_PLAYER);
+    const std::size_t identity = player.find(giftpack::kPlayerIdentity);
+    ASSERT_NE(identity, std::string::npos);
+    std::string otherIdentity = player;
+    otherIdentity[identity + 15] ^= 1;
+    struct TCase {
+        const char* What;
+        std::string Bytes;
+        bool Player;
+    };
+    const TCase cases[] = {
+        {"the player", player, true},
+        {"a runtime behind it", player + std::string(1 << 20, '\x5a'), true},
+        {"its section headers cut by a byte", player.substr(0, player.size() - 1), false},
+        {"its sections cut off", player.substr(0, player.size() / 2), false},
+        {"its ELF header alone", player.substr(0, 64), false},
+        {"another identity", otherIdentity, false},
+        {"empty", "", false},
+    };
+    for (const TCase& c : cases) {
+        WriteAll(lib / "pazzelmoor-gift-portable", c.Bytes);
+        EXPECT_EQ(giftpack::FindDefaultPlayer(self, true).Portable, c.Player) << c.What;
+        const TBytes bytes(c.Bytes.begin(), c.Bytes.end());
+        bool checked = true;
+        try {
+            giftpack::CheckPlayer(bytes, "candidate");
+        } catch (const EError&) {
+            checked = false;
+        }
+        EXPECT_EQ(checked, c.Player) << c.What;
+    }
+}
+
 // Every mend leaves a picture the player decodes, the right way up.
 TEST_F(Giftpack, PicturesInOtherFormsAreMended) {
     MakeGift("ok", false);

@@ -114,6 +114,13 @@ TEST_F(ExtractStream, TheSameStreamAtAnyThreadCountAndItExtracts) {
     EXPECT_EQ(PackXz({}, TFixture::Options(1)).size(), 32u) << "no files: a stream of no blocks";
 }
 
+// Files of one kind in a row make one run: its blocks take their bytes
+// across the files' ends, and past an empty one, as from a single file.
+TEST(PackXz, ABlockSpansTheFilesOfARun) {
+    const std::string a = Text(3000, 4), b = Text(2500, 5);
+    EXPECT_EQ(PackXz({a, "", b}, TFixture::Options(2)), PackXz({a + b}, TFixture::Options(2)));
+}
+
 // Every byte, its lowest or highest bit: a header's or the index's CRC32,
 // a block's CRC64 or the stream's structure tells the damage.
 TEST_F(ExtractStream, AnyDamagedByteIsRefused) {

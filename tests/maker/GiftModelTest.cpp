@@ -124,6 +124,11 @@ void TGiftModelTest::problemsSayWhatToDo() {
     QVERIFY2(problem.contains(QStringLiteral("The title has \"\u041c\" (U+041C) at character 6")), qPrintable(problem));
     QVERIFY(problem.contains(QStringLiteral("tick \"Write ? for characters a gift cannot hold\"")));
     QVERIFY(!model.CanSave());
+    // Each change of a text is checked anew.
+    model.SetTitle(QStringLiteral("Caf\u00e9"));
+    QCOMPARE(model.Problems(), QStringList());
+    model.SetTitle(QStringLiteral("Caf\u00e9 \u041c\u0438\u0440"));
+    QCOMPARE(model.Problems().join('\n'), problem);
     model.SetReplaceUnsupported(true);
     QCOMPARE(model.Problems(), QStringList());
     QCOMPARE(QString::fromStdString(model.TrailerAsSaved().Title), QStringLiteral("Caf\u00e9 ???"));

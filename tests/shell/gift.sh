@@ -81,16 +81,10 @@ gift_start() {
 
 # gift_wait_window KIND: prints the id of the player's window of that kind
 # once it shows; fails at once when the player ($pid) ends first, and after a
-# minute (a first start on a loaded machine takes some seconds).
+# minute (a first start on a loaded machine takes some seconds), with the end
+# of what the player wrote on standard error.
 gift_wait_window() {
-  local id deadline=$((SECONDS + 60))
-  while :; do
-    id=$(x11_windows "$title" "$1" | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$pid" 2>/dev/null || { cat "$GIFT_ERR" >&2; fail "the player ended before its $1 window showed"; }
-    [ "$SECONDS" -lt "$deadline" ] || { tail -n 20 "$GIFT_ERR" >&2; fail "no $1 window '$title' after 60 s"; }
-    sleep 0.05
-  done
+  x11_wait_window "$title" 60 "$1" "$pid" || { tail -n 20 "$GIFT_ERR" >&2; fail "no $1 window of the player"; }
 }
 
 # gift_board SHOT: waits until the main window shows the board and stays still

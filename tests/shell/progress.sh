@@ -36,6 +36,7 @@ answer() {
   x11_wait_gone "$box" 10
 }
 saved() { compgen -G "$state/*.json" >/dev/null; }
+unsaved() { ! saved; }
 
 gift_start first
 sleep 1.5
@@ -46,11 +47,7 @@ board="${bw}x${bh}+$bx+$by"
 gift_piece_point "$work/fresh.png"
 x11_drag "$main" $((bx + px)) $((by + py)) $((bx + px + 37)) $((by + py + 23))
 x11_wait_change "$work/moved.png" "$main" "$work/fresh.png" "$board" 10 || fail "the drag moved nothing"
-for _ in $(seq 100); do
-  saved && break
-  sleep 0.1
-done
-saved || fail "no progress saved within 10 s of the drop"
+x11_wait_until 10 "the progress to be saved after the drop" saved || fail "no progress saved within 10 s of the drop"
 x11_wait_still "$work/before-kill.png" "$main" 20 0.5
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
@@ -76,10 +73,6 @@ gift_start third
 answer Escape
 x11_wait_still "$work/fresh-again.png" "$main" 20 1.2
 x11_differ "$work/fresh.png" "$work/fresh-again.png" "$board" && fail "No did not keep the fresh start"
-for _ in $(seq 50); do
-  saved || break
-  sleep 0.1
-done
-saved && fail "No did not delete the saved progress"
+x11_wait_until 5 "the saved progress to be deleted after No" unsaved || fail "No did not delete the saved progress"
 gift_close
 echo "progress: ok"

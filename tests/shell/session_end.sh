@@ -27,8 +27,13 @@ saved_file() { compgen -G "$state/*.json"; }
 # pieces FILE: the saved pieces, one line each.
 pieces() { sed 's/.*"pieces":\[\[//; s/\]\].*//; s/\],\[/\n/g' "$1"; }
 
+# The Quick Help button of the tool bar below the menu bar, in the main
+# window: its top-left.
+help_x=208
+help_y=27
 # ends_by SIG: drags a piece, waits for the save, drags it again and sends
-# SIG at once; the saved file must hold the second drag.
+# SIG as soon as the player has handled the drop; the saved file must hold
+# the second drag.
 ends_by() {
   local sig=$1 file
   rm -rf "$state"
@@ -36,13 +41,18 @@ ends_by() {
   gift_board "$work/$sig-fresh.png"
   gift_piece_point "$work/$sig-fresh.png"
   x11_drag "$main" $((bx + px)) $((by + py)) $((bx + px + 37)) $((by + py + 23))
-  for _ in $(seq 100); do
-    saved_file >/dev/null && break
-    sleep 0.1
-  done
-  file=$(saved_file) || fail "SIG$sig: no progress saved within 10 s of the first drop"
+  file=$(x11_wait_until 10 "the progress to be saved after the first drop" saved_file) ||
+    fail "SIG$sig: no progress saved within 10 s of the first drop"
   cp "$file" "$work/$sig-first.json"
   x11_drag "$main" $((bx + px + 37)) $((by + py + 23)) $((bx + px - 20)) $((by + py + 50))
+  # The signal goes once the player has taken the drop: it handles its
+  # window's events in order, so a tool button lit under the pointer moved
+  # there after the release says that the release was handled (a loaded
+  # machine can hold the events back past any fixed pause).
+  x11_screenshot "$work/$sig-dropped.png" "$main"
+  x11_move "$main" $((help_x + 15)) $((help_y + 15))
+  x11_wait_change "$work/$sig-hover.png" "$main" "$work/$sig-dropped.png" "31x31+$help_x+$help_y" 30 ||
+    fail "SIG$sig: the Quick Help button did not light up under the pointer"
   kill -"$sig" "$pid"
   gift_wait_end
   [ "$status" -eq $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig: the player ended with status $status"

@@ -3,7 +3,7 @@
 # frame is known only after a window is mapped: the main window's outer
 # size, frame included, is 577 x 501 and centred; the picture window's outer
 # width is 168 at (16, 200); a dialog is centred by its frame at its first
-# showing as at later ones.
+# showing as at later ones, and stays where the user moves it.
 #   window_frames.sh GIFT WORKDIR
 set -euo pipefail
 gift=$1
@@ -89,6 +89,14 @@ for showing in first second; do
   x11_key "$main" alt+h a
   about=$(x11_wait_window 'About Pazzelmoor Gift' 10) || fail "no about box"
   eventually about_centred || fail "about box at its $showing showing at $geometry, not centred"
+  if [ "$showing" = first ]; then
+    # Moved by the user once placed, it stays where it was moved (longer
+    # than the moments in which a window manager places it).
+    xdotool windowmove --sync "$about" 40 50
+    sleep 3
+    read -r x y _ < <(x11_geometry "$about")
+    [ "$x $y" = "40 50" ] || fail "about box moved by the user to 40,50 went to $x,$y"
+  fi
   x11_key "$about" Escape
   x11_wait_gone "$about" 10 || fail "the about box did not close"
 done

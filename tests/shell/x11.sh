@@ -40,12 +40,8 @@ x11_start() {
   Xvfb -displayfd "$X11_FD" -screen 0 "$screen" -nolisten tcp -noreset >"$X11_DIR/xvfb.log" 2>&1 &
   X11_XVFB_PID=$!
   exec {X11_FD}>&-
-  local deadline=$((SECONDS + 30))
-  until [ -s "$X11_DIR/display" ]; do
-    kill -0 "$X11_XVFB_PID" 2>/dev/null || { cat "$X11_DIR/xvfb.log" >&2; x11_fail "Xvfb did not start"; return 1; }
-    [ "$SECONDS" -lt "$deadline" ] || { x11_fail "Xvfb gave no display within 30s"; return 1; }
-    sleep 0.05
-  done
+  x11_wait_until 30 "Xvfb's display number" --pid "$X11_XVFB_PID" test -s "$X11_DIR/display" ||
+    { cat "$X11_DIR/xvfb.log" >&2; return 1; }
   DISPLAY=":$(tr -d '\n' <"$X11_DIR/display")"
   export DISPLAY
   # The shell's own platform, not the offscreen one a headless run may set.
@@ -57,12 +53,8 @@ x11_start() {
   openbox --sm-disable >"$X11_DIR/openbox.log" 2>&1 &
   X11_WM_PID=$!
   # The window manager is ready once it has announced itself on the root window.
-  deadline=$((SECONDS + 30))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    kill -0 "$X11_WM_PID" 2>/dev/null || { cat "$X11_DIR/openbox.log" >&2; x11_fail "openbox ended"; return 1; }
-    [ "$SECONDS" -lt "$deadline" ] || { x11_fail "openbox did not announce itself within 30s"; return 1; }
-    sleep 0.05
-  done
+  x11_wait_until 30 "openbox to announce itself" --pid "$X11_WM_PID" x11_wm_announced ||
+    { cat "$X11_DIR/openbox.log" >&2; return 1; }
 }
 
 x11_stop() {
@@ -103,28 +95,46 @@ x11_windows() {
   return 0
 }
 
-# x11_wait_window TITLE [SECONDS] [KIND]: waits until a visible window is
-# titled TITLE (and is of that kind) and prints its id.
-x11_wait_window() {
-  local title=$1 seconds=${2:-20} kind=${3:-any} id deadline
+# x11_wait_until SECONDS WHAT [--pid PID] COMMAND...: runs COMMAND every
+# 0.05 s until it succeeds, passing on its output; fails, saying it waited
+# for WHAT, when SECONDS run out, or at once when process PID ends first.
+x11_wait_until() {
+  local seconds=$1 what=$2 pid='' deadline
+  shift 2
+  if [ "${1:-}" = --pid ]; then
+    pid=$2
+    shift 2
+  fi
   deadline=$((SECONDS + seconds))
-  while :; do
-    id=$(x11_windows "$title" "$kind" | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    [ "$SECONDS" -lt "$deadline" ] || break
+  until "$@"; do
+    [ -z "$pid" ] || kill -0 "$pid" 2>/dev/null || { x11_fail "process $pid ended while waiting for $what"; return 1; }
+    [ "$SECONDS" -lt "$deadline" ] || { x11_fail "waited ${seconds}s for $what"; return 1; }
     sleep 0.05
   done
-  x11_fail "no $kind window '$title' after ${seconds}s"
 }
+
+x11_wm_announced() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# x11_first_window TITLE KIND: the oldest of x11_windows, or false.
+x11_first_window() {
+  local id
+  id=$(x11_windows "$1" "$2" | head -n 1)
+  [ -n "$id" ] && echo "$id"
+}
+
+# x11_wait_window TITLE [SECONDS] [KIND] [PID]: waits until a visible window
+# is titled TITLE (and is of that kind) and prints its id; with PID, fails at
+# once when that process ends first.
+x11_wait_window() {
+  local title=$1 seconds=${2:-20} kind=${3:-any}
+  x11_wait_until "$seconds" "a $kind window '$title'" ${4:+--pid "$4"} x11_first_window "$title" "$kind"
+}
+
+x11_hidden() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 # x11_wait_gone WID [SECONDS]: waits until the window is no longer shown.
 x11_wait_gone() {
-  local wid=$1 seconds=${2:-20} deadline
-  deadline=$((SECONDS + seconds))
-  while xwininfo -id "$wid" 2>/dev/null | grep -q 'Map State: IsViewable'; do
-    [ "$SECONDS" -lt "$deadline" ] || { x11_fail "window $wid still shown after ${seconds}s"; return 1; }
-    sleep 0.05
-  done
+  x11_wait_until "${2:-20}" "window $1 to go" x11_hidden "$1"
 }
 
 # x11_geometry WID: "X Y WIDTH HEIGHT" of the client area, X and Y on the screen.

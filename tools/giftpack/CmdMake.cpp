@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -139,14 +138,6 @@ CLI::Validator IsoDateText() {
         "");
 }
 
-double Now() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return pzm::EncodeCreationDate(
-        {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec});
-}
-
 struct TMakeOptions {
     std::string Player, Picture, Music, Out;
     std::string CreationDate;  // empty: now
@@ -188,7 +179,7 @@ void AddFont(CLI::App& make, const std::string& prefix, pzm::GiftFont& font, con
 
 void RunMake(TMakeOptions& o) {
     pzm::GiftTrailer& t = o.Trailer;
-    t.CreationDate = o.CreationDate.empty() ? Now() : *ParseIsoDate(o.CreationDate);
+    t.CreationDate = o.CreationDate.empty() ? pzm::CreationDateNow() : *ParseIsoDate(o.CreationDate);
     t.Description = TextOrFile(o.Description, o.DescriptionFile);
     t.OpeningMessage = TextOrFile(o.OpeningMessage, o.OpeningMessageFile);
     t.ClosingMessage = TextOrFile(o.ClosingMessage, o.ClosingMessageFile);

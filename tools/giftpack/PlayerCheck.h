@@ -27,7 +27,10 @@ struct TDefaultPlayer {
 // installed tree (../lib/pazzelmoor-gift/) or a build tree (../portable/,
 // ../../portable/); failing those the plain player (../../app/ or ../app/ in
 // a build tree, pazzelmoor-gift beside it when installed). Only files that
-// pass CheckPlayer count. Raises EError when none is found.
+// pass CheckPlayer count; of each only the blocks that tell are read (its
+// ELF header, section headers, their names and the identity), so that the
+// Gift Maker's window does not wait on a large file at its start. Raises
+// EError when none is found.
 TDefaultPlayer FindDefaultPlayer(const std::string& self, bool midiSong);
 
 }  // namespace giftpack

@@ -1,0 +1,96 @@
+#include "pieces/PieceBits.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "pieces/Pieces.h"
+#include "pieces/Workers.h"
+
+namespace pzm {
+
+namespace {
+
+// Pieces out of step below which the copies are made on the calling thread.
+constexpr std::size_t kThreadedPieces = 64;
+
+// Pixels [x, x + 64) of a mono sheet's row stride bytes wide, inverted (a 1
+// bit the piece's), the first in the top bit; those outside the row 0.
+std::uint64_t SheetWord(const std::uint8_t* row, int stride, int x) {
+    const int byte = x >> 3, skip = x & 7;
+    std::uint64_t high = 0;
+    unsigned low = 0;
+    if (byte >= 0 && byte + 9 <= stride) {
+        std::memcpy(&high, row + byte, sizeof high);
+        high = __builtin_bswap64(high);
+        low = row[byte + 8];
+    } else {
+        const auto at = [&](int i) { return i >= 0 && i < stride ? row[i] : 0xFFu; };
+        for (int k = 0; k < 8; ++k) high = high << 8 | at(byte + k);
+        low = at(byte + 8);
+    }
+    return ~(skip == 0 ? high : high << skip | low >> (8 - skip));
+}
+
+bool InStep(const TPieceBits::TRows& r, const TFormPiece& p, std::uint32_t generation) {
+    return r.Generation == generation && r.SheetX == p.SheetX && r.SheetY == p.SheetY && r.BoxWidth == p.Width &&
+           r.BoxHeight == p.Height && r.Rotation == p.Rotation;
+}
+
+void Make(TPieceBits::TRows& r, const TPieces& pieces, const TFormPiece& p) {
+    const TMonoBitmap& mask = pieces.MaskSheet;
+    const TMonoBitmap& line = pieces.OutlineSheet;
+    const int sheetWidth = std::min({pieces.ImageSheet.Width(), mask.Width(), line.Width()});
+    const int sheetHeight = std::min({pieces.ImageSheet.Height(), mask.Height(), line.Height()});
+    r.Width = std::max(0, std::min(p.Width, sheetWidth - p.SheetX));
+    r.Height = std::max(0, std::min(p.Height, sheetHeight - p.SheetY));
+    r.Words = (r.Width + 63) / 64;
+    r.Bits.assign(static_cast<std::size_t>(r.Height) * 2 * r.Words, 0);
+    for (int y = 0; y < r.Height; ++y) {
+        std::uint64_t* out = r.Bits.data() + static_cast<std::size_t>(y) * 2 * r.Words;
+        const std::uint8_t* maskRow = mask.Row(p.SheetY + y);
+        const std::uint8_t* lineRow = line.Row(p.SheetY + y);
+        for (int j = 0; j < r.Words; ++j) {
+            const int x = p.SheetX + 64 * j;
+            const int rest = r.Width - 64 * j;
+            const std::uint64_t keep = rest >= 64 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> rest);
+            out[j] = SheetWord(maskRow, mask.Stride(), x) & keep;
+            out[r.Words + j] = SheetWord(lineRow, line.Stride(), x) & keep;
+        }
+    }
+}
+
+}  // namespace
+
+void TPieceBits::Update(const TPieces& pieces, const std::vector<TFormPiece*>& list, int threads) {
+    if (FRows.size() < pieces.PieceItems.size()) FRows.resize(pieces.PieceItems.size());
+    std::vector<TFormPiece*> stale;
+    for (TFormPiece* p : list) {
+        const auto k = static_cast<std::size_t>(p->Index);
+        if (k >= FRows.size()) FRows.resize(k + 1);
+        if (!InStep(FRows[k], *p, pieces.SheetGeneration)) stale.push_back(p);
+    }
+    if (stale.empty()) return;
+    const auto make = [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const TFormPiece& p = *stale[static_cast<std::size_t>(i)];
+            TRows& r = FRows[static_cast<std::size_t>(p.Index)];
+            Make(r, pieces, p);
+            r.Generation = pieces.SheetGeneration;
+            r.SheetX = p.SheetX;
+            r.SheetY = p.SheetY;
+            r.BoxWidth = p.Width;
+            r.BoxHeight = p.Height;
+            r.Rotation = p.Rotation;
+        }
+    };
+    const int count = static_cast<int>(stale.size());
+    if (stale.size() < kThreadedPieces) {
+        make(0, count);
+        return;
+    }
+    std::int64_t pixels = 0;
+    for (const TFormPiece* p : stale) pixels += static_cast<std::int64_t>(p->Width) * p->Height;
+    TWorkers(threads).For(count, pixels / 8, make, [](int) {});
+}
+
+}  // namespace pzm
