@@ -71,8 +71,11 @@ void OpaqueBands(const TMonoBitmap& mask, const TRect& area, TPoint offset, int 
     const int secondEnd = start + width - firstEnd;
     const int secondShift = firstShift + w;
     const auto stride = static_cast<std::size_t>(mask.Stride());
-    // A block's rows ORed: a bit stays clear only where it is clear in every row.
-    std::vector<std::uint8_t> rows(stride);
+    // A block's rows ORed: a bit stays clear only where it is clear in every
+    // row. In 64-bit words, the last one padded with set bits.
+    const std::size_t words = (stride + 7) / 8;
+    std::vector<std::uint64_t> ored(words);
+    const auto* rows = reinterpret_cast<const std::uint8_t*>(ored.data());
     std::vector<TRun> block, band;
     int bandTop = area.top;
     const auto emit = [&](int bottom) {
@@ -80,14 +83,22 @@ void OpaqueBands(const TMonoBitmap& mask, const TRect& area, TPoint offset, int 
     };
     for (int top = area.top; top < area.bottom; top += blockRows) {
         const int bottom = std::min(area.bottom, top + blockRows);
-        std::memcpy(rows.data(), mask.Row(RingIndex(top + offset.y, h)), stride);
-        for (int y = top + 1; y < bottom; ++y) {
+        std::fill(ored.begin(), ored.end(), 0);
+        for (int y = top; y < bottom; ++y) {
             const std::uint8_t* row = mask.Row(RingIndex(y + offset.y, h));
-            for (std::size_t k = 0; k < stride; ++k) rows[k] |= row[k];
+            std::uint64_t* __restrict o = ored.data();
+            for (std::size_t k = 0; k + 1 < words; ++k) {
+                std::uint64_t bits;
+                std::memcpy(&bits, row + 8 * k, 8);
+                o[k] |= bits;
+            }
+            std::uint64_t last = ~std::uint64_t{0};
+            std::memcpy(&last, row + 8 * (words - 1), stride - 8 * (words - 1));
+            o[words - 1] |= last;
         }
         block.clear();
-        AddRuns(rows.data(), mask.Stride(), start, firstEnd, firstShift, block);
-        if (secondEnd > 0) AddRuns(rows.data(), mask.Stride(), 0, secondEnd, secondShift, block);
+        AddRuns(rows, mask.Stride(), start, firstEnd, firstShift, block);
+        if (secondEnd > 0) AddRuns(rows, mask.Stride(), 0, secondEnd, secondShift, block);
         if (top == area.top) {
             band = block;
         } else if (block != band) {
