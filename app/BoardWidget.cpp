@@ -204,19 +204,21 @@ void TBoardWidget::FlushMove(const QRect& r, const std::vector<TRect>& copy, QPo
 }
 
 void TBoardWidget::RefreshStale() {
-    if (FStale.isEmpty()) return;
-    WriteToBackingStore(FStale & QRect(QPoint(0, 0), size()));
+    if (FStale.isEmpty() || !FForm.Ready()) return;
+    WriteToBackingStore(FStale & rect());
     FStale = QRegion();
 }
 
 bool TBoardWidget::WriteToBackingStore(const QRegion& region) {
     QBackingStore* store = backingStore();
     if (!store) return false;
+    const TColorBitmap& board = FForm.Jigsaw().BoardImage;
+    // A board that shrank since keeps only what it still holds.
+    const QRegion inside = region & QRect(0, 0, board.Width(), board.Height());
     const QPoint at = mapTo(window(), QPoint(0, 0));
-    const QRegion target = region.translated(at);
-    store->beginPaint(target);
+    store->beginPaint(inside.translated(at));
     QImage* image = PlainImage(store->paintDevice());
-    if (image) CopyBoardInto(*image, at, FForm.Jigsaw().BoardImage, region, FForm.Jigsaw().WorkerThreads);
+    if (image) CopyBoardInto(*image, at, board, inside, FForm.Jigsaw().WorkerThreads);
     store->endPaint();
     return image != nullptr;
 }
@@ -250,8 +252,11 @@ void TBoardWidget::paintEvent(QPaintEvent* e) {
             FForm.BuildWhileWaiting();
         });
     }
-    QPainter p(this);
     FShowsBoard = FForm.PaintBox1Paint();
+    // Outside a move's frame the pixels the X server copied go into the
+    // backing store too, before anything paints there.
+    if (FShowsBoard && !FInMove) RefreshStale();
+    QPainter p(this);
     if (!FShowsBoard) {
         p.fillRect(e->rect(), FForm.Color());
         return;
@@ -259,14 +264,8 @@ void TBoardWidget::paintEvent(QPaintEvent* e) {
     const TColorBitmap& board = FForm.Jigsaw().BoardImage;
     const QImage image = WrapBoard(board);
     const QRect bounds(0, 0, board.Width(), board.Height());
-    // Outside a move's frame a paint into the backing store also brings
-    // the pixels copied on screen up to date there.
-    QRegion region = e->region();
-    const bool stale = !FStale.isEmpty() && !FInMove && backingStore() &&
-                       p.paintEngine()->paintDevice() == backingStore()->paintDevice();
-    if (stale) region += FStale;
-    const bool copied = CopyToBackingStore(p, *this, board, region & bounds, FForm.Jigsaw().WorkerThreads);
-    if (copied) FStale = stale ? QRegion() : FStale - e->region();
+    const bool copied = CopyToBackingStore(p, *this, board, e->region() & bounds, FForm.Jigsaw().WorkerThreads);
+    if (copied) FStale -= e->region();
     for (const QRect& r : e->region()) {
         const QRect inside = r & bounds;
         if (!inside.isEmpty() && !copied) p.drawImage(inside.topLeft(), image, inside);
