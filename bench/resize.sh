@@ -11,8 +11,9 @@
 #   bench/resize.sh [BUILD_DIR] [RESIZES] [WxH...]   (default 1270x990 3840x2141)
 # OTHER=palapeli or OTHER=tetzle adds that program (installed from Debian) with
 # a puzzle of its own from the same picture: palapeli's 2000 classic jigsaw
-# pieces, tetzle's largest cut (972 pieces). ROUNDS (default 3) alternates the
-# programs that often. With PERF_DIR set, perf records each program's call
+# pieces, tetzle's largest cut (972 pieces). BASELINE=DIR adds the player of
+# another build folder (an older version, "baseline"), with the same gift made
+# by that build's giftpack. ROUNDS (default 3) alternates the programs that often. With PERF_DIR set, perf records each program's call
 # graphs over the resizes into PERF_DIR/perf-PROGRAM-WIDTH.data (and adds its
 # own cost to the figures); PERF_CALLS sets how perf walks the stack (fp, or
 # dwarf for libraries built without frame pointers).
@@ -26,11 +27,13 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1270x990 3840x2141)
 rounds=${ROUNDS:-3}
 other=${OTHER:-}
+baseline=${BASELINE:-}
 player=$build/app/pazzelmoor-gift
 giftpack=$build/tools/giftpack/giftpack
 # shellcheck source=bench/lib.sh
 source bench/lib.sh
 bench_need resize "$player" "$giftpack"
+[ -z "$baseline" ] || bench_need resize "$baseline/app/pazzelmoor-gift" "$baseline/tools/giftpack/giftpack"
 # shellcheck source=tests/shell/gift.sh
 source tests/shell/gift.sh
 
@@ -46,6 +49,11 @@ x11_start "${screen_w}x${screen_h}x24"
 trap cleanup EXIT
 export SDL_AUDIODRIVER=dummy
 gift_make "$player" "$giftpack" 4000x3000 2000 7 --title "Large"
+if [ -n "$baseline" ]; then
+  "$baseline/tools/giftpack/giftpack" make --player "$baseline/app/pazzelmoor-gift" --picture "$work/sample.jpg" \
+    --pieces 2000 --seed 7 --board-color clFuchsia --title "Large" -o "$work/gift-baseline" >/dev/null
+  chmod +x "$work/gift-baseline"
+fi
 # The other programs keep their settings and games in a home of their own.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$HOME"
@@ -109,8 +117,15 @@ run_ours() {
   local s
   gift_start
   win=$main
-  for s in "${sizes[@]}"; do measure ours "${s%x*}" "${s#*x}"; done
+  for s in "${sizes[@]}"; do measure "${1:-ours}" "${s%x*}" "${s#*x}"; done
   end_program
+}
+
+# The baseline build's player on its own gift.
+run_baseline() {
+  gift_exec() { exec "$work/gift-baseline"; }
+  run_ours baseline
+  gift_exec() { exec "$work/gift"; }
 }
 
 # window_of CLASS NAME: waits (WAIT tenths of a second, default 600) for a visible
@@ -201,6 +216,7 @@ run_tetzle() {
 printf '%-10s %10s %8s %10s %10s %10s\n' program window resizes 'cpu ms' 'X ms' 'both ms'
 for round in $(seq "$rounds"); do
   run_ours
+  [ -z "$baseline" ] || run_baseline
   [ -z "$other" ] || "run_$other"
 done
 cat <<'NOTE'

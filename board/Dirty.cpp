@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "board/OpaqueBands.h"
 #include "pieces/Workers.h"
@@ -50,6 +51,8 @@ void TDirty::NeedClean(const TRect& r) {
     if (!Target || r.IsEmpty()) return;
     if (!CleanFits()) ForgetClean();
     const int top = std::max(r.top, 0), bottom = std::min(r.bottom, Target->Height());
+    // Most frames find every row copied.
+    if (top >= bottom || !std::memchr(FCleanRows.data() + top, 0, static_cast<std::size_t>(bottom - top))) return;
     for (int y = top; y < bottom;) {
         if (FCleanRows[static_cast<std::size_t>(y)]) {
             ++y;

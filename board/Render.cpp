@@ -144,31 +144,41 @@ struct TShownSlot {
     const TPieceBits::TRows* Bits;
 };
 
-// The shown slots of list's pieces (the lifted ones only withLifted), each at
-// its position plus shift, in list order: every band of a redraw walks them,
-// from one small array rather than through the pieces.
-std::vector<TShownSlot> ShownSlots(TMove& m, const TPieceList& list, TPoint shift, bool withLifted) {
-    m.PieceBits.Update(m, list, m.WorkerThreads);
+// The shown slots of list's pieces that reach area (the lifted ones only
+// withLifted), each at its position plus shift, in list order, their sheet
+// copies brought in step: every band of a redraw walks them, from one small
+// array rather than through the pieces.
+std::vector<TShownSlot> ShownSlots(TMove& m, const TPieceList& list, TPoint shift, bool withLifted, const TRect& area) {
     std::vector<TShownSlot> slots;
     slots.reserve(list.size());
+    std::vector<const TFormPiece*> stale;
     for (const TFormPiece* p : list) {
         if (p->Lifted && !withLifted) continue;
-        const TPieceBits::TRows& bits = m.PieceBits.Of(*p);
-        slots.push_back({TRect::FromSize(p->PosX + shift.x, p->PosY + shift.y, bits.Width, bits.Height), p, &bits});
+        // The box holds the slot, which is the box as far as the sheets hold it.
+        if (!p->BoardRect().Offset(shift.x, shift.y).Intersects(area)) continue;
+        if (!m.PieceBits.InStep(m, *p)) stale.push_back(p);
+        slots.push_back({{}, p, nullptr});
+    }
+    m.PieceBits.Make(m, stale, m.WorkerThreads);
+    for (TShownSlot& s : slots) {
+        const TFormPiece& p = *s.Piece;
+        s.Bits = &m.PieceBits.Of(p);
+        s.Slot = TRect::FromSize(p.PosX + shift.x, p.PosY + shift.y, s.Bits->Width, s.Bits->Height);
     }
     return slots;
 }
 
-// The pieces of slots front to back over area; area's pixel (x, y) is out's pixel (x - at.x, y - at.y). A piece's
-// three passes leave each pixel of its slot black (the outline's left
-// shade), white (its line), its picture (inside its mask) or as it was, and
-// each sets it outright: the topmost piece that sets a pixel decides it, a
-// pixel once decided is not looked at again, and the pieces below a wholly
-// decided area are not visited. Pixels no piece decides get background, or
-// keep what out holds with nullptr. The background and every colour set are
-// opaque, as the passes would leave them. Each pixel is written once; the
-// masks and outlines come from the pieces' sheet copies 64 pixels at a time,
-// and are not read at all where everything under the piece is decided.
+// The pieces of slots front to back over area; area's pixel (x, y) is out's
+// pixel (x - at.x, y - at.y). A piece's three passes leave each pixel of its
+// slot black (the outline's left shade), white (its line), its picture
+// (inside its mask) or as it was, and each sets it outright: the topmost
+// piece that sets a pixel decides it, a pixel once decided is not looked at
+// again, and the pieces below a wholly decided area are not visited. Pixels
+// no piece decides get background, or keep what out holds with nullptr. The
+// background and every colour set are opaque, as the passes would leave them.
+// Each pixel is written once; the masks and outlines come from the pieces'
+// sheet copies 64 pixels at a time, and are not read at all where everything
+// under the piece is decided.
 void DrawAreaFrontToBack(const TMove& m, const std::vector<TShownSlot>& slots, bool outlines, const TRect& area,
                          const TColor32* background, TColorBitmap& out, TPoint at, TFrontToBackScratch& scratch) {
     std::array<TColor32, 256> palette{};
@@ -291,7 +301,7 @@ std::int64_t PiecePixelsIn(const TPieceList& list, TPoint shift, const TRect& ar
 void DrawAreaInBands(TMove& m, const TPieceList& list, TPoint shift, bool withLifted, bool outlines, const TRect& area,
                      const TColor32* background, TColorBitmap& out) {
     if (area.IsEmpty()) return;
-    const std::vector<TShownSlot> slots = ShownSlots(m, list, shift, withLifted);
+    const std::vector<TShownSlot> slots = ShownSlots(m, list, shift, withLifted, area);
     const int rows = BandRowsFor(area);
     const int bands = (area.Height() + rows - 1) / rows;
     const std::int64_t pixels = kPassesPerPiecePixel * PiecePixelsIn(list, shift, area) +
@@ -392,7 +402,8 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
     const std::int64_t work = frontToBack
                                   ? std::min(kPassesPerPiecePixel * pixels, kFrontToBackPassesPerPixel * boardPixels)
                                   : kPassesPerPiecePixel * pixels;
-    const std::vector<TShownSlot> slots = frontToBack ? ShownSlots(m, list, {0, 0}, false) : std::vector<TShownSlot>{};
+    const std::vector<TShownSlot> slots =
+        frontToBack ? ShownSlots(m, list, {0, 0}, false, board.Bounds()) : std::vector<TShownSlot>{};
     TWorkers(m.WorkerThreads)
         .For(
             bands, work + boardPixels,

@@ -31,12 +31,7 @@ std::uint64_t SheetWord(const std::uint8_t* row, int stride, int x) {
     return ~(skip == 0 ? high : high << skip | low >> (8 - skip));
 }
 
-bool InStep(const TPieceBits::TRows& r, const TFormPiece& p, std::uint32_t generation) {
-    return r.Generation == generation && r.SheetX == p.SheetX && r.SheetY == p.SheetY && r.BoxWidth == p.Width &&
-           r.BoxHeight == p.Height && r.Rotation == p.Rotation;
-}
-
-void Make(TPieceBits::TRows& r, const TPieces& pieces, const TFormPiece& p) {
+void MakeRows(TPieceBits::TRows& r, const TPieces& pieces, const TFormPiece& p) {
     const TMonoBitmap& mask = pieces.MaskSheet;
     const TMonoBitmap& line = pieces.OutlineSheet;
     const int sheetWidth = std::min({pieces.ImageSheet.Width(), mask.Width(), line.Width()});
@@ -61,20 +56,24 @@ void Make(TPieceBits::TRows& r, const TPieces& pieces, const TFormPiece& p) {
 
 }  // namespace
 
-void TPieceBits::Update(const TPieces& pieces, const std::vector<TFormPiece*>& list, int threads) {
-    if (FRows.size() < pieces.PieceItems.size()) FRows.resize(pieces.PieceItems.size());
-    std::vector<TFormPiece*> stale;
-    for (TFormPiece* p : list) {
-        const auto k = static_cast<std::size_t>(p->Index);
-        if (k >= FRows.size()) FRows.resize(k + 1);
-        if (!InStep(FRows[k], *p, pieces.SheetGeneration)) stale.push_back(p);
-    }
-    if (stale.empty()) return;
+bool TPieceBits::InStep(const TPieces& pieces, const TFormPiece& p) const {
+    const auto k = static_cast<std::size_t>(p.Index);
+    if (k >= FRows.size()) return false;
+    const TRows& r = FRows[k];
+    return r.Generation == pieces.SheetGeneration && r.SheetX == p.SheetX && r.SheetY == p.SheetY &&
+           r.BoxWidth == p.Width && r.BoxHeight == p.Height && r.Rotation == p.Rotation;
+}
+
+void TPieceBits::Make(const TPieces& pieces, const std::vector<const TFormPiece*>& list, int threads) {
+    if (list.empty()) return;
+    std::size_t size = pieces.PieceItems.size();
+    for (const TFormPiece* p : list) size = std::max(size, static_cast<std::size_t>(p->Index) + 1);
+    if (FRows.size() < size) FRows.resize(size);
     const auto make = [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
-            const TFormPiece& p = *stale[static_cast<std::size_t>(i)];
+            const TFormPiece& p = *list[static_cast<std::size_t>(i)];
             TRows& r = FRows[static_cast<std::size_t>(p.Index)];
-            Make(r, pieces, p);
+            MakeRows(r, pieces, p);
             r.Generation = pieces.SheetGeneration;
             r.SheetX = p.SheetX;
             r.SheetY = p.SheetY;
@@ -83,13 +82,13 @@ void TPieceBits::Update(const TPieces& pieces, const std::vector<TFormPiece*>& l
             r.Rotation = p.Rotation;
         }
     };
-    const int count = static_cast<int>(stale.size());
-    if (stale.size() < kThreadedPieces) {
+    const int count = static_cast<int>(list.size());
+    if (list.size() < kThreadedPieces) {
         make(0, count);
         return;
     }
     std::int64_t pixels = 0;
-    for (const TFormPiece* p : stale) pixels += static_cast<std::int64_t>(p->Width) * p->Height;
+    for (const TFormPiece* p : list) pixels += static_cast<std::int64_t>(p->Width) * p->Height;
     TWorkers(threads).For(count, pixels / 8, make, [](int) {});
 }
 

@@ -32,10 +32,12 @@ public:
         const std::uint64_t* Line(int row) const { return Mask(row) + Words; }
     };
 
-    // Brings the copies of list's pieces in step with the sheets of pieces,
-    // whose SheetGeneration changes with every new set of sheets; on worker
-    // threads when many are out of step.
-    void Update(const TPieces& pieces, const std::vector<TFormPiece*>& list, int threads);
+    // Whether p's copy is in step with the sheets of pieces, whose
+    // SheetGeneration changes with every new set of sheets.
+    bool InStep(const TPieces& pieces, const TFormPiece& p) const;
+    // Makes the copies of list's pieces anew from the sheets of pieces, on
+    // worker threads when there are many.
+    void Make(const TPieces& pieces, const std::vector<const TFormPiece*>& list, int threads);
     const TRows& Of(const TFormPiece& p) const { return FRows[static_cast<std::size_t>(p.Index)]; }
 
     // The 64 pixels of a row's words from pixel x (-63 .. Width): those
