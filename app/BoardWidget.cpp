@@ -1,6 +1,7 @@
 #include "app/BoardWidget.h"
 
 #include <QBackingStore>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -17,6 +18,7 @@
 
 #include "app/MainForm.h"
 #include "app/Trace.h"
+#include "app/X11Copy.h"
 #include "dialogs/QtTypes.h"
 #include "pieces/Workers.h"
 #include "play/Jigsaw.h"
@@ -58,25 +60,27 @@ private:
 
 // Rows of the board one worker copies at a time.
 constexpr int kCopyRows = 64;
+// The most rectangles a frame's server-side copy takes (its clip list stays
+// well within the X server's largest request without BIG-REQUESTS).
+constexpr int kMaxCopyRects = 8192;
 
-// Copies the board's pixels of region (widget pixels, within the board) into
-// the window's backing store, where p paints, on worker threads, as drawImage
-// would leave them there; false, with nothing done, where p paints elsewhere
-// (a grab) or the store is not a plain 32-bit image at one device pixel per
-// pixel. The board's words are opaque: RGB32 and premultiplied ARGB32 alike.
-bool CopyToBackingStore(QPainter& p, QWidget& widget, const TColorBitmap& board, const QRegion& region, int threads) {
-    QBackingStore* store = widget.backingStore();
-    QPaintEngine* engine = p.paintEngine();
-    if (!store || !engine || engine->paintDevice() != store->paintDevice()) return false;
-    auto* image = dynamic_cast<QImage*>(store->paintDevice());
-    const QTransform& t = p.deviceTransform();
-    if (!image || image->devicePixelRatio() != 1.0 || t.type() > QTransform::TxTranslate ||
-        t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()) ||
+// The backing store's image where it is a plain 32-bit image at one device
+// pixel per pixel (the board's words are opaque: RGB32 and premultiplied
+// ARGB32 alike), else null.
+QImage* PlainImage(QPaintDevice* device) {
+    auto* image = dynamic_cast<QImage*>(device);
+    if (!image || image->devicePixelRatio() != 1.0 ||
         (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32 &&
          image->format() != QImage::Format_ARGB32_Premultiplied))
-        return false;
-    const QPoint at(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-    const QRect target = QRect(QPoint(0, 0), image->size()).translated(-at);
+        return nullptr;
+    return image;
+}
+
+// Copies the board's pixels of region (widget pixels, within the board) into
+// image, the widget's pixel (0, 0) at at, on worker threads, as drawImage
+// would leave them there.
+void CopyBoardInto(QImage& image, QPoint at, const TColorBitmap& board, const QRegion& region, int threads) {
+    const QRect target = QRect(QPoint(0, 0), image.size()).translated(-at);
     std::vector<QRect> rects;
     std::int64_t pixels = 0;
     for (const QRect& r : region) {
@@ -87,8 +91,8 @@ bool CopyToBackingStore(QPainter& p, QWidget& widget, const TColorBitmap& board,
         pixels += static_cast<std::int64_t>(inside.width()) * inside.height();
     }
     // Taken once here: bits() may detach the image, which the threads must not.
-    uchar* const bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     const auto copy = [&](int begin, int end) {
         for (int k = begin; k < end; ++k) {
             const QRect& r = rects[static_cast<std::size_t>(k)];
@@ -101,6 +105,20 @@ bool CopyToBackingStore(QPainter& p, QWidget& widget, const TColorBitmap& board,
     const std::int64_t touched = 2 * pixels;
     const int count = static_cast<int>(rects.size());
     TWorkers::ForFrame(threads).For(count, touched, copy, [](int) {});
+}
+
+// CopyBoardInto the window's backing store, where p paints; false, with
+// nothing done, where p paints elsewhere (a grab) or the store is no
+// PlainImage.
+bool CopyToBackingStore(QPainter& p, QWidget& widget, const TColorBitmap& board, const QRegion& region, int threads) {
+    QBackingStore* store = widget.backingStore();
+    QPaintEngine* engine = p.paintEngine();
+    if (!store || !engine || engine->paintDevice() != store->paintDevice()) return false;
+    QImage* image = PlainImage(store->paintDevice());
+    const QTransform& t = p.deviceTransform();
+    if (!image || t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return false;
+    CopyBoardInto(*image, QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy())), board, region, threads);
     return true;
 }
 
@@ -137,9 +155,75 @@ TBoardWidget::TBoardWidget(TMainForm& form, QWidget* parent) : QWidget(parent), 
     // The board buffer covers every pixel: no erase before a paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    FCopy = TX11Copy::Make(
+        [this] {
+            // What the copy left wrong goes again from the board, with the
+            // next paint (at the latest the next frame's).
+            FCopyMissed = true;
+            update();
+        },
+        [this] { RefreshStale(); });
 }
 
+TBoardWidget::~TBoardWidget() = default;
+
 void TBoardWidget::Flush(const QRect& r) {
+    FCopyMissed = false;
+    FlushRect(r);
+}
+
+void TBoardWidget::FlushMove(const QRect& r, const std::vector<TRect>& copy, QPoint shift) {
+    QWidget* top = window();
+    if (!FCopy || FCopyMissed || !FShowsBoard || !FBand.isEmpty() || copy.empty() || !isVisible() ||
+        top->devicePixelRatio() != 1.0) {
+        FlushRect(r);
+        return;
+    }
+    // The copy takes the screen as it is: what waits to be painted goes first.
+    QCoreApplication::sendPostedEvents(top, QEvent::UpdateRequest);
+    std::vector<QRect> rects;
+    rects.reserve(copy.size());
+    for (const TRect& c : copy) rects.push_back(ToQRect(c));
+    QRegion moved;
+    moved.setRects(rects.data(), static_cast<int>(rects.size()));
+    // Both the pixels and where they come from lie on the board's widget.
+    moved &= rect() & rect().translated(shift) & r;
+    QBackingStore* store = backingStore();
+    if (moved.isEmpty() || moved.rectCount() > kMaxCopyRects || !store || !PlainImage(store->paintDevice())) {
+        FlushRect(r);
+        return;
+    }
+    // The backing store gets the copied pixels only before Qt would send
+    // them from there (an expose) or once the moves end (the next paint that
+    // is no move's): a frame writes only what it sends.
+    FStale += moved;
+    FCopy->Copy(top->winId(), moved.translated(mapTo(top, QPoint(0, 0))), shift);
+    FInMove = true;
+    repaint(QRegion(r) - moved);
+    FInMove = false;
+}
+
+void TBoardWidget::RefreshStale() {
+    if (FStale.isEmpty() || !FForm.Ready()) return;
+    WriteToBackingStore(FStale & rect());
+    FStale = QRegion();
+}
+
+bool TBoardWidget::WriteToBackingStore(const QRegion& region) {
+    QBackingStore* store = backingStore();
+    if (!store) return false;
+    const TColorBitmap& board = FForm.Jigsaw().BoardImage;
+    // A board that shrank since keeps only what it still holds.
+    const QRegion inside = region & QRect(0, 0, board.Width(), board.Height());
+    const QPoint at = mapTo(window(), QPoint(0, 0));
+    store->beginPaint(inside.translated(at));
+    QImage* image = PlainImage(store->paintDevice());
+    if (image) CopyBoardInto(*image, at, board, inside, FForm.Jigsaw().WorkerThreads);
+    store->endPaint();
+    return image != nullptr;
+}
+
+void TBoardWidget::FlushRect(const QRect& r) {
     // Whole rows of the window are whole rows of the board only where the
     // board starts at its window's left edge and fills its width.
     const QWidget* top = window();
@@ -168,8 +252,12 @@ void TBoardWidget::paintEvent(QPaintEvent* e) {
             FForm.BuildWhileWaiting();
         });
     }
+    FShowsBoard = FForm.PaintBox1Paint();
+    // Outside a move's frame the pixels the X server copied go into the
+    // backing store too, before anything paints there.
+    if (FShowsBoard && !FInMove) RefreshStale();
     QPainter p(this);
-    if (!FForm.PaintBox1Paint()) {
+    if (!FShowsBoard) {
         p.fillRect(e->rect(), FForm.Color());
         return;
     }
@@ -177,6 +265,7 @@ void TBoardWidget::paintEvent(QPaintEvent* e) {
     const QImage image = WrapBoard(board);
     const QRect bounds(0, 0, board.Width(), board.Height());
     const bool copied = CopyToBackingStore(p, *this, board, e->region() & bounds, FForm.Jigsaw().WorkerThreads);
+    if (copied) FStale -= e->region();
     for (const QRect& r : e->region()) {
         const QRect inside = r & bounds;
         if (!inside.isEmpty() && !copied) p.drawImage(inside.topLeft(), image, inside);

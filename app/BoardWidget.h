@@ -3,11 +3,17 @@
 // asked rectangles), the rubber band over it, and forwards the mouse.
 
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "platform/Geometry.h"
 
 namespace pzm {
 
 class TMainForm;
+class TX11Copy;
 
 // What a flush of r (board pixels) sends: r, or r's rows whole where they add
 // at most an eighth to it. rowWidth: the board's width where the board fills
@@ -23,9 +29,14 @@ class TBoardWidget : public QWidget {
 
 public:
     TBoardWidget(TMainForm& form, QWidget* parent);
+    ~TBoardWidget() override;
 
     // Paints r now and sends it to the screen (FlushedRect's rows).
     void Flush(const QRect& r);
+    // Flush of a frame whose pixels in copy (banded rectangles within r) are
+    // the screen's own at shift before them: on X11 the server copies those
+    // within the window and only the rest is sent.
+    void FlushMove(const QRect& r, const std::vector<TRect>& copy, QPoint shift);
 
     // The rubber band outline in board pixels; an empty rect hides it.
     void SetBand(const QRect& r);
@@ -40,9 +51,25 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    void FlushRect(const QRect& r);
+    // Writes the board's pixels of region into the window's backing store
+    // without sending them; false where the store is not a plain image.
+    bool WriteToBackingStore(const QRegion& region);
+    // Writes FStale into the backing store.
+    void RefreshStale();
+
     TMainForm& FForm;
     QRect FBand;
     bool FPainted = false;
+    bool FShowsBoard = false;         // the last paint was the board's, not its colour
+    std::unique_ptr<TX11Copy> FCopy;  // null off X11
+    // A copy's source was not on screen: no more copies until the next
+    // frame that is no move (a new lift).
+    bool FCopyMissed = false;
+    // Board pixels (widget pixels) that the server copied on screen and the
+    // backing store does not hold yet.
+    QRegion FStale;
+    bool FInMove = false;  // painting the rest of a copied frame
 };
 
 }  // namespace pzm

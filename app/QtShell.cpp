@@ -50,6 +50,10 @@ void TQtShell::FlushBoardRect(const TRect& r) {
     if (!r.IsEmpty()) FForm.PaintBox1->Flush(ToQRect(r));
 }
 
+void TQtShell::FlushBoardMove(const TRect& r, const std::vector<TRect>& copy, TPoint shift) {
+    if (!r.IsEmpty()) FForm.PaintBox1->FlushMove(ToQRect(r), copy, QPoint(shift.x, shift.y));
+}
+
 void TQtShell::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
 TAnswer TQtShell::Ask(const std::string& question, TAskButtons buttons) {

@@ -20,6 +20,7 @@ public:
     void EndBusy() override;
     void InvalidateBoardRect(const TRect& r) override;
     void FlushBoardRect(const TRect& r) override;
+    void FlushBoardMove(const TRect& r, const std::vector<TRect>& copy, TPoint shift) override;
     void PaintBoardNow() override;
     void ProcessPendingEvents() override;
     TAnswer Ask(const std::string& question, TAskButtons buttons) override;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/Move.h"
+#include "board/OpaqueBands.h"
 #include "pieces/Workers.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
@@ -120,6 +121,22 @@ void BM_PlainCopy4K(benchmark::State& state) {
         screen.Copy(b.BoardImage, b.BoardImage.Bounds(), 0, 0);
         benchmark::DoNotOptimize(screen.Data());
     }
+}
+
+// What a 4K frame of the covering group lets the X server copy: the opaque
+// runs of its lift's mask over the board, in the frames' blocks of rows.
+void BM_OpaqueBands4K(benchmark::State& state) {
+    TMove& b = Bench4K().Board;
+    b.LiftGroup(*b.PieceItems[0]);
+    // The mask's bit of board pixel (0, 0).
+    const TPoint offset = b.LiftBuffer.BufferRect(TRect::FromSize(-b.LiftRect.left, -b.LiftRect.top, 1, 1)).TopLeft();
+    std::vector<TRect> bands;
+    for (auto _ : state) {
+        OpaqueBands(b.LiftMask, TRect{0, 0, kBoard4KW, kBoard4KH}, offset, TDirty::kCopyBlockRows, bands);
+        benchmark::DoNotOptimize(bands.data());
+    }
+    state.counters["rects"] = static_cast<double>(bands.size());
+    b.Drop();
 }
 
 // A full redraw at 4K, the covering group lying at its place.
@@ -320,6 +337,7 @@ BENCHMARK(BM_Frame4KGroup2000)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopy4K)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpaqueBands4K)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRedraw4K)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedrawRealCut)
     ->Args({1270, 902, 1, 0})

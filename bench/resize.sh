@@ -54,9 +54,11 @@ if [ -n "$baseline" ]; then
     --pieces 2000 --seed 7 --board-color clFuchsia --title "Large" -o "$work/gift-baseline" >/dev/null
   chmod +x "$work/gift-baseline"
 fi
-# The other programs keep their settings and games in a home of their own.
+# The other programs keep their settings and games in a home of their own,
+# made anew for each round: a game or view kept from an earlier round would
+# make the rounds measure different boards.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-mkdir -p "$HOME"
+fresh_home() { rm -rf "$HOME" && mkdir -p "$HOME"; }
 
 # The live threads' CPU nanoseconds, exact, to see when the program is at rest.
 live_ns() { { cat /proc/"$1"/task/*/schedstat 2>/dev/null || true; } | awk '{ s += $1 } END { printf "%.0f", s }'; }
@@ -154,6 +156,7 @@ click_in() {
 # made through its wizard (the positions are those of its default window).
 run_palapeli() {
   local s wizard= box _
+  fresh_home
   "$giftpack" sample -o "$work" --size 4000x3000 >/dev/null
   /usr/games/palapeli >"$work/palapeli.txt" 2>&1 &
   pid=$!
@@ -197,6 +200,7 @@ run_palapeli() {
 # tetzle: its largest cut of the sample picture, from its new-game dialog.
 run_tetzle() {
   local s dialog dx dy _ i
+  fresh_home
   "$giftpack" sample -o "$work" --size 4000x3000 >/dev/null
   /usr/games/tetzle "$work/sample.jpg" >"$work/tetzle.txt" 2>&1 &
   pid=$!

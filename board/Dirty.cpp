@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "board/OpaqueBands.h"
 #include "pieces/Workers.h"
 #include "platform/Shell.h"
 
@@ -33,6 +34,8 @@ void TDirty::SetBoard(TColorBitmap& image) {
     NewCount = 0;
     OldCount = 0;
     Target = &image;
+    FCopyMask = nullptr;
+    FFrameAt.reset();
     ForgetClean();
 }
 
@@ -69,6 +72,8 @@ const TColorBitmap& TDirty::Clean() {
 }
 
 void TDirty::Clear() {
+    FCopyMask = nullptr;
+    FFrameAt.reset();
     NewCount = 0;
     OldCount = 0;
 }
@@ -94,6 +99,8 @@ void TDirty::Save(const TRect& r) {
 }
 
 void TDirty::Restore() {
+    FCopyMask = nullptr;
+    FFrameAt.reset();
     for (int i = 0; i < NewCount; ++i) {
         const TRect& r = NewRects[i];
         OldRects[i] = r;
@@ -105,6 +112,8 @@ void TDirty::Restore() {
 }
 
 void TDirty::Add(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source) {
+    FCopyMask = nullptr;
+    FFrameAt.reset();
     if (NewCount >= kMaxRects || !Target) return;
     NeedClean(r.Union(TRect::FromSize(r.left, r.top, source.Width(), source.Height())));
     ForSourceParts(image, source, r.left, r.top, [&](const TRect& part, int x, int y) {
@@ -115,10 +124,12 @@ void TDirty::Add(const TRect& r, const TColorBitmap& image, const TMonoBitmap& m
 }
 
 void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source,
-                     int threads) {
+                     int threads, std::optional<TPoint> at) {
+    const std::optional<TPoint> was = FFrameAt;
     if (NewCount != 1 || !Target) {
         Restore();
         Add(r, image, mask, source);
+        FFrameAt = at;
         return;
     }
     const TRect old = NewRects[0];
@@ -130,9 +141,23 @@ void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitma
     // What Add would write: the source's size at r's top-left.
     const TRect area = TRect::FromSize(r.left, r.top, source.Width(), source.Height());
     const TRect both = old.Intersect(area);
+    // A pixel of the new frame whose lift pixel is opaque shows what the old
+    // frame showed shift before it, where that was on the board.
+    const auto noteCopy = [&] {
+        FFrameAt = at;
+        if (!at || !was) return;
+        const TPoint shift{at->x - was->x, at->y - was->y};
+        const TRect bounds = Target->Bounds();
+        FCopyArea =
+            area.Intersect(old.Offset(shift.x, shift.y)).Intersect(bounds).Intersect(bounds.Offset(shift.x, shift.y));
+        FCopyShift = shift;
+        FCopyOffset = {source.left - r.left, source.top - r.top};
+        FCopyMask = &mask;
+    };
     if (both.IsEmpty()) {
         Target->Copy(FClean, old, old.left, old.top);
         Add(r, image, mask, source);
+        noteCopy();
         return;
     }
     std::array<TRect, 4> parts{};
@@ -158,6 +183,7 @@ void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitma
                            Target->Or(image, part, x, y);
                        });
     NewRects[NewCount++] = r;
+    noteCopy();
 }
 
 void TDirty::Merge(const TRect& s) {
@@ -182,6 +208,15 @@ void TDirty::Flush(TShell& screen) {
     for (int i = 0; i < OldCount; ++i) Merge(OldRects[i]);
     for (int i = 0; i < NewCount; ++i) Merge(NewRects[i]);
     const TRect bounds = Target ? Target->Bounds() : TRect{};
+    const TMonoBitmap* copyMask = FCopyMask;
+    FCopyMask = nullptr;
+    const std::int64_t copyPixels = static_cast<std::int64_t>(FCopyArea.Width()) * FCopyArea.Height();
+    if (copyMask && MergedCount == 1 && copyPixels >= CopyPixels) {
+        const TRect r = Merged[0].Intersect(bounds);
+        OpaqueBands(*copyMask, FCopyArea, FCopyOffset, CopyBlockRows, FCopyBands);
+        if (!r.IsEmpty()) screen.FlushBoardMove(r, FCopyBands, FCopyShift);
+        return;
+    }
     for (int i = 0; i < MergedCount; ++i) {
         if (Merged[i].left == kDeadLeft) continue;
         const TRect r = Merged[i].Intersect(bounds);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/Geometry.h"
@@ -19,6 +20,13 @@ public:
     static constexpr int kMaxRects = 16;      // rectangles a frame
     static constexpr int kMaxMerged = 32;     // old and new frame together
     static constexpr int kDeadLeft = 0x7FFF;  // left edge of a dead Merged entry
+    // A moved lift's frame lets the screen copy what it already shows from
+    // this many pixels on, in blocks of this many rows (see OpaqueBands):
+    // fewer rectangles cost the X server less than the few pixels more it
+    // is sent at a ragged edge (2028 x 1552 lift, 4K window, X ms a frame:
+    // 8 rows 1.7-1.8, 32 rows 1.4, 128 rows 1.2-1.3, 256 rows 1.3).
+    static constexpr std::int64_t kCopyPixels = std::int64_t{1} << 18;
+    static constexpr int kCopyBlockRows = 128;
 
     // Target becomes image (not owned), as it stands the clean board. Its
     // rows are copied into the clean copy only when a frame first needs them
@@ -41,8 +49,12 @@ public:
     // holds one rectangle (a drag's): where the new rectangle overlaps the old
     // one it is composed straight from Clean, and only the rest of the old
     // one is wiped. A large compose goes on threads as TWorkers counts them.
+    // With at (the board position of the lift's top-left, whose pixels stay
+    // the same from frame to frame) here and in the old frame, the next Flush
+    // may let the screen take the lift's opaque pixels that it already shows
+    // from where they were.
     void Replace(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source,
-                 int threads = 1);
+                 int threads = 1, std::optional<TPoint> at = std::nullopt);
     // Copies the old and new frame's rectangles, merged, to the screen.
     void Flush(TShell& screen);
 
@@ -53,6 +65,9 @@ public:
     std::array<TRect, kMaxMerged> Merged{};
     int MergedCount = 0;
     TColorBitmap* Target = nullptr;
+    // The copy's threshold and blocks (kCopyPixels, kCopyBlockRows).
+    std::int64_t CopyPixels = kCopyPixels;
+    int CopyBlockRows = kCopyBlockRows;
 
 private:
     void Merge(const TRect& s);
@@ -65,6 +80,16 @@ private:
     TColorBitmap FClean;
     // Per target row: 1 once FClean holds it.
     std::vector<std::uint8_t> FCleanRows;
+    // The pending frame's copy from Replace: the board pixels that may come
+    // from the screen's own, shifted; the mask (not owned) with the offset
+    // from a board pixel to its bit.
+    TRect FCopyArea;
+    TPoint FCopyShift;
+    TPoint FCopyOffset;
+    const TMonoBitmap* FCopyMask = nullptr;
+    std::vector<TRect> FCopyBands;
+    // The lift's position in the frame's rectangle, where Replace was told it.
+    std::optional<TPoint> FFrameAt;
 };
 
 }  // namespace pzm

@@ -371,7 +371,7 @@ void AddLiftFrame(TMove& m, bool replace) {
     const TRect r = drawn.Offset(m.LiftRect.left, m.LiftRect.top);
     const TRect source = m.LiftBuffer.BufferRect(drawn);
     if (replace)
-        m.Dirty.Replace(r, m.LiftImage, m.LiftMask, source, m.WorkerThreads);
+        m.Dirty.Replace(r, m.LiftImage, m.LiftMask, source, m.WorkerThreads, m.LiftRect.TopLeft());
     else
         m.Dirty.Add(r, m.LiftImage, m.LiftMask, source);
 }

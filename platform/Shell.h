@@ -4,6 +4,7 @@
 // use TNullShell or a recording double.
 
 #include <string>
+#include <vector>
 
 #include "platform/Geometry.h"
 
@@ -45,6 +46,14 @@ public:
     // board buffer to the screen now (frames of drags and animations).
     virtual void InvalidateBoardRect(const TRect& r) = 0;
     virtual void FlushBoardRect(const TRect& r) = 0;
+    // FlushBoardRect of a frame whose pixels in copy (banded rectangles within
+    // r, see OpaqueBands) are the screen's own at shift before them: a screen
+    // that can may copy those instead of receiving them.
+    virtual void FlushBoardMove(const TRect& r, const std::vector<TRect>& copy, TPoint shift) {
+        (void)copy;
+        (void)shift;
+        FlushBoardRect(r);
+    }
     // Paints every board area invalidated so far, now: flashes and slides
     // handle no events while they run.
     virtual void PaintBoardNow() = 0;

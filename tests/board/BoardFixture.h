@@ -33,8 +33,33 @@ public:
         ++BusyCount;
     }
     void EndBusy() override { --BusyDepth; }
-    void InvalidateBoardRect(const TRect& r) override { Invalidated.push_back(r); }
-    void FlushBoardRect(const TRect& r) override { Flushed.push_back(r); }
+    void InvalidateBoardRect(const TRect& r) override {
+        Invalidated.push_back(r);
+        Show(r);
+    }
+    void FlushBoardRect(const TRect& r) override {
+        Flushed.push_back(r);
+        Show(r);
+    }
+    // As a screen that copies: Screen's pixels of copy come from its own,
+    // shift before them; the rest of r from the board.
+    void FlushBoardMove(const TRect& r, const std::vector<TRect>& copy, TPoint shift) override {
+        Flushed.push_back(r);
+        if (!Board) return;
+        const TColorBitmap before = Screen;
+        std::vector<bool> copied(static_cast<std::size_t>(r.Width()) * r.Height());
+        for (const TRect& c : copy)
+            for (int y = c.top; y < c.bottom; ++y)
+                for (int x = c.left; x < c.right; ++x) {
+                    Screen.SetPixel(x, y, before.Pixel(x - shift.x, y - shift.y));
+                    copied[static_cast<std::size_t>((y - r.top) * r.Width() + x - r.left)] = true;
+                }
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (!copied[static_cast<std::size_t>((y - r.top) * r.Width() + x - r.left)])
+                    Screen.SetPixel(x, y, Board->Pixel(x, y));
+        Copies += copy.empty() ? 0 : 1;
+    }
     void PaintBoardNow() override {
         ++PaintsNow;
         if (OnPaintNow) OnPaintNow();
@@ -75,6 +100,19 @@ public:
     std::function<void()> OnPaintNow, OnPendingEvents;
     int Speed = 1;
     std::vector<int> Gauge;
+    // With Board set, Screen follows what the board's flushes and repaints
+    // would show (a repaint at once).
+    const TColorBitmap* Board = nullptr;
+    TColorBitmap Screen;
+    int Copies = 0;  // frames that took part of themselves from the screen
+
+private:
+    void Show(const TRect& r) {
+        if (!Board) return;
+        if (Screen.Width() != Board->Width() || Screen.Height() != Board->Height()) Screen = *Board;
+        const TRect in = r.Intersect(Board->Bounds());
+        if (!in.IsEmpty()) Screen.Copy(*Board, in, in.left, in.top);
+    }
 };
 
 // Time moves only when the test says so, or by Step at every reading.

@@ -112,6 +112,11 @@ TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
     // A window only a little larger than the board, which frames move.
     b.LiftWindowMargin = 10;
     ASSERT_EQ(b.BoardImage, fast.PlainBoard());
+    // Every moved frame lets the screen copy what it can, in blocks of a few rows.
+    b.Dirty.CopyPixels = 0;
+    b.Dirty.CopyBlockRows = 3;
+    fast.Shell.Board = &b.BoardImage;
+    fast.Shell.Screen = b.BoardImage;
     // Lifted with the loose pieces below it, the group's top-left off the board.
     b.LiftGroup(fast.Lead());
     fast.MakePlainLift();
@@ -132,7 +137,9 @@ TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
         b.ShowLiftAt(at.x + step.x, at.y + step.y);
         if (step == TPoint{0, 0}) b.PaintBoard(!GetParam().Outlines);
         ASSERT_EQ(b.BoardImage, fast.PlainFrame()) << step.x << "," << step.y;
+        ASSERT_EQ(fast.Shell.Screen, b.BoardImage) << step.x << "," << step.y;
     }
+    EXPECT_GT(fast.Shell.Copies, 5);
     // A board grown under the lift: the window grows to what it shows.
     b.BoardWidth = kBoardW + 150;
     b.ShowLiftAt(b.LiftRect.left, b.LiftRect.top);
