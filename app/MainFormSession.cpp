@@ -1,6 +1,6 @@
 // TMainForm: the end of a session from outside (SIGTERM, SIGHUP, the session
 // manager) and a close during an auto-solve; both keep the game as a close
-// does, at a calm moment.
+// does (a running solve stopped first, a held piece where it was lifted from).
 
 #include <unistd.h>
 

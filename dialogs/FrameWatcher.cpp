@@ -152,7 +152,10 @@ void TFrameWatcher::Check(bool frameNews) {
     }
     if (FSettled) return;
     if (FReportedAtTarget || AtTarget()) {
-        FSettled = !frame.isNull();
+        // A window manager that draws no frame reports the window at its
+        // place without one; a frame that comes later is news and places it
+        // again while it is still there.
+        FSettled = !frame.isNull() || FReportedAtTarget;
         return;
     }
     // Reported elsewhere: a place the window manager chose before it took the

@@ -158,6 +158,10 @@ TEST_F(LargeCutTest, AWholeRedrawInBandsGivesThePixelsOfOnePass) {
     Board.RotatePieces(Board.DrawList, 1, false);
     Board.ResizeBoard(1000, 713);
     ASSERT_EQ(Board.BoardImage, Reference());
+    // A half turn keeps every box's size: only the turn itself tells.
+    Board.RotatePieces(Board.DrawList, 2, false);
+    Board.ResizeBoard(1000, 713);
+    ASSERT_EQ(Board.BoardImage, Reference());
     for (int k = 0; k < Board.PieceCount; k += 3) P(k).Lifted = true;
     Board.PaintBoard(!Board.ShowOutlines);
     EXPECT_EQ(Board.BoardImage, Reference());

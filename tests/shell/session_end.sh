@@ -56,11 +56,15 @@ ends_by() {
     fail "SIG$sig: the Quick Help button did not light up under the pointer"
   if [ -n "$held" ]; then
     x11_move "$main" $((bx + px - 21)) $((by + py + 50))
+    # The board before the pick-up, the button no longer lit: only the moving
+    # piece changes it from here.
+    x11_wait_change "$work/$sig-left.png" "$main" "$work/$sig-hover.png" "31x31+$help_x+$help_y" 30 ||
+      fail "SIG$sig: the Quick Help button stayed lit"
     xdotool mousedown 1
     x11_move "$main" $((bx + px - 20)) $((by + py + 50))
     sleep 0.3
     x11_move "$main" $((bx + px + 40)) $((by + py + 90))
-    x11_wait_change "$work/$sig-held.png" "$main" "$work/$sig-hover.png" "" 30 ||
+    x11_wait_change "$work/$sig-held.png" "$main" "$work/$sig-left.png" "${bw}x${bh}+$bx+$by" 30 ||
       fail "SIG$sig: the held piece did not follow the pointer"
   fi
   kill -"$sig" "$pid"

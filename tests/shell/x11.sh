@@ -275,6 +275,9 @@ x11_count() {
 x11_differ() {
   local crop=() n
   [ -n "${3:-}" ] && crop=(-crop "$3" +repage)
-  n=$(convert "$1" "$2" "${crop[@]}" -alpha off -metric AE -compare -format '%[distortion]' info:- 2>/dev/null)
-  [ "${n:-0}" != 0 ]
+  n=$(convert "$1" "$2" "${crop[@]}" -alpha off -metric AE -compare -format '%[distortion]' info:- 2>/dev/null) || true
+  # No count is no answer (a file missing, sizes that differ): the test ends
+  # rather than taking it for "the same".
+  [[ "$n" =~ ^[0-9][0-9.e+]*$ ]] || { echo "x11: cannot compare $1 with $2${3:+ in $3}" >&2; exit 1; }
+  [ "$n" != 0 ]
 }
