@@ -47,7 +47,9 @@ void TMainForm::KeepProgressNow() {
         QTimer::singleShot(kSolveStepWaitMs, this, [this] { KeepProgressNow(); });
         return;
     }
-    if (!FProgress || !TProgressKeeper::AtCalmMoment(*FJigsaw)) return;
+    // A piece held at a close or a signal is kept where it was lifted from: the
+    // drops before it are not lost with it.
+    if (!FProgress || !TProgressKeeper::CanKeepNow(*FJigsaw)) return;
     FProgress->Save(*FJigsaw);
     FProgress->Flush();
 }

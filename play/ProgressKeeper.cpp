@@ -51,8 +51,11 @@ std::optional<TSavedGame> TProgressKeeper::Load(const TJigsaw& game) {
 }
 
 bool TProgressKeeper::AtCalmMoment(const TJigsaw& game) {
-    return game.Ready && game.Playing() && !game.Solved && !game.AutoSolveRunning && game.LiftedPieces.empty() &&
-           game.MouseState == TMouseState::Idle;
+    return CanKeepNow(game) && game.LiftedPieces.empty() && game.MouseState == TMouseState::Idle;
+}
+
+bool TProgressKeeper::CanKeepNow(const TJigsaw& game) {
+    return game.Ready && game.Playing() && !game.Solved && !game.AutoSolveRunning;
 }
 
 void TProgressKeeper::Begin(const TJigsaw& game, std::int64_t nowMs) {

@@ -42,6 +42,10 @@ public:
 
     // Nothing is lifted, dragged or being solved, and the puzzle is unfinished.
     static bool AtCalmMoment(const TJigsaw& game);
+    // The game may be kept now (at a close or the end of the session): in play,
+    // unfinished and not being solved. A held lift does not count: its pieces
+    // keep the places they were lifted from until the drop.
+    static bool CanKeepNow(const TJigsaw& game);
     // Takes the game as it stands (fresh or restored) as the state the next
     // saves compare with; nowMs on any steady millisecond clock.
     void Begin(const TJigsaw& game, std::int64_t nowMs);

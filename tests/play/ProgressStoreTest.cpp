@@ -197,11 +197,19 @@ TEST_F(ProgressStoreTest, TheKeeperSavesChangesAtCalmMomentsAtMostEveryFewSecond
     keeper.Flush();
     EXPECT_EQ(ReadText(path), saved);
 
-    // Never while a piece is held.
+    // Never while a piece is held; kept at a close then as it was before the lift.
+    const TSavedGame beforeLift = CaptureGame(g, Key());
     const TPoint at = GrabPoint(g, *g.DrawList.back());
     g.MouseDown(TMouseButton::Left, ssLeft, at.x, at.y);
     g.MouseMove(ssLeft, at.x + 30, at.y + 5);
     EXPECT_FALSE(TProgressKeeper::AtCalmMoment(g));
+    EXPECT_TRUE(TProgressKeeper::CanKeepNow(g));
+    const TSavedGame held = CaptureGame(g, Key());
+    ASSERT_EQ(held.Pieces.size(), beforeLift.Pieces.size());
+    for (std::size_t i = 0; i < held.Pieces.size(); ++i) {
+        EXPECT_EQ(held.Pieces[i].PosX, beforeLift.Pieces[i].PosX) << i;
+        EXPECT_EQ(held.Pieces[i].PosY, beforeLift.Pieces[i].PosY) << i;
+    }
     keeper.SaveIfDue(g, 10 * kGap);
     keeper.Flush();
     EXPECT_EQ(ReadText(path), saved);

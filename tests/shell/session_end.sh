@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The end of a session from outside, with the real player under Xvfb and
 # openbox: SIGTERM and SIGHUP keep a drag made just before them (too soon
-# after the last save for the periodic one), remove the song file and end
+# after the last save for the periodic one), also with a piece held, remove the song file and end
 # the player by the signal; a player started with SIGHUP ignored (nohup)
 # stays on at SIGHUP; a second copy of an open gift keeps nothing and says
 # so; a close during Auto-Solve! stops the solve and keeps the game as it
@@ -31,13 +31,14 @@ pieces() { sed 's/.*"pieces":\[\[//; s/\]\].*//; s/\],\[/\n/g' "$1"; }
 # window: its top-left.
 help_x=208
 help_y=27
-# ends_by SIG: drags a piece, waits for the save, drags it again and sends
-# SIG as soon as the player has handled the drop; the saved file must hold
-# the second drag.
+# ends_by SIG [held]: drags a piece, waits for the save, drags it again and
+# sends SIG as soon as the player has handled the drop (held: once it has
+# picked the piece up again and moves it, the button still down); the saved
+# file must hold the second drag.
 ends_by() {
-  local sig=$1 file
+  local sig=$1 held=${2:-} file
   rm -rf "$state"
-  gift_start "$sig"
+  gift_start "$sig$held"
   gift_board "$work/$sig-fresh.png"
   gift_piece_point "$work/$sig-fresh.png"
   x11_drag "$main" $((bx + px)) $((by + py)) $((bx + px + 37)) $((by + py + 23))
@@ -53,18 +54,30 @@ ends_by() {
   x11_move "$main" $((help_x + 15)) $((help_y + 15))
   x11_wait_change "$work/$sig-hover.png" "$main" "$work/$sig-dropped.png" "31x31+$help_x+$help_y" 30 ||
     fail "SIG$sig: the Quick Help button did not light up under the pointer"
+  if [ -n "$held" ]; then
+    x11_move "$main" $((bx + px - 21)) $((by + py + 50))
+    xdotool mousedown 1
+    x11_move "$main" $((bx + px - 20)) $((by + py + 50))
+    sleep 0.3
+    x11_move "$main" $((bx + px + 40)) $((by + py + 90))
+    x11_wait_change "$work/$sig-held.png" "$main" "$work/$sig-hover.png" "" 30 ||
+      fail "SIG$sig: the held piece did not follow the pointer"
+  fi
   kill -"$sig" "$pid"
   gift_wait_end
+  [ -z "$held" ] || xdotool mouseup 1
   [ "$status" -eq $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig: the player ended with status $status"
   compgen -G "$TMPDIR/jig*" >/dev/null && fail "SIG$sig left the song file behind"
   pieces "$work/$sig-first.json" >"$work/$sig-first.txt"
   pieces "$file" >"$work/$sig-last.txt"
-  cmp -s "$work/$sig-first.txt" "$work/$sig-last.txt" && fail "SIG$sig: the last drag was not saved"
+  cmp -s "$work/$sig-first.txt" "$work/$sig-last.txt" && fail "SIG$sig${held:+ with a piece held}: the last drag was not saved"
   grep -q "progress" "$GIFT_ERR" && fail "SIG$sig: $(cat "$GIFT_ERR")"
   return 0
 }
 ends_by TERM
 ends_by HUP
+# A piece in the hand at the signal is kept where it was picked up from.
+ends_by TERM held
 
 # Started with SIGHUP ignored, as nohup does: it stays ignored.
 rm -rf "$state"
