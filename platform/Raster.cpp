@@ -92,18 +92,23 @@ inline void ColorRow(TColor32* __restrict d, const TColor32* __restrict p, int w
 // (base AND expanded mask) OR image across one row; the blocks of eight
 // vectorise like ColorRow's. Eight black bits give the image's eight pixels
 // without reading the base: an opaque base ANDed with black is black, which
-// ORed with an opaque image pixel leaves that pixel.
+// ORed with an opaque image pixel leaves that pixel. A run of such blocks is
+// one copy (block by block, the compiler made each a call of its own).
 inline void ComposeRow(TColor32* __restrict d, const TColor32* __restrict c, const TColor32* __restrict p,
                        const std::uint8_t* __restrict srow, int sx, int w) {
     int x = 0;
-    for (; x + 8 <= w; x += 8) {
+    while (x + 8 <= w) {
         const std::uint8_t bits = MaskBits8(srow, sx + x);
         if (bits == 0) {
-            for (int k = 0; k < 8; ++k) d[x + k] = p[x + k];
+            int end = x + 8;
+            while (end + 8 <= w && MaskBits8(srow, sx + end) == 0) end += 8;
+            std::memcpy(d + x, p + x, sizeof(TColor32) * static_cast<std::size_t>(end - x));
+            x = end;
             continue;
         }
         const auto& m = kExpand.v[bits];
         for (int k = 0; k < 8; ++k) d[x + k] = (c[x + k] & m[k]) | p[x + k];
+        x += 8;
     }
     if (x < w) {
         const auto& m = kExpand.v[MaskBits8(srow, sx + x)];

@@ -159,29 +159,36 @@ TEST(Raster, MaskOpsAtEveryBitAlignment) {
 }
 
 // Compose gives in one pass what Copy from the base, AndMask and Or leave,
-// at every bit alignment of the mask and with the target's clip; the last
-// row's long black run takes the path that reads only the image.
+// at every bit alignment of the mask and with the target's clip; the long
+// black runs take the path that reads only the image (the second mask's
+// runs of several blocks, ending at the row's end or before a mixed block).
 TEST(Raster, ComposeEqualsCopyAndMaskThenOr) {
-    const TMonoBitmap m = MaskFrom({"#.##..#.#.###..#.#", ".#..##.#.#...##.#.", ".#############.##."});
-    TColorBitmap image(m.Width(), 3), base(24, 3);
-    for (int x = 0; x < m.Width(); ++x)
-        for (int y = 0; y < 3; ++y) image.SetPixel(x, y, Opaque32(static_cast<TColor32>(0x010203 * (x + 3 * y + 1))));
-    base.Fill(base.Bounds(), Rgb32(0x7F, 0x5A, 0x3C));
-    for (const TRect clip : {TRect{0, 0, 24, 3}, TRect{3, 1, 15, 3}})
-        for (int sx = 0; sx < 8; ++sx)
-            for (int dx = 0; dx < 3; ++dx) {
-                TColorBitmap expected(24, 3), actual(24, 3);
-                expected.Fill(expected.Bounds(), 0x123456);
-                actual.Fill(actual.Bounds(), 0x123456);
-                expected.SetClip(clip);
-                actual.SetClip(clip);
-                const TRect src{sx, 0, m.Width(), 3};
-                expected.Copy(base, TRect::FromSize(dx, 0, src.Width(), 3), dx, 0);
-                expected.AndMask(m, src, dx, 0);
-                expected.Or(image, src, dx, 0);
-                actual.Compose(base, image, m, src, dx, 0);
-                EXPECT_EQ(actual, expected) << sx << "," << dx;
-            }
+    for (const TMonoBitmap& m : {MaskFrom({"#.##..#.#.###..#.#", ".#..##.#.#...##.#.", ".#############.##."}),
+                                 MaskFrom({"##################################.#.###################",
+                                           "#########################################################",
+                                           ".########################.##########################....."})}) {
+        const int w = m.Width() + 6;
+        TColorBitmap image(m.Width(), 3), base(w, 3);
+        for (int x = 0; x < m.Width(); ++x)
+            for (int y = 0; y < 3; ++y)
+                image.SetPixel(x, y, Opaque32(static_cast<TColor32>(0x010203 * (x + 3 * y + 1))));
+        base.Fill(base.Bounds(), Rgb32(0x7F, 0x5A, 0x3C));
+        for (const TRect clip : {TRect{0, 0, w, 3}, TRect{3, 1, 15, 3}})
+            for (int sx = 0; sx < 8; ++sx)
+                for (int dx = 0; dx < 3; ++dx) {
+                    TColorBitmap expected(w, 3), actual(w, 3);
+                    expected.Fill(expected.Bounds(), 0x123456);
+                    actual.Fill(actual.Bounds(), 0x123456);
+                    expected.SetClip(clip);
+                    actual.SetClip(clip);
+                    const TRect src{sx, 0, m.Width(), 3};
+                    expected.Copy(base, TRect::FromSize(dx, 0, src.Width(), 3), dx, 0);
+                    expected.AndMask(m, src, dx, 0);
+                    expected.Or(image, src, dx, 0);
+                    actual.Compose(base, image, m, src, dx, 0);
+                    EXPECT_EQ(actual, expected) << m.Width() << ": " << sx << "," << dx;
+                }
+    }
 }
 
 TEST(Raster, MonoCopyAndInvert) {
