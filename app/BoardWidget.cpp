@@ -209,9 +209,9 @@ void TBoardWidget::RefreshStale() {
     FStale = QRegion();
 }
 
-bool TBoardWidget::WriteToBackingStore(const QRegion& region) {
+void TBoardWidget::WriteToBackingStore(const QRegion& region) {
     QBackingStore* store = backingStore();
-    if (!store) return false;
+    if (!store) return;
     const TColorBitmap& board = FForm.Jigsaw().BoardImage;
     // A board that shrank since keeps only what it still holds.
     const QRegion inside = region & QRect(0, 0, board.Width(), board.Height());
@@ -220,7 +220,6 @@ bool TBoardWidget::WriteToBackingStore(const QRegion& region) {
     QImage* image = PlainImage(store->paintDevice());
     if (image) CopyBoardInto(*image, at, board, inside, FForm.Jigsaw().WorkerThreads);
     store->endPaint();
-    return image != nullptr;
 }
 
 void TBoardWidget::FlushRect(const QRect& r) {

@@ -53,8 +53,8 @@ protected:
 private:
     void FlushRect(const QRect& r);
     // Writes the board's pixels of region into the window's backing store
-    // without sending them; false where the store is not a plain image.
-    bool WriteToBackingStore(const QRegion& region);
+    // without sending them (nothing where the store is not a plain image).
+    void WriteToBackingStore(const QRegion& region);
     // Writes FStale into the backing store.
     void RefreshStale();
 

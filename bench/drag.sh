@@ -74,7 +74,7 @@ start_saved() {
     x11_key "$box" Return
     x11_wait_gone "$box" 10
   done
-  bench_size "$main" "$window_w" "$window_h"
+  x11_place "$main" "$window_w" "$window_h" || fail "the window could not be sized"
 }
 
 # Ends the gift.

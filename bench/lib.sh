@@ -35,20 +35,6 @@ now_ns() { date +%s%N; }
 # The median of the numbers on standard input, one a line.
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# bench_size WID W H: moves the window to the screen's top-left at that client
-# size and checks that it holds (retried: a size set before the program has
-# placed the window itself is lost to its own placement).
-bench_size() {
-  local _ w h
-  for _ in $(seq 50); do
-    xdotool windowmove "$1" 0 0 windowsize "$1" "$2" "$3" >/dev/null 2>&1 || true
-    sleep 0.1
-    read -r _ _ w h <<<"$(x11_geometry "$1")" || fail "the window is gone"
-    [ "$w" = "$2" ] && [ "$h" = "$3" ] && return 0
-  done
-  fail "the window stays ${w} x ${h}, not ${2} x ${3}"
-}
-
 # bench_end PID: TERM, and KILL if the process is still there two seconds later.
 bench_end() {
   local _

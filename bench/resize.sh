@@ -79,7 +79,7 @@ settle() {
 # measure NAME W H: one row, for the program in pid with its window win.
 measure() {
   local name=$1 w=$2 h=$3 i c0 c1 x0 x1 t0 t1 i0 i1 u0 u1
-  bench_size "$win" "$w" "$h"
+  x11_place "$win" "$w" "$h" || fail "the window could not be sized"
   settle
   i0=$(cpu_ns "$pid") u0=$(now_ns)
   sleep 1

@@ -13,6 +13,21 @@ namespace pzm {
 
 namespace {
 
+// f(y, end) for each run of rows [y, end) within [top, bottom) whose flag is value.
+template <class F>
+void ForRowRuns(const std::vector<std::uint8_t>& flags, int top, int bottom, std::uint8_t value, F f) {
+    for (int y = top; y < bottom;) {
+        if (flags[static_cast<std::size_t>(y)] != value) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < bottom && flags[static_cast<std::size_t>(end)] == value) ++end;
+        f(y, end);
+        y = end;
+    }
+}
+
 // Rows of a frame's compose that a worker takes at a time.
 constexpr int kComposeRows = 64;
 
@@ -34,9 +49,13 @@ void TDirty::SetBoard(TColorBitmap& image) {
     NewCount = 0;
     OldCount = 0;
     Target = &image;
+    ForgetMove();
+    ForgetClean();
+}
+
+void TDirty::ForgetMove() {
     FCopyMask = nullptr;
     FFrameAt.reset();
-    ForgetClean();
 }
 
 void TDirty::ForgetClean() {
@@ -53,17 +72,10 @@ void TDirty::NeedClean(const TRect& r) {
     const int top = std::max(r.top, 0), bottom = std::min(r.bottom, Target->Height());
     // Most frames find every row copied.
     if (top >= bottom || !std::memchr(FCleanRows.data() + top, 0, static_cast<std::size_t>(bottom - top))) return;
-    for (int y = top; y < bottom;) {
-        if (FCleanRows[static_cast<std::size_t>(y)]) {
-            ++y;
-            continue;
-        }
-        int end = y;
-        while (end < bottom && !FCleanRows[static_cast<std::size_t>(end)])
-            FCleanRows[static_cast<std::size_t>(end++)] = 1;
+    ForRowRuns(FCleanRows, top, bottom, 0, [&](int y, int end) {
+        std::fill(FCleanRows.begin() + y, FCleanRows.begin() + end, std::uint8_t{1});
         FClean.Copy(*Target, {0, y, Target->Width(), end}, 0, y);
-        y = end;
-    }
+    });
 }
 
 const TColorBitmap& TDirty::Clean() {
@@ -72,8 +84,7 @@ const TColorBitmap& TDirty::Clean() {
 }
 
 void TDirty::Clear() {
-    FCopyMask = nullptr;
-    FFrameAt.reset();
+    ForgetMove();
     NewCount = 0;
     OldCount = 0;
 }
@@ -86,21 +97,13 @@ void TDirty::Save(const TRect& r) {
     }
     // Rows not copied yet are the target's own, which holds r as redrawn.
     const int top = std::max(r.top, 0), bottom = std::min(r.bottom, Target->Height());
-    for (int y = top; y < bottom;) {
-        if (!FCleanRows[static_cast<std::size_t>(y)]) {
-            ++y;
-            continue;
-        }
-        int end = y;
-        while (end < bottom && FCleanRows[static_cast<std::size_t>(end)]) ++end;
+    ForRowRuns(FCleanRows, top, bottom, 1, [&](int y, int end) {
         FClean.Copy(*Target, {r.left, y, r.right, end}, r.left, y);
-        y = end;
-    }
+    });
 }
 
 void TDirty::Restore() {
-    FCopyMask = nullptr;
-    FFrameAt.reset();
+    ForgetMove();
     for (int i = 0; i < NewCount; ++i) {
         const TRect& r = NewRects[i];
         OldRects[i] = r;
@@ -112,8 +115,7 @@ void TDirty::Restore() {
 }
 
 void TDirty::Add(const TRect& r, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& source) {
-    FCopyMask = nullptr;
-    FFrameAt.reset();
+    ForgetMove();
     if (NewCount >= kMaxRects || !Target) return;
     NeedClean(r.Union(TRect::FromSize(r.left, r.top, source.Width(), source.Height())));
     ForSourceParts(image, source, r.left, r.top, [&](const TRect& part, int x, int y) {
@@ -133,13 +135,13 @@ void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitma
         return;
     }
     const TRect old = NewRects[0];
+    // What Add would write: the source's size at r's top-left.
+    const TRect area = TRect::FromSize(r.left, r.top, source.Width(), source.Height());
     NeedClean(old);
-    NeedClean(r.Union(TRect::FromSize(r.left, r.top, source.Width(), source.Height())));
+    NeedClean(r.Union(area));
     OldRects[0] = old;
     OldCount = 1;
     NewCount = 0;
-    // What Add would write: the source's size at r's top-left.
-    const TRect area = TRect::FromSize(r.left, r.top, source.Width(), source.Height());
     const TRect both = old.Intersect(area);
     // A pixel of the new frame whose lift pixel is opaque shows what the old
     // frame showed shift before it, where that was on the board.

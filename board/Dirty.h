@@ -71,6 +71,8 @@ public:
 
 private:
     void Merge(const TRect& s);
+    // No frame copy pending, and no lift position known to the next frame.
+    void ForgetMove();
     // Copies the target's rows that r reaches into FClean where FClean lacks them.
     void NeedClean(const TRect& r);
     // The clean copy at the target's size, holding no row yet.

@@ -54,14 +54,16 @@ void MakeRows(TPieceBits::TRows& r, const TPieces& pieces, const TFormPiece& p) 
     }
 }
 
+TPieceBits::TRows::TSource SourceOf(const TPieces& pieces, const TFormPiece& p) {
+    return {pieces.SheetGeneration, p.SheetX, p.SheetY, p.Width, p.Height, p.Rotation};
+}
+
 }  // namespace
 
 bool TPieceBits::InStep(const TPieces& pieces, const TFormPiece& p) const {
     const auto k = static_cast<std::size_t>(p.Index);
     if (k >= FRows.size()) return false;
-    const TRows& r = FRows[k];
-    return r.Generation == pieces.SheetGeneration && r.SheetX == p.SheetX && r.SheetY == p.SheetY &&
-           r.BoxWidth == p.Width && r.BoxHeight == p.Height && r.Rotation == p.Rotation;
+    return FRows[k].From == SourceOf(pieces, p);
 }
 
 void TPieceBits::Make(const TPieces& pieces, const std::vector<const TFormPiece*>& list, int threads) {
@@ -74,12 +76,7 @@ void TPieceBits::Make(const TPieces& pieces, const std::vector<const TFormPiece*
             const TFormPiece& p = *list[static_cast<std::size_t>(i)];
             TRows& r = FRows[static_cast<std::size_t>(p.Index)];
             MakeRows(r, pieces, p);
-            r.Generation = pieces.SheetGeneration;
-            r.SheetX = p.SheetX;
-            r.SheetY = p.SheetY;
-            r.BoxWidth = p.Width;
-            r.BoxHeight = p.Height;
-            r.Rotation = p.Rotation;
+            r.From = SourceOf(pieces, p);
         }
     };
     const int count = static_cast<int>(list.size());

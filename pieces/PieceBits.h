@@ -24,9 +24,12 @@ public:
         std::vector<std::uint64_t> Bits;
         int Width = 0, Height = 0, Words = 0;
         // What the copy was made from: a piece that turned or was cut anew differs.
-        std::uint32_t Generation = 0;
-        int SheetX = 0, SheetY = 0, BoxWidth = -1, BoxHeight = -1;
-        std::uint8_t Rotation = 0;
+        struct TSource {
+            std::uint32_t Generation = 0;
+            int SheetX = 0, SheetY = 0, BoxWidth = -1, BoxHeight = -1;
+            std::uint8_t Rotation = 0;
+            bool operator==(const TSource&) const = default;
+        } From;
 
         const std::uint64_t* Mask(int row) const { return Bits.data() + static_cast<std::size_t>(row) * 2 * Words; }
         const std::uint64_t* Line(int row) const { return Mask(row) + Words; }

@@ -22,18 +22,6 @@ x11_start 1280x1024x24
 trap x11_stop EXIT
 window_w=1000 window_h=760
 
-# The main window at the screen's top-left at its size.
-size_main() {
-  local _ w h
-  for _ in $(seq 50); do
-    xdotool windowmove "$main" 0 0 windowsize "$main" "$window_w" "$window_h" >/dev/null 2>&1 || true
-    sleep 0.1
-    read -r _ _ w h <<<"$(x11_geometry "$main")"
-    [ "$w" = "$window_w" ] && [ "$h" = "$window_h" ] && return 0
-  done
-  fail "the window stays ${w} x ${h}"
-}
-
 # Starts the gift on the saved progress, past the welcome and the question
 # whether to go on with it.
 start_saved() {
@@ -42,7 +30,7 @@ start_saved() {
   box=$(gift_wait_window modal)
   x11_key "$box" Return
   x11_wait_gone "$box" 10 || fail "the question did not close"
-  size_main
+  x11_place "$main" "$window_w" "$window_h" || fail "the main window could not be sized"
 }
 
 # The board's place: every piece piled in its corner.
