@@ -28,8 +28,10 @@ void ForRowRuns(const std::vector<std::uint8_t>& flags, int top, int bottom, std
     }
 }
 
-// Rows of a frame's compose that a worker takes at a time.
+// Rows of a frame's compose that a worker takes at a time, and of a band's
+// rectangles taken across together.
 constexpr int kComposeRows = 64;
+constexpr int kBandStripRows = 8;
 
 // fn(part, x, y) for each part of an image's pixels src (which wrap round the
 // image's size) with where it goes when src goes to (x, y).
@@ -41,6 +43,21 @@ void ForSourceParts(const TColorBitmap& image, const TRect& src, int x, int y, F
         const TRingPart& p = parts[static_cast<std::size_t>(i)];
         fn(p.Rect, x + p.Rect.left + p.Offset.x - src.left, y + p.Rect.top + p.Offset.y - src.top);
     }
+}
+
+// Keeps the bands of banded rects whose pixels saved in a row outweigh the
+// rectangles between them, each costing gapPixels.
+void KeepWorthwhileBands(std::vector<TRect>& rects, int gapPixels) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < rects.size();) {
+        std::size_t j = i;
+        std::int64_t saved = 0;
+        for (; j < rects.size() && rects[j].top == rects[i].top; ++j) saved += rects[j].Width();
+        if (saved > static_cast<std::int64_t>(j - i + 1) * gapPixels)
+            for (std::size_t k = i; k < j; ++k) rects[out++] = rects[k];
+        i = j;
+    }
+    rects.resize(out);
 }
 
 }  // namespace
@@ -134,25 +151,40 @@ void TDirty::Add(const TRect& r, const TColorBitmap& image, const TMonoBitmap& m
 
 void TDirty::ComposeRects(const std::vector<TRect>& rects, const TColorBitmap& image, const TMonoBitmap& mask,
                           TPoint offset, int threads) {
-    // In bands of rows on worker threads: each writes pixels of its own. Each
-    // pixel is touched three times: the clean copy and the image read, the target written.
-    std::vector<TRect>& bands = FComposeBands;
-    bands.clear();
+    // In strips of rows on worker threads: each writes pixels of its own.
+    // Consecutive rectangles of the same rows (a band's) go strip by strip
+    // across all of them, a few rows at a time: narrow columns taken one
+    // after the other down the whole band would reach a new row, and so a
+    // new page, at every few pixels.
+    std::vector<TComposeStrip>& strips = FComposeStrips;
+    strips.clear();
     std::int64_t pixels = 0;
-    for (const TRect& r : rects) {
-        for (int top = r.top; top < r.bottom; top += kComposeRows)
-            bands.push_back({r.left, top, r.right, std::min(r.bottom, top + kComposeRows)});
-        pixels += static_cast<std::int64_t>(r.Width()) * r.Height();
+    const int count = static_cast<int>(rects.size());
+    for (int i = 0; i < count;) {
+        const TRect& r = rects[static_cast<std::size_t>(i)];
+        int j = i + 1;
+        while (j < count && rects[static_cast<std::size_t>(j)].top == r.top &&
+               rects[static_cast<std::size_t>(j)].bottom == r.bottom)
+            ++j;
+        const int rows = j - i > 1 ? kBandStripRows : kComposeRows;
+        for (int top = r.top; top < r.bottom; top += rows)
+            strips.push_back({i, j, top, std::min(r.bottom, top + rows)});
+        for (; i < j; ++i) pixels += static_cast<std::int64_t>(rects[static_cast<std::size_t>(i)].Width()) * r.Height();
     }
-    if (bands.empty()) return;
+    if (strips.empty()) return;
+    // Each pixel is touched three times: the clean copy and the image read, the target written.
     TWorkers::ForFrame(threads).For(
-        static_cast<int>(bands.size()), 3 * pixels,
+        static_cast<int>(strips.size()), 3 * pixels,
         [&](int begin, int end) {
             for (int k = begin; k < end; ++k) {
-                const TRect& b = bands[static_cast<std::size_t>(k)];
-                ForSourceParts(
-                    image, b.Offset(offset.x, offset.y), b.left, b.top,
-                    [&](const TRect& part, int x, int y) { Target->Compose(FClean, image, mask, part, x, y); });
+                const TComposeStrip& s = strips[static_cast<std::size_t>(k)];
+                for (int i = s.First; i < s.Last; ++i) {
+                    const TRect& r = rects[static_cast<std::size_t>(i)];
+                    const TRect part{r.left, s.Top, r.right, s.Bottom};
+                    ForSourceParts(
+                        image, part.Offset(offset.x, offset.y), part.left, part.top,
+                        [&](const TRect& p, int x, int y) { Target->Compose(FClean, image, mask, p, x, y); });
+                }
             }
         },
         [](int) {});
@@ -251,6 +283,7 @@ void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitma
             const TRect inside = both.Intersect(Target->Clip());
             for (const TRect& b : FCopyBands)
                 if (const TRect p = b.Intersect(inside); !p.IsEmpty()) FPending.push_back(p);
+            KeepWorthwhileBands(FPending, GapPixels);
             FPendingImage = &image;
             FPendingMask = &mask;
             FPendingOffset = offset;

@@ -29,6 +29,13 @@ public:
     // 8 rows 1.7-1.8, 32 rows 1.4, 128 rows 1.2-1.3, 256 rows 1.3).
     static constexpr std::int64_t kCopyPixels = std::int64_t{1} << 18;
     static constexpr int kCopyBlockRows = 128;
+    // A band of such a frame stays pending only where the pixels it saves in
+    // a row outweigh the rectangles between its runs, each of which costs
+    // about as much as this many pixels of a whole row (it reaches memory of
+    // its own, which a whole row's compose streams): a band of many narrow
+    // runs is cheaper composed whole (a 1900-pixel band of 50 runs of 32
+    // pixels: 0.23 ms composed whole, 0.9 ms without its runs).
+    static constexpr int kGapPixels = 128;
 
     // Target becomes image (not owned), as it stands the clean board. Its
     // rows are copied into the clean copy only when a frame first needs them
@@ -79,9 +86,11 @@ public:
     std::array<TRect, kMaxMerged> Merged{};
     int MergedCount = 0;
     TColorBitmap* Target = nullptr;
-    // The copy's threshold and blocks (kCopyPixels, kCopyBlockRows).
+    // The copy's threshold and blocks, and a pending band's (kCopyPixels,
+    // kCopyBlockRows, kGapPixels).
     std::int64_t CopyPixels = kCopyPixels;
     int CopyBlockRows = kCopyBlockRows;
+    int GapPixels = kGapPixels;
 
 private:
     void Merge(const TRect& s);
@@ -120,8 +129,13 @@ private:
     TPoint FPendingOffset;
     TRect FPendingClip;
     int FPendingThreads = 1;
-    // Scratch of a frame's compose: its rectangles, and those in bands of rows.
-    std::vector<TRect> FComposeRects, FComposeBands;
+    // Scratch of a frame's compose: its rectangles, and the strips of rows
+    // a worker takes, each across rectangles [First, Last) of the same rows.
+    struct TComposeStrip {
+        int First, Last, Top, Bottom;
+    };
+    std::vector<TRect> FComposeRects;
+    std::vector<TComposeStrip> FComposeStrips;
     // The lift's position in the frame's rectangle, where Replace was told it.
     std::optional<TPoint> FFrameAt;
 };

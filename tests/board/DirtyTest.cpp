@@ -233,6 +233,7 @@ TEST_P(DirtyLazy, SettledEqualsTheWholeCompose) {
     lazy.SetBoard(actual);
     lazy.CopyPixels = 0;
     lazy.CopyBlockRows = 4;
+    lazy.GapPixels = 0;
     TRect r = c.first;
     TPoint source{0, 0};
     eager.Add(r, image, mask, TRect::FromSize(source.x, source.y, r.Width(), r.Height()));
@@ -308,6 +309,7 @@ TEST(Dirty, OtherOperationsSettleOrDropTheFramesPixels) {
         board.Fill(board.Bounds(), Rgb32(0x10, 0x20, 0x30));
         d.SetBoard(board);
         d.CopyPixels = 0;
+        d.GapPixels = 0;
         d.Add({10, 10, 30, 26}, image, mask, image.Bounds());
         d.Replace({10, 10, 30, 26}, image, mask, image.Bounds(), 1, TPoint{10, 10});
         d.Replace({12, 11, 32, 27}, image, mask, image.Bounds(), 1, TPoint{12, 11});
@@ -333,6 +335,32 @@ TEST(Dirty, OtherOperationsSettleOrDropTheFramesPixels) {
     EXPECT_FALSE(d.Pending().empty());
     d.SetBoard(board);
     EXPECT_TRUE(d.Pending().empty());
+}
+
+// The screen copies every opaque band of a moved frame, but a band stays
+// pending only where its runs are few and wide enough to be worth leaving:
+// a lift striped with a transparent column every few pixels is composed whole.
+TEST(Dirty, OnlyBandsOfFewWideRunsStayPending) {
+    constexpr int kW = 700, kH = 40, kLiftW = 600, kLiftH = 16;
+    for (const int period : {0, 8}) {
+        TColorBitmap board(kW, kH), image(kLiftW, kLiftH);
+        board.Fill(board.Bounds(), Rgb32(0x10, 0x20, 0x30));
+        image.Fill(image.Bounds(), Rgb32(0xC0, 0x10, 0x20));
+        TMonoBitmap mask(kLiftW, kLiftH);
+        mask.Fill(mask.Bounds(), false);
+        for (int x = period; period > 0 && x < kLiftW; x += period) mask.Fill({x, 0, x + 1, kLiftH}, true);
+        TDirty d;
+        d.SetBoard(board);
+        d.CopyPixels = 0;
+        const TRect first = TRect::FromSize(20, 10, kLiftW, kLiftH), next = first.Offset(3, 2);
+        d.Add(first, image, mask, image.Bounds());
+        d.Replace(first, image, mask, image.Bounds(), 1, first.TopLeft());
+        d.Replace(next, image, mask, image.Bounds(), 1, next.TopLeft());
+        TRecordingShell screen;
+        d.Flush(screen);
+        EXPECT_FALSE(screen.CopyRects.empty()) << period;
+        EXPECT_EQ(d.Pending().empty(), period > 0) << period;
+    }
 }
 
 TEST(Dirty, SeventeenthAddOfAFrameIsIgnored) {

@@ -121,6 +121,7 @@ TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
     // Every moved frame lets the screen copy what it can, in blocks of a few rows.
     b.Dirty.CopyPixels = 0;
     b.Dirty.CopyBlockRows = 3;
+    b.Dirty.GapPixels = 0;
     fast.Shell.Board = &b.BoardImage;
     fast.Shell.Dirty = &b.Dirty;
     fast.Shell.Screen = b.BoardImage;
