@@ -463,6 +463,8 @@ void TMove::ResizeBoard(int w, int h) {
 }
 
 void TMove::RedrawRegion(const TRect& r) {
+    // Every pixel of r on the board is drawn again.
+    Dirty.Discard(r);
     if (FrontToBackFits(*this)) {
         // Only the pixels of r on the board, whatever the pieces reaching it.
         DrawAreaInBands(*this, DrawList, {0, 0}, false, ShowOutlines, r.Intersect(BoardImage.Bounds()), &BoardColor,
@@ -493,6 +495,8 @@ void TMove::PaintBoard(bool outlinesChecked) {
 
 void TMove::MakeLiftImage() {
     if (LiftedPieces.empty()) return;
+    // A frame of an earlier lift still owes pixels from its image.
+    Dirty.Settle();
     if (ShowShadows) {
         ShadowDepth = std::clamp(SlotHeight / 10, 2, 10);
         LiftRect.right += ShadowDepth;
