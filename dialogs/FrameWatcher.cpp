@@ -90,6 +90,7 @@ void TFrameWatcher::Place(const QMargins& frame) {
     FReportedAtTarget = false;
     const QRect client = FPlace(frame).marginsRemoved(frame);
     FTarget = QRect(client.topLeft(), client.size().expandedTo(QSize(1, 1)));
+    if (!FAskedSizes.contains(FTarget.size())) FAskedSizes.append(FTarget.size());
     Apply();
     // Off X11 nothing tells whether the window manager took the place.
     if (!FX11 && !frame.isNull()) FSettled = true;
@@ -119,6 +120,17 @@ bool TFrameWatcher::AtTarget(const QRect& native) const {
 bool TFrameWatcher::AtTarget() const {
     const auto server = FX11 ? FX11->ClientRect(FWindow->internalWinId()) : std::nullopt;
     return !server || AtTarget(*server);
+}
+
+bool TFrameWatcher::SizedElsewhere() const {
+    const auto server = FX11 ? FX11->ClientRect(FWindow->internalWinId()) : std::nullopt;
+    if (!server) return false;
+    const qreal ratio = PixelRatio(FWindow);
+    const int slack = ratio > 1 ? 1 : 0;
+    const QSize size(Logical(server->width(), ratio), Logical(server->height(), ratio));
+    return std::none_of(FAskedSizes.begin(), FAskedSizes.end(), [&](const QSize& asked) {
+        return std::abs(size.width() - asked.width()) <= slack && std::abs(size.height() - asked.height()) <= slack;
+    });
 }
 
 void TFrameWatcher::Notified(TX11WindowFrame::TChange change, const std::optional<QRect>& reported) {
@@ -158,6 +170,12 @@ void TFrameWatcher::Check(bool frameNews) {
         FSettled = !frame.isNull() || FReportedAtTarget;
         return;
     }
+    // Sized by the window manager itself (a window manager that places
+    // windows its own way maximises them in the same way): the window is its.
+    if (SizedElsewhere()) {
+        FSettled = true;
+        return;
+    }
     // Reported elsewhere: a place the window manager chose before it took the
     // request, or its own.
     if (FRetries < kRetries) {
@@ -177,6 +195,7 @@ bool TFrameWatcher::eventFilter(QObject* watched, QEvent* e) {
             if (FWhen == TWhen::EveryShowing || !FShownOnce) {
                 FShownOnce = true;
                 FSettled = false;
+                FAskedSizes = {FWindow->size()};
                 Place(Frame());
             }
             break;
