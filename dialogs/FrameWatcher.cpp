@@ -45,6 +45,12 @@ qreal PixelRatio(const QWidget* window) {
 
 int Logical(int native, qreal ratio) { return qRound(native / ratio); }
 
+// Native pixels that are the logical ones (a scaled window's round either way).
+bool Near(int native, int logical, qreal ratio) {
+    const int slack = ratio > 1 ? 1 : 0;
+    return std::abs(Logical(native, ratio) - logical) <= slack;
+}
+
 }  // namespace
 
 TFrameWatcher::TFrameWatcher(QWidget* window, TWhen when, TPlace place)
@@ -97,6 +103,12 @@ void TFrameWatcher::Place(const QMargins& frame) {
 }
 
 void TFrameWatcher::Apply() {
+    // A window maximised or made full screen is the window manager's (a
+    // Wayland compositor ends a client that gives such a window another size).
+    if (FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        FSettled = true;
+        return;
+    }
     FPlacing = true;
     FWindow->setGeometry(FTarget);
     // Qt's window may still hold a size the window manager reported before
@@ -108,13 +120,8 @@ void TFrameWatcher::Apply() {
 
 bool TFrameWatcher::AtTarget(const QRect& native) const {
     const qreal ratio = PixelRatio(FWindow);
-    // A scaled window's native pixels round to Qt's either way.
-    const int slack = ratio > 1 ? 1 : 0;
-    const auto near = [slack, ratio](int pixels, int logical) {
-        return std::abs(Logical(pixels, ratio) - logical) <= slack;
-    };
-    return near(native.x(), FTarget.x()) && near(native.y(), FTarget.y()) && near(native.width(), FTarget.width()) &&
-           near(native.height(), FTarget.height());
+    return Near(native.x(), FTarget.x(), ratio) && Near(native.y(), FTarget.y(), ratio) &&
+           Near(native.width(), FTarget.width(), ratio) && Near(native.height(), FTarget.height(), ratio);
 }
 
 bool TFrameWatcher::AtTarget() const {
@@ -126,10 +133,8 @@ bool TFrameWatcher::SizedElsewhere() const {
     const auto server = FX11 ? FX11->ClientRect(FWindow->internalWinId()) : std::nullopt;
     if (!server) return false;
     const qreal ratio = PixelRatio(FWindow);
-    const int slack = ratio > 1 ? 1 : 0;
-    const QSize size(Logical(server->width(), ratio), Logical(server->height(), ratio));
     return std::none_of(FAskedSizes.begin(), FAskedSizes.end(), [&](const QSize& asked) {
-        return std::abs(size.width() - asked.width()) <= slack && std::abs(size.height() - asked.height()) <= slack;
+        return Near(server->width(), asked.width(), ratio) && Near(server->height(), asked.height(), ratio);
     });
 }
 
@@ -170,8 +175,8 @@ void TFrameWatcher::Check(bool frameNews) {
         FSettled = !frame.isNull() || FReportedAtTarget;
         return;
     }
-    // Sized by the window manager itself (a window manager that places
-    // windows its own way maximises them in the same way): the window is its.
+    // At a size it was never asked to take: the window manager's own (a
+    // maximise it does not announce, a tiling), which is kept.
     if (SizedElsewhere()) {
         FSettled = true;
         return;

@@ -8,7 +8,8 @@
 // window where it was asked to be, with its frame, a report of another
 // place (one it chose before it took the request) asks again, unless the
 // window has a size it was never asked to take: that size is the window
-// manager's own (a maximise, a tiling) and is kept. Elsewhere
+// manager's own (a maximise, a tiling) and is kept, as is a maximised or
+// full-screen window. Elsewhere
 // Qt's frame margins are looked at as the window moves and resizes.
 
 #include <functional>
