@@ -30,7 +30,7 @@ weston_start() {
   # There before weston: its output is read while the shell starts it.
   : >"$log"
   XDG_RUNTIME_DIR=$weston_runtime weston --backend=x11-backend.so --use-pixman --width="$width" \
-    --height="$height" --socket="$weston_socket" --idle-time=0 --shell=desktop-shell.so $xwayland >"$log" 2>&1 &
+    --height="$height" --socket="$weston_socket" --idle-time=0 --shell=desktop-shell.so ${xwayland:+"$xwayland"} >"$log" 2>&1 &
   weston_pid=$!
   deadline=$((SECONDS + 60))
   while [ "$SECONDS" -lt "$deadline" ]; do
