@@ -122,6 +122,13 @@ bool CopyToBackingStore(QPainter& p, QWidget& widget, const TColorBitmap& board,
     return true;
 }
 
+// Composes what the board's last frame still owes within region (widget
+// pixels), before the region's pixels are read.
+void SettleBoard(TDirty& dirty, const QRegion& region) {
+    if (dirty.Pending().empty()) return;
+    for (const QRect& r : region) dirty.Settle(TRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+}
+
 // Makes the busy cursor's image (an animated theme cursor takes milliseconds
 // to read) on a window never shown, so that the build's first busy step finds
 // it made: the window system keeps each cursor it has made for the run.
@@ -216,6 +223,7 @@ void TBoardWidget::WriteToBackingStore(const QRegion& region) {
     // A board that shrank since keeps only what it still holds.
     const QRegion inside = region & QRect(0, 0, board.Width(), board.Height());
     const QPoint at = mapTo(window(), QPoint(0, 0));
+    SettleBoard(FForm.Jigsaw().Dirty, inside);
     store->beginPaint(inside.translated(at));
     QImage* image = PlainImage(store->paintDevice());
     if (image) CopyBoardInto(*image, at, board, inside, FForm.Jigsaw().WorkerThreads);
@@ -263,6 +271,7 @@ void TBoardWidget::paintEvent(QPaintEvent* e) {
     const TColorBitmap& board = FForm.Jigsaw().BoardImage;
     const QImage image = WrapBoard(board);
     const QRect bounds(0, 0, board.Width(), board.Height());
+    SettleBoard(FForm.Jigsaw().Dirty, e->region() & bounds);
     const bool copied = CopyToBackingStore(p, *this, board, e->region() & bounds, FForm.Jigsaw().WorkerThreads);
     if (copied) FStale -= e->region();
     for (const QRect& r : e->region()) {

@@ -12,9 +12,12 @@
 
 #include <QImage>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "maker/GiftModel.h"
 #include "tools/giftpack/GiftMake.h"
@@ -28,13 +31,30 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 4032, kHeight = 3024;
 
+// A folder of its own under the temporary directory, removed with what it
+// holds when the run ends: the photo and the player tree are tens of MiB.
+struct TBenchDir {
+    fs::path Path;
+    explicit TBenchDir(const char* name) {
+        std::string pattern = (fs::temp_directory_path() / (std::string(name) + ".XXXXXX")).string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder like " + pattern);
+        Path = pattern;
+    }
+    ~TBenchDir() {
+        std::error_code e;
+        fs::remove_all(Path, e);
+    }
+    TBenchDir(const TBenchDir&) = delete;
+    TBenchDir& operator=(const TBenchDir&) = delete;
+};
+
 struct TPhoto {
-    fs::path Dir;
+    TBenchDir Own{"pzm-maker-bench"};
+    fs::path Dir = Own.Path;
     pzm::TColorBitmap Scene = giftpack::DrawSampleScene(kWidth, kHeight);
     QImage Image;
     QImage Base;  // at the preview's size
-    TPhoto() : Dir(fs::temp_directory_path() / "pzm-maker-bench") {
-        fs::create_directories(Dir);
+    TPhoto() {
         Image = QImage(kWidth, kHeight, QImage::Format_RGB32);
         for (int y = 0; y < kHeight; ++y) {
             auto* row = reinterpret_cast<QRgb*>(Image.scanLine(y));
@@ -83,7 +103,8 @@ BENCHMARK_CAPTURE(BM_SaveGift, png, "photo.png")->Arg(1000)->Unit(benchmark::kMi
 // maker, as large as a portable one (the stripped player with 24 MiB behind
 // it, as the launcher carries its runtime). The search reads both.
 struct TPlayerTree {
-    fs::path Dir = fs::temp_directory_path() / "pzm-maker-bench-tree";
+    TBenchDir Own{"pzm-maker-bench-tree"};
+    fs::path Dir = Own.Path;
     fs::path Self = Dir / "usr/bin/pazzelmoor-gift-maker";
     std::vector<fs::path> Candidates{Dir / "usr/lib/pazzelmoor-gift/pazzelmoor-gift-portable",
                                      Dir / "usr/bin/pazzelmoor-gift"};
@@ -95,14 +116,17 @@ struct TPlayerTree {
         fs::copy_file(PZM_BENCH_PLAYER, Candidates[1], fs::copy_options::overwrite_existing);
         std::ofstream(Candidates[1], std::ios::binary | std::ios::app) << runtime;
     }
-    // Out of the page cache: the next read comes from the disk.
-    void Evict() const {
+    // Out of the page cache: the next read comes from the disk. False when
+    // a candidate cannot be opened.
+    bool Evict() const {
         for (const fs::path& p : Candidates) {
             const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) return false;
             ::fdatasync(fd);
             ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
             ::close(fd);
         }
+        return true;
     }
 };
 
@@ -112,8 +136,12 @@ void BM_FindDefaultPlayer(benchmark::State& state) {
     for (auto _ : state) {
         if (fromDisk) {
             state.PauseTiming();
-            tree.Evict();
+            const bool evicted = tree.Evict();
             state.ResumeTiming();
+            if (!evicted) {
+                state.SkipWithError("cannot open a candidate to evict it");
+                break;
+            }
         }
         const giftpack::TDefaultPlayer found = giftpack::FindDefaultPlayer(tree.Self.string(), true);
         if (found.Path != tree.Candidates[1].lexically_normal().string()) state.SkipWithError("another player");

@@ -83,16 +83,17 @@ end_gift() {
   pid=
 }
 
-# Waits until the player has used less than 2 % of a core over half a second.
+# Waits until the player has used less than 2 % of a core over half a second
+# (for at most a minute).
 wait_quiet() {
-  local a b _
-  for _ in $(seq 60); do
+  local a b deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     a=$(cpu_ns "$pid")
     sleep 0.5
     b=$(cpu_ns "$pid")
     [ $((b - a)) -lt 10000000 ] && return 0
   done
-  fail "the player did not come to rest"
+  fail "the player did not come to rest within 60 s"
 }
 
 # The board on the screen, from a start with every piece piled in its corner.

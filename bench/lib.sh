@@ -37,9 +37,8 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 
 # bench_end PID: TERM, and KILL if the process is still there two seconds later.
 bench_end() {
-  local _
   kill "$1" 2>/dev/null || true
-  for _ in $(seq 40); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
+  timeout 2 tail --pid="$1" -s 0.05 -f /dev/null 2>/dev/null || true
   kill -KILL "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
 }

@@ -20,7 +20,7 @@ source tests/shell/x11.sh
 
 # Starts GIFT, waits for its welcome, ends it; prints the ms until the welcome was seen.
 once() {
-  local gift=$1 t0 t1 pid _
+  local gift=$1 t0 t1 pid deadline
   if [ -n "${2:-}" ]; then
     XDG_CACHE_HOME=$(mktemp -d "$2/cache.XXXXXX")
     export XDG_CACHE_HOME
@@ -28,9 +28,11 @@ once() {
   t0=$(date +%s%3N)
   "$gift" >/dev/null 2>&1 &
   pid=$!
-  for _ in $(seq 60000); do
-    [ -n "$(x11_windows "Pazzelmoor Gift" modal)" ] && break
+  # Looked for every few milliseconds, for at most five minutes.
+  deadline=$((SECONDS + 300))
+  until [ -n "$(x11_windows "Pazzelmoor Gift" modal)" ]; do
     kill -0 "$pid" 2>/dev/null || { echo "portable: $gift ended before its welcome" >&2; exit 1; }
+    [ "$SECONDS" -lt "$deadline" ] || { echo "portable: no welcome of $gift after 300 s" >&2; kill -KILL "$pid"; exit 1; }
     sleep 0.005
   done
   t1=$(date +%s%3N)

@@ -63,17 +63,18 @@ fresh_home() { rm -rf "$HOME" && mkdir -p "$HOME"; }
 # The live threads' CPU nanoseconds, exact, to see when the program is at rest.
 live_ns() { { cat /proc/"$1"/task/*/schedstat 2>/dev/null || true; } | awk '{ s += $1 } END { printf "%.0f", s }'; }
 
-# Waits until the CPU time of pid stops growing: 50 ms with less than 0.2 ms more.
+# Waits until the CPU time of pid stops growing: 50 ms with less than 0.2 ms
+# more (for at most 20 seconds).
 settle() {
-  local a b _
+  local a b deadline=$((SECONDS + 20))
   a=$(live_ns "$pid")
-  for _ in $(seq 200); do
+  while [ "$SECONDS" -lt "$deadline" ]; do
     sleep 0.05
     b=$(live_ns "$pid")
     [ $((b - a)) -lt 200000 ] && return 0
     a=$b
   done
-  fail "the program did not come to rest after a resize"
+  fail "the program did not come to rest within 20 s after a resize"
 }
 
 # measure NAME W H: one row, for the program in pid with its window win.
@@ -130,11 +131,11 @@ run_baseline() {
   gift_exec() { exec "$work/gift"; }
 }
 
-# window_of CLASS NAME: waits (WAIT tenths of a second, default 600) for a visible
-# window of that class and exact name, prints its id.
+# window_of CLASS NAME: waits (WAIT seconds, default 60) for a visible window
+# of that class and exact name, prints its id.
 window_of() {
-  local _ w
-  for _ in $(seq "${WAIT:-600}"); do
+  local w deadline=$((SECONDS + ${WAIT:-60}))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     for w in $(xdotool search --onlyvisible --class "$1" 2>/dev/null); do
       # Not the toolkit's own tiny windows of the same name.
       [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$2" ] &&
@@ -166,7 +167,7 @@ run_palapeli() {
     # The first window of that name may be a passing one.
     win=$(window_of palapeli "Palapeli") || fail "no palapeli window"
     click_in "$win" 70 40  # Create New Puzzle
-    wizard=$(WAIT=20 window_of palapeli "Create New Puzzle — Palapeli") && break
+    wizard=$(WAIT=2 window_of palapeli "Create New Puzzle — Palapeli") && break
   done
   [ -n "$wizard" ] || fail "no palapeli wizard"
   sleep 1

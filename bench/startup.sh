@@ -70,12 +70,15 @@ bare_ms() {
 # the gift is ended. The player's own start marks, in ms from the start, are
 # appended to $work/marks.
 playable() {
-  local t0 t1 pid peak main_cpu all_cpu painted _
+  local t0 t1 pid peak main_cpu all_cpu painted deadline
   t0=$(now_ms)
   PZM_TRACE=start "$1" >/dev/null 2>"$work/trace.txt" &
   pid=$!
-  for _ in $(seq 60000); do
-    [ -n "$(x11_windows "Pazzelmoor Gift" modal)" ] && break
+  # Looked for every few milliseconds, for at most five minutes.
+  deadline=$((SECONDS + 300))
+  until [ -n "$(x11_windows "Pazzelmoor Gift" modal)" ]; do
+    kill -0 "$pid" 2>/dev/null || { echo "startup: $1 ended before its welcome" >&2; exit 1; }
+    [ "$SECONDS" -lt "$deadline" ] || { echo "startup: no welcome of $1 after 300 s" >&2; bench_end "$pid"; exit 1; }
     sleep 0.005
   done
   t1=$(now_ms)

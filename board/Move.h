@@ -131,6 +131,8 @@ public:
     // Draws what need (lift pixels) holds of the lift image and its mask that
     // is not drawn yet, moving the lift buffer's window to hold it; a lift is
     // drawn as far as the board shows it.
+    // A frame's pixels still pending in Dirty read the lift image: settle
+    // them first, unless the next frame replaces them (ShowLiftAt).
     void DrawLift(const TRect& need);
     // Where LiftImage and LiftMask hold the lift's pixel (x, y) of its drawn part.
     TPoint LiftPixelAt(int x, int y) const { return LiftBuffer.PixelAt(x, y); }

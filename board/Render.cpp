@@ -34,6 +34,12 @@ private:
 // Rows of the board drawn by one worker at a time, and the piece pixels below
 // which a whole redraw stays on the calling thread (a band costs a copy).
 constexpr int kBandRows = 32;
+// The rows of a band of a whole board's redraw: a band visits every piece
+// that reaches it, and a piece of a large cut reaches four or five bands of
+// 32 rows; taller bands visit it fewer times (BoardBench FullRedrawRealCut at
+// 1270 x 902 about 5 % less CPU than with 32 rows), and a board still has a
+// band for each of the threads its redraw takes.
+constexpr int kBoardBandRows = 64;
 constexpr std::int64_t kBandedPixels = std::int64_t{1} << 19;
 // Pixels by which a drawn part of the lift grows past what a frame needs.
 constexpr int kLiftGrowStep = 16;
@@ -394,7 +400,7 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
         m.DrawPieceList(list, board);
         return;
     }
-    const int bands = (board.Height() + kBandRows - 1) / kBandRows;
+    const int bands = (board.Height() + kBoardBandRows - 1) / kBoardBandRows;
     const bool frontToBack = FrontToBackFits(m) && board.Clip() == board.Bounds();
     // Front to back, the work follows the board's pixels rather than the
     // pieces' (those below a decided part cost next to nothing).
@@ -411,7 +417,7 @@ void RedrawBoard(TMove& m, const TPieceList& list) {
                 TColorBitmap rows;
                 TFrontToBackScratch scratch;
                 for (int k = begin; k < end; ++k) {
-                    const TRect band = BandOf(board.Bounds(), kBandRows, k);
+                    const TRect band = BandOf(board.Bounds(), kBoardBandRows, k);
                     if (frontToBack) {
                         // These passes write only the band's pixels: straight into the board.
                         DrawAreaFrontToBack(m, slots, m.ShowOutlines, band, &m.BoardColor, board, {0, 0}, scratch);
@@ -457,6 +463,8 @@ void TMove::ResizeBoard(int w, int h) {
 }
 
 void TMove::RedrawRegion(const TRect& r) {
+    // Every pixel of r on the board is drawn again.
+    Dirty.Discard(r);
     if (FrontToBackFits(*this)) {
         // Only the pixels of r on the board, whatever the pieces reaching it.
         DrawAreaInBands(*this, DrawList, {0, 0}, false, ShowOutlines, r.Intersect(BoardImage.Bounds()), &BoardColor,
@@ -487,6 +495,8 @@ void TMove::PaintBoard(bool outlinesChecked) {
 
 void TMove::MakeLiftImage() {
     if (LiftedPieces.empty()) return;
+    // A frame of an earlier lift still owes pixels from its image.
+    Dirty.Settle();
     if (ShowShadows) {
         ShadowDepth = std::clamp(SlotHeight / 10, 2, 10);
         LiftRect.right += ShadowDepth;

@@ -107,31 +107,31 @@ TJPEGImage::~TJPEGImage() = default;
 
 void TJPEGImage::SetNumOfColors(TNumOfColors v) {
     FNumOfColors = v;
-    Decode();
+    DecodeAgain();
 }
 void TJPEGImage::SetDCTMethod(TDCTMethod v) {
     FDCTMethod = v;
-    Decode();
+    DecodeAgain();
 }
 void TJPEGImage::SetDither(TDither v) {
     FDither = v;
-    Decode();
+    DecodeAgain();
 }
 void TJPEGImage::SetFastProcessing(bool v) {
     FFastProcessing = v;
-    Decode();
+    DecodeAgain();
 }
 void TJPEGImage::SetGrayScale(bool v) {
     FGrayScale = v;
-    Decode();
+    DecodeAgain();
 }
 void TJPEGImage::SetNoSmooth(bool v) {
     FNoSmooth = v;
-    Decode();
+    DecodeAgain();
 }
 void TJPEGImage::SetOnePass(bool v) {
     FOnePass = v;
-    Decode();
+    DecodeAgain();
 }
 
 void TJPEGImage::SetProgressStep(int step) {
@@ -144,12 +144,12 @@ void TJPEGImage::LoadFromStream(const std::vector<std::uint8_t>* data) {
         FData = *data;
     else
         FData.clear();
-    Decode();
+    Decode(FData);
 }
 
 void TJPEGImage::LoadFromStream(std::vector<std::uint8_t>&& data) {
     FData = std::move(data);
-    Decode();
+    Decode(FData);
 }
 
 void TJPEGImage::LoadFromSpan(std::span<const std::uint8_t> data) {
@@ -161,7 +161,7 @@ void TJPEGImage::SetFileName(const std::string& path) {
     FFileName = path;
     FData.clear();
     if (!path.empty()) FData = ReadFileBytes(path);
-    Decode();
+    Decode(FData);
 }
 
 TIndexedBitmap TJPEGImage::TakeBitmap() {

@@ -42,7 +42,9 @@ public:
     TJPEGImage(const TJPEGImage&) = delete;
     TJPEGImage& operator=(const TJPEGImage&) = delete;
 
-    // Setting one of these seven options stores it and decodes again.
+    // Setting one of these seven options stores it and decodes the held JPEG
+    // bytes again; a picture loaded from a span (no bytes held) stays as it
+    // is, and the option applies from the next load.
     TNumOfColors NumOfColors() const { return FNumOfColors; }
     void SetNumOfColors(TNumOfColors v);
     TDCTMethod DCTMethod() const { return FDCTMethod; }
@@ -77,8 +79,7 @@ public:
     // The same, taking the bytes over instead of copying them.
     void LoadFromStream(std::vector<std::uint8_t>&& data);
     // Decodes data where it lies, without holding it (the caller keeps it
-    // for the call): the JPEG bytes are cleared, so that an option set later
-    // has nothing to decode again.
+    // for the call): the JPEG bytes held before are dropped.
     void LoadFromSpan(std::span<const std::uint8_t> data);
     // Loads the file's bytes ("" clears) and decodes.
     const std::string& FileName() const { return FFileName; }
@@ -94,7 +95,10 @@ public:
     const TColorBitmap& TrueColorBitmap() const { return FTrueColor; }
 
 private:
-    void Decode() { Decode(FData); }
+    // After an option changed: only held bytes can be decoded again.
+    void DecodeAgain() {
+        if (!FData.empty()) Decode(FData);
+    }
     void Decode(std::span<const std::uint8_t> bytes);
     void Clear();
     void ApplyOptions(jpeg_decompress_struct& c) const;

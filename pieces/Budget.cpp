@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "pieces/PieceBits.h"
 #include "pieces/Pieces.h"
 #include "platform/Errors.h"
 
@@ -21,6 +22,22 @@ u64 Area(long long w, long long h) { return static_cast<u64>(std::max(w, 0LL)) *
 // A one-bit plane with 16-bit rows, as the sheets and the mask block hold it.
 u64 MonoBytes(long long w, long long h) { return static_cast<u64>((std::max(w, 0LL) + 15) / 16 * 2) * Area(1, h); }
 
+// The drawing copy of the pieces' masks and outlines (TPieceBits) at the
+// pieces' present boxes: each row two planes of whole 64-bit words, the box
+// taken the way round that needs more (a quarter turn swaps it), and each
+// piece's own record.
+u64 CopyBytes(const TPieces& p) {
+    u64 bytes = 0;
+    for (const TFormPiece* q : p.PieceItems) {
+        const auto rows = [](long long w, long long h) {
+            return static_cast<u64>((std::max(w, 0LL) + 63) / 64) * Area(1, h);
+        };
+        bytes += 2 * sizeof(std::uint64_t) * std::max(rows(q->Width, q->Height), rows(q->Height, q->Width)) +
+                 sizeof(TPieceBits::TRows);
+    }
+    return bytes;
+}
+
 std::string MiB(u64 bytes) { return std::to_string((bytes + kMiB - 1) / kMiB) + " MB"; }
 
 }  // namespace
@@ -30,16 +47,27 @@ std::uint64_t BuildBytes(const TPieces& p, long long sheetWidth, long long sheet
     // The unscaled copy and the picture at puzzle size live throughout.
     const u64 pictures = Area(p.PictureWidth, p.PictureHeight) + puzzle;
     // An earlier cut's sheets stay until the new ones replace them.
-    const u64 held = Area(p.ImageSheet.Width(), p.ImageSheet.Height()) * kImageSheetBytes +
-                     MonoBytes(p.OutlineSheet.Width(), p.OutlineSheet.Height()) +
-                     MonoBytes(p.MaskSheet.Width(), p.MaskSheet.Height());
+    const u64 heldPlanes = MonoBytes(p.OutlineSheet.Width(), p.OutlineSheet.Height()) +
+                           MonoBytes(p.MaskSheet.Width(), p.MaskSheet.Height());
     const u64 plane = MonoBytes(sheetWidth, sheetHeight);
+    // The drawing copy is made from the sheets piece by piece as the board is
+    // drawn, and an earlier cut's stays until each piece is drawn anew. Before
+    // the extraction the pieces' boxes are still the earlier cut's; after it
+    // they are the new cut's, and the earlier copy is taken as large beside
+    // them as the earlier sheets are beside the new ones (the same grid cut at
+    // another size).
+    const bool measured = sheetWidth > 0 && sheetHeight > 0;
+    const u64 copies = measured ? CopyBytes(p) : 0;
+    u64 heldCopies = 0;
+    if (heldPlanes > 0)
+        heldCopies = measured ? (copies * heldPlanes + 2 * plane - 1) / std::max<u64>(2 * plane, 1) : CopyBytes(p);
+    const u64 held = Area(p.ImageSheet.Width(), p.ImageSheet.Height()) * kImageSheetBytes + heldPlanes + heldCopies;
     // Extraction: the cut map, its flooded copy and the two-plane mask block.
     const u64 extraction = 2 * puzzle + 2 * plane;
     // Sheets: the mask block, the outline and mask sheets and the image sheet,
-    // then play, where a group as large as the whole puzzle may be lifted
-    // into an image and a mask of its own.
-    const u64 sheets = 2 * plane + 2 * plane + Area(sheetWidth, sheetHeight) * kImageSheetBytes;
+    // then play, with the drawing copy, where a group as large as the whole
+    // puzzle may be lifted into an image and a mask of its own.
+    const u64 sheets = 2 * plane + 2 * plane + Area(sheetWidth, sheetHeight) * kImageSheetBytes + copies;
     const u64 lift = puzzle * kColorBytes + MonoBytes(p.PuzzleWidth, p.PuzzleHeight);
     return pictures + held + std::max(extraction, sheets + lift);
 }

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <vector>
 
 namespace pzm {
 
@@ -136,7 +137,12 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
+    // Each size, scale and look drawn once: a tool bar's buttons ask again
+    // at every paint, a window's resize included.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        const bool enabled = mode != QIcon::Disabled;
+        for (const TDrawn& d : FDrawn)
+            if (d.Size == size && d.Scale == scale && d.Enabled == enabled) return d.Pixmap;
         QPixmap pm(size * scale);
         pm.fill(Qt::transparent);
         {
@@ -144,13 +150,25 @@ public:
             paint(&p, QRect(QPoint(0, 0), pm.size()), mode, state);
         }
         pm.setDevicePixelRatio(scale);
+        if (FDrawn.size() >= kMostDrawn) FDrawn.erase(FDrawn.begin());
+        FDrawn.push_back({size, scale, enabled, pm});
         return pm;
     }
 
     QIconEngine* clone() const override { return new TPictureEngine(FWhich); }
 
 private:
+    struct TDrawn {
+        QSize Size;
+        qreal Scale;
+        bool Enabled;
+        QPixmap Pixmap;
+    };
+    // The looks kept, the oldest dropped first.
+    static constexpr std::size_t kMostDrawn = 8;
+
     TButtonPicture FWhich;
+    std::vector<TDrawn> FDrawn;
 };
 
 }  // namespace

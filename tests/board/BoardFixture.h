@@ -43,8 +43,14 @@ public:
     }
     // As a screen that copies: Screen's pixels of copy come from its own,
     // shift before them; the rest of r from the board.
+    // With RefuseCopy, as a screen that cannot copy: a plain flush of r.
     void FlushBoardMove(const TRect& r, const std::vector<TRect>& copy, TPoint shift) override {
         Flushed.push_back(r);
+        CopyRects = copy;
+        if (RefuseCopy) {
+            Show(r);
+            return;
+        }
         if (!Board) return;
         const TColorBitmap before = Screen;
         std::vector<bool> copied(static_cast<std::size_t>(r.Width()) * r.Height());
@@ -102,16 +108,23 @@ public:
     std::vector<int> Gauge;
     // With Board set, Screen follows what the board's flushes and repaints
     // would show (a repaint at once).
+    // With Dirty set too, what is shown from the board is settled first, as
+    // the window does before it reads the board.
     const TColorBitmap* Board = nullptr;
+    TDirty* Dirty = nullptr;
+    bool RefuseCopy = false;
     TColorBitmap Screen;
-    int Copies = 0;  // frames that took part of themselves from the screen
+    int Copies = 0;                // frames that took part of themselves from the screen
+    std::vector<TRect> CopyRects;  // the last such frame's
 
 private:
     void Show(const TRect& r) {
         if (!Board) return;
         if (Screen.Width() != Board->Width() || Screen.Height() != Board->Height()) Screen = *Board;
         const TRect in = r.Intersect(Board->Bounds());
-        if (!in.IsEmpty()) Screen.Copy(*Board, in, in.left, in.top);
+        if (in.IsEmpty()) return;
+        if (Dirty) Dirty->Settle(in);
+        Screen.Copy(*Board, in, in.left, in.top);
     }
 };
 

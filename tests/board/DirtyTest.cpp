@@ -198,6 +198,171 @@ TEST(Dirty, SourcesWrapRoundTheImage) {
     EXPECT_EQ(wrapped, plain);
 }
 
+struct TLazyCase {
+    const char* name;
+    TRect first;        // the first frame's rectangle
+    TPoint step;        // of the frame from one frame to the next
+    TPoint sourceStep;  // of its source in the ring of the 40 x 30 lift image
+    TRect clip;         // of the board
+};
+
+class DirtyLazy : public ::testing::TestWithParam<TLazyCase> {};
+
+// Moved frames whose screen copies the lift's opaque blocks leave those
+// pixels pending, inside what the screen copies; outside them the board is
+// what composing every frame whole gives, and so is all of it once settled,
+// a part or the whole, whatever the frames before left pending.
+TEST_P(DirtyLazy, SettledEqualsTheWholeCompose) {
+    const TLazyCase& c = GetParam();
+    constexpr int kW = 120, kH = 90, kLiftW = 40, kLiftH = 30, kFrames = 8;
+    TColorBitmap board(kW, kH), image(kLiftW, kLiftH);
+    TMonoBitmap mask(kLiftW, kLiftH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) board.SetPixel(x, y, Opaque32(Noise(x, y, 1)));
+    // Opaque but for a ragged left edge and a hole, so that blocks of rows copy.
+    for (int y = 0; y < kLiftH; ++y)
+        for (int x = 0; x < kLiftW; ++x) {
+            mask.SetBit(x, y, x < static_cast<int>(Noise(0, y, 6) % 5) || (x > 25 && x < 30 && y > 10 && y < 18));
+            image.SetPixel(x, y, mask.Bit(x, y) ? kBlack32 : Opaque32(Noise(x, y, 3)));
+        }
+    TColorBitmap expected = board, actual = board;
+    expected.SetClip(c.clip);
+    actual.SetClip(c.clip);
+    TDirty eager, lazy;
+    eager.SetBoard(expected);
+    lazy.SetBoard(actual);
+    lazy.CopyPixels = 0;
+    lazy.CopyBlockRows = 4;
+    lazy.GapPixels = 0;
+    TRect r = c.first;
+    TPoint source{0, 0};
+    eager.Add(r, image, mask, TRect::FromSize(source.x, source.y, r.Width(), r.Height()));
+    lazy.Add(r, image, mask, TRect::FromSize(source.x, source.y, r.Width(), r.Height()));
+    lazy.Replace(r, image, mask, TRect::FromSize(source.x, source.y, r.Width(), r.Height()), 1, r.TopLeft());
+    int pendingFrames = 0;
+    for (int frame = 1; frame <= kFrames; ++frame) {
+        r = r.Offset(c.step.x, c.step.y);
+        source = {(source.x + c.sourceStep.x + kLiftW) % kLiftW, (source.y + c.sourceStep.y + kLiftH) % kLiftH};
+        const TRect src = TRect::FromSize(source.x, source.y, r.Width(), r.Height());
+        eager.Replace(r, image, mask, src);
+        lazy.Replace(r, image, mask, src, 1 + frame % 3, r.TopLeft());
+        TRecordingShell screen;
+        lazy.Flush(screen);
+        const std::vector<TRect> pending = lazy.Pending();
+        pendingFrames += !pending.empty();
+        TColorBitmap copied(kW, kH), owed(kW, kH);
+        for (const TRect& p : screen.CopyRects) copied.Fill(p, kWhite32);
+        for (const TRect& p : pending) owed.Fill(p, kWhite32);
+        copied.Or(owed, owed.Bounds(), 0, 0);
+        ASSERT_EQ(copied,
+                  [&] {
+                      TColorBitmap only(kW, kH);
+                      for (const TRect& p : screen.CopyRects) only.Fill(p, kWhite32);
+                      return only;
+                  }())
+            << "pending outside the copy, frame " << frame;
+        const auto outside = [&](TColorBitmap b) {
+            for (const TRect& p : lazy.Pending()) b.Fill(p, kBlack32);
+            return b;
+        };
+        ASSERT_EQ(outside(actual), outside(expected)) << frame;
+        if (frame % 3 == 1) {
+            lazy.Settle({0, 0, kW / 2, kH});
+            ASSERT_EQ(outside(actual), outside(expected)) << frame;
+            for (const TRect& p : lazy.Pending()) ASSERT_GE(p.left, kW / 2) << frame;
+        }
+        if (frame % 3 == 2) {
+            lazy.Settle();
+            ASSERT_EQ(actual, expected) << frame;
+        }
+    }
+    EXPECT_GT(pendingFrames, kFrames / 2);
+    lazy.Settle();
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(lazy.Clean(), eager.Clean());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DirtyLazy,
+    ::testing::Values(TLazyCase{"SmallSteps", {10, 10, 50, 40}, {3, 2}, {0, 0}, kWholeBoard},
+                      TLazyCase{"BackAndUp", {60, 50, 100, 80}, {-4, -5}, {0, 0}, kWholeBoard},
+                      TLazyCase{"InPlace", {30, 20, 70, 50}, {0, 0}, {0, 0}, kWholeBoard},
+                      TLazyCase{"AcrossMostOfItself", {0, 30, 40, 60}, {9, 1}, {0, 0}, kWholeBoard},
+                      // The ring's window moves on each frame and wraps round the image.
+                      TLazyCase{"WrappingRing", {10, 10, 50, 40}, {5, 3}, {7, 4}, kWholeBoard},
+                      TLazyCase{"WrappingRingBack", {70, 50, 110, 80}, {-3, -2}, {-11, -6}, kWholeBoard},
+                      TLazyCase{"OverTheEdges", {-12, -9, 28, 21}, {4, 3}, {0, 0}, kWholeBoard},
+                      TLazyCase{"ClippedBoard", {10, 10, 50, 40}, {4, 3}, {5, 2}, {20, 15, 65, 60}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A frame that is no moved one (an Add, a Restore, a new board) owes nothing
+// after it: Add and Clear settle first, Restore wipes, SetBoard forgets, and
+// Discard drops what a redraw will cover.
+TEST(Dirty, OtherOperationsSettleOrDropTheFramesPixels) {
+    constexpr int kW = 60, kH = 40;
+    TColorBitmap image(20, 16);
+    TMonoBitmap mask(20, 16);
+    mask.Fill(mask.Bounds(), false);
+    image.Fill(image.Bounds(), Rgb32(0xC0, 0x10, 0x20));
+    const auto pendingFrame = [&](TDirty& d, TColorBitmap& board) {
+        board.SetSize(kW, kH);
+        board.Fill(board.Bounds(), Rgb32(0x10, 0x20, 0x30));
+        d.SetBoard(board);
+        d.CopyPixels = 0;
+        d.GapPixels = 0;
+        d.Add({10, 10, 30, 26}, image, mask, image.Bounds());
+        d.Replace({10, 10, 30, 26}, image, mask, image.Bounds(), 1, TPoint{10, 10});
+        d.Replace({12, 11, 32, 27}, image, mask, image.Bounds(), 1, TPoint{12, 11});
+        return !d.Pending().empty();
+    };
+    TColorBitmap board;
+    TDirty d;
+    ASSERT_TRUE(pendingFrame(d, board));
+    d.Add({40, 0, 60, 16}, image, mask, image.Bounds());
+    EXPECT_TRUE(d.Pending().empty());
+    EXPECT_EQ(board.Pixel(20, 20), image.Pixel(0, 0));
+    ASSERT_TRUE(pendingFrame(d, board));
+    d.Clear();
+    EXPECT_TRUE(d.Pending().empty());
+    EXPECT_EQ(board.Pixel(20, 20), image.Pixel(0, 0));
+    ASSERT_TRUE(pendingFrame(d, board));
+    d.Restore();
+    EXPECT_TRUE(d.Pending().empty());
+    EXPECT_EQ(board.Pixel(20, 20), Rgb32(0x10, 0x20, 0x30));
+    ASSERT_TRUE(pendingFrame(d, board));
+    d.Discard({0, 0, 20, kH});
+    for (const TRect& p : d.Pending()) EXPECT_GE(p.left, 20);
+    EXPECT_FALSE(d.Pending().empty());
+    d.SetBoard(board);
+    EXPECT_TRUE(d.Pending().empty());
+}
+
+// The screen copies every opaque band of a moved frame, but a band stays
+// pending only where its runs are few and wide enough to be worth leaving:
+// a lift striped with a transparent column every few pixels is composed whole.
+TEST(Dirty, OnlyBandsOfFewWideRunsStayPending) {
+    constexpr int kW = 700, kH = 40, kLiftW = 600, kLiftH = 16;
+    for (const int period : {0, 8}) {
+        TColorBitmap board(kW, kH), image(kLiftW, kLiftH);
+        board.Fill(board.Bounds(), Rgb32(0x10, 0x20, 0x30));
+        image.Fill(image.Bounds(), Rgb32(0xC0, 0x10, 0x20));
+        TMonoBitmap mask(kLiftW, kLiftH);
+        mask.Fill(mask.Bounds(), false);
+        for (int x = period; period > 0 && x < kLiftW; x += period) mask.Fill({x, 0, x + 1, kLiftH}, true);
+        TDirty d;
+        d.SetBoard(board);
+        d.CopyPixels = 0;
+        const TRect first = TRect::FromSize(20, 10, kLiftW, kLiftH), next = first.Offset(3, 2);
+        d.Add(first, image, mask, image.Bounds());
+        d.Replace(first, image, mask, image.Bounds(), 1, first.TopLeft());
+        d.Replace(next, image, mask, image.Bounds(), 1, next.TopLeft());
+        TRecordingShell screen;
+        d.Flush(screen);
+        EXPECT_FALSE(screen.CopyRects.empty()) << period;
+        EXPECT_EQ(d.Pending().empty(), period > 0) << period;
+    }
+}
+
 TEST(Dirty, SeventeenthAddOfAFrameIsIgnored) {
     TColorBitmap board(100, 100);
     TColorBitmap image(4, 4);

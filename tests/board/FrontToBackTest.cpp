@@ -104,6 +104,12 @@ struct TCutBoard {
     TMonoBitmap LiftMask;
 };
 
+// The bitmap with the board pixels that dirty's frame still owes blacked out.
+TColorBitmap OutsidePending(TColorBitmap b, const TDirty& dirty) {
+    for (const TRect& r : dirty.Pending()) b.Fill(r, kBlack32);
+    return b;
+}
+
 class FrontToBackCases : public ::testing::TestWithParam<TFrontToBackCase> {};
 
 TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
@@ -115,7 +121,9 @@ TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
     // Every moved frame lets the screen copy what it can, in blocks of a few rows.
     b.Dirty.CopyPixels = 0;
     b.Dirty.CopyBlockRows = 3;
+    b.Dirty.GapPixels = 0;
     fast.Shell.Board = &b.BoardImage;
+    fast.Shell.Dirty = &b.Dirty;
     fast.Shell.Screen = b.BoardImage;
     // Lifted with the loose pieces below it, the group's top-left off the board.
     b.LiftGroup(fast.Lead());
@@ -129,17 +137,29 @@ TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
     // Frames that bring more of the group onto the board, and the outline
     // switch while it is lifted.
     // Then back and forth past the window's margins on both axes, so that its
-    // ring buffer wraps and parts drawn before are drawn over.
-    for (const TPoint step :
-         {TPoint{7, 5}, TPoint{90, -30}, TPoint{-60, 40}, TPoint{0, 0}, TPoint{40, 60}, TPoint{-70, -45},
-          TPoint{-70, -45}, TPoint{130, 25}, TPoint{-25, 50}, TPoint{90, -60}, TPoint{-120, 35}}) {
+    // ring buffer wraps and parts drawn before are drawn over. The pixels the
+    // screen copies stay pending on the board: a frame settles a part of
+    // them, all, or none (the next frame replaces them); one frame in three
+    // the screen cannot copy and takes the frame from the board.
+    int frame = 0, pendingFrames = 0;
+    for (const TPoint step : {TPoint{7, 5}, TPoint{90, -30}, TPoint{-60, 40}, TPoint{0, 0}, TPoint{40, 60},
+                              TPoint{-70, -45}, TPoint{-70, -45}, TPoint{130, 25}, TPoint{-25, 50}, TPoint{90, -60},
+                              TPoint{-120, 35}, TPoint{5, 3}, TPoint{4, -6}, TPoint{-3, 2}}) {
+        ++frame;
+        fast.Shell.RefuseCopy = frame % 3 == 0;
         const TPoint at = b.LiftTopLeft();
         b.ShowLiftAt(at.x + step.x, at.y + step.y);
         if (step == TPoint{0, 0}) b.PaintBoard(!GetParam().Outlines);
-        ASSERT_EQ(b.BoardImage, fast.PlainFrame()) << step.x << "," << step.y;
-        ASSERT_EQ(fast.Shell.Screen, b.BoardImage) << step.x << "," << step.y;
+        const TColorBitmap plain = fast.PlainFrame();
+        ASSERT_EQ(fast.Shell.Screen, plain) << step.x << "," << step.y;
+        pendingFrames += !b.Dirty.Pending().empty();
+        ASSERT_EQ(OutsidePending(b.BoardImage, b.Dirty), OutsidePending(plain, b.Dirty)) << step.x << "," << step.y;
+        if (frame % 4 == 1) b.Dirty.Settle(TRect{0, 0, kBoardW / 2, kBoardH});
+        if (frame % 4 == 2) b.Dirty.Settle();
+        ASSERT_EQ(OutsidePending(b.BoardImage, b.Dirty), OutsidePending(plain, b.Dirty)) << step.x << "," << step.y;
     }
     EXPECT_GT(fast.Shell.Copies, 5);
+    EXPECT_GT(pendingFrames, 5);
     // A board grown under the lift: the window grows to what it shows.
     b.BoardWidth = kBoardW + 150;
     b.ShowLiftAt(b.LiftRect.left, b.LiftRect.top);
@@ -162,7 +182,23 @@ TEST_P(FrontToBackCases, LiftFramesAndDropMatchThePlainDrawing) {
                       b.LiftMask.Bit(at.x, at.y) != fast.LiftMask.Bit(x, y);
         }
     EXPECT_EQ(differ, 0);
+    // A resize mid-drag (to the board's size: a resize to another one
+    // moves the lifted pieces as well), a frame pending: the board drawn
+    // anew, the next frame from there.
+    b.ShowLiftAt(b.LiftRect.left + 6, b.LiftRect.top + 4);
+    b.ShowLiftAt(b.LiftRect.left + 6, b.LiftRect.top + 4);
+    ASSERT_FALSE(b.Dirty.Pending().empty());
+    b.ResizeBoard(kBoardW, kBoardH);
+    EXPECT_TRUE(b.Dirty.Pending().empty());
+    // The window paints itself whole after a resize.
+    fast.Shell.Screen = b.BoardImage;
+    b.ShowLiftAt(b.LiftRect.left + 6, b.LiftRect.top + 4);
+    b.ShowLiftAt(b.LiftRect.left + 6, b.LiftRect.top + 4);
+    EXPECT_EQ(fast.Shell.Screen, fast.PlainFrame());
+    // The drop redraws what was pending.
+    ASSERT_FALSE(b.Dirty.Pending().empty());
     b.Drop();
+    EXPECT_TRUE(b.Dirty.Pending().empty());
     EXPECT_EQ(b.BoardImage, fast.PlainBoard());
     EXPECT_EQ(b.Dirty.Clean(), fast.PlainBoard());
 }

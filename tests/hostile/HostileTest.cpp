@@ -146,7 +146,7 @@ TEST(HostileGift, RefusedWithAClearMessage) {
         {"oversized sheets: a flat 7000 x 7000 picture, 16 380 pieces, irregularity 50",
          [&] { return WriteGift("sheets", giftpack::EncodeJpeg(TColorBitmap(7000, 7000)), {}, 16380, 50); },
          "The pieces are too large to cut (16129 pieces in slots of 256 x 251 pixels, sheets of 32512 x 31877 need "
-         "1769 MB, more than the 1200 MB allowed)"},
+         "1783 MB, more than the 1200 MB allowed)"},
         {"sparse 1.5 GB picture block around a small picture",
          [&] { return WriteGift("sparse", picture, {}, 80, 8, 1'500'000'000); },
          "The picture is too large to cut (1500000000 bytes of JPEG data)"},

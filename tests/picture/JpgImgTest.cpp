@@ -267,6 +267,23 @@ TEST(JpgImg, EmptyDataClearsThePicture) {
     EXPECT_TRUE(image.Empty());
 }
 
+// Decoded where it lay, the picture has no bytes to decode again: an option
+// set afterwards keeps it and applies from the next load.
+TEST(JpgImg, AnOptionSetAfterASpanLoadKeepsThePicture) {
+    const TBytes& jpeg = Pictures().Odd;
+    TJPEGImage held;
+    held.LoadFromStream(jpeg);
+    TJPEGImage image;
+    image.LoadFromSpan(jpeg);
+    ASSERT_TRUE(image.Bitmap() == held.Bitmap());
+    image.SetGrayScale(true);
+    EXPECT_TRUE(image.Bitmap() == held.Bitmap()) << "kept as it was decoded";
+    held.SetGrayScale(true);  // held bytes: decoded again at once
+    image.LoadFromSpan(jpeg);
+    EXPECT_TRUE(image.Bitmap() == held.Bitmap()) << "the option applies to the next load";
+    for (TColor32 c : image.Bitmap().Palette) EXPECT_TRUE(Red32(c) == Green32(c) && Green32(c) == Blue32(c));
+}
+
 TEST(DecodePicture, LibraryComplaintsBecomeExceptions) {
     const TBytes& good = Pictures().Sample;
     const TBytes cutShort(good.begin(), good.begin() + static_cast<long>(good.size() / 2));

@@ -289,7 +289,7 @@ private slots:
                                    << "The picture has more than 100 scans and is refused as damaged";
         QTest::newRow("oversized sheets") << "sheets"
                                           << "The pieces are too large to cut (16129 pieces in slots of 256 x 251 "
-                                             "pixels, sheets of 32512 x 31877 need 1769 MB, more than the 1200 MB "
+                                             "pixels, sheets of 32512 x 31877 need 1783 MB, more than the 1200 MB "
                                              "allowed)";
         QTest::newRow("sparse huge block") << "sparse"
                                            << "The picture is too large to cut (1500000000 bytes of JPEG data)";

@@ -49,8 +49,9 @@ cover() {
 uncover() {
   kill "$cover_pid"
   wait "$cover_pid" || true
-  sleep 0.3
+  x11_wait_until 20 "the covering window to go" cover_gone || fail "the covering window stays"
 }
+cover_gone() { [ -z "$(x11_windows cover)" ]; }
 
 # drag TAG [WHEN]: the held frame in held-TAG.png and the dropped board in
 # dropped-TAG.png; with WHEN "moving", a window over the board during the

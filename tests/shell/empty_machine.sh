@@ -154,11 +154,10 @@ if [ -n "$nomidi" ]; then
   cp "$work/gift" "$root/gift"
   rm -f "$root/tmp/song.raw"
   gift_start nomidi
-  for _ in $(seq 100); do
-    [ -f "$root/tmp/song.raw" ] && audible "$root/tmp/song.raw" && break
+  song_heard() { [ -f "$root/tmp/song.raw" ] && audible "$root/tmp/song.raw"; }
+  # Given a minute; what came by then is judged below.
+  x11_wait_until 60 "sound in $root/tmp/song.raw" --pid "$pid" song_heard ||
     kill -0 "$pid" 2>/dev/null || { cat "$GIFT_ERR" >&2; fail "the player without the soundfont ended"; }
-    sleep 0.1
-  done
   cp "$root/tmp/song.raw" "$work/song-nomidi.raw" || fail "no sound rendered without the soundfont"
   audible "$work/song-nomidi.raw" || fail "the Ogg song is silent without the soundfont"
   gift_close

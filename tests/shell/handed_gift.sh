@@ -23,12 +23,8 @@ rm "$work/gift"
 PZM_GIFT_FD=7 TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$player" >"$work/out.txt" 2>"$work/err.txt" &
 pid=$!
 # The song is written while the gift loads: the gift came from the descriptor.
-for _ in $(seq 100); do
-  compgen -G "$work/tmp/jig*" >/dev/null && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-compgen -G "$work/tmp/jig*" >/dev/null || { cat "$work/err.txt" >&2; fail "the gift was not loaded"; }
+x11_wait_until 60 "the song file in $work/tmp" --pid "$pid" compgen -G "$work/tmp/jig*" >/dev/null ||
+  { cat "$work/err.txt" >&2; fail "the gift was not loaded"; }
 cmp -s "$work/sample.mid" "$work"/tmp/jig* || fail "the song file differs from the gift's song"
 flags=$(awk '$1 == "flags:" { print $2 }' "/proc/$pid/fdinfo/7")
 (((8#$flags & 8#2000000) != 0)) || fail "descriptor 7 is not close-on-exec (flags $flags)"

@@ -16,11 +16,8 @@ for sig in TERM INT HUP; do
   TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$work/gift" >/dev/null 2>&1 &
   pid=$!
   # The song is written while the gift loads.
-  for _ in $(seq 100); do
-    compgen -G "$work/tmp/jig*" >/dev/null && break
-    sleep 0.1
-  done
-  compgen -G "$work/tmp/jig*" >/dev/null || { echo "no song file was written" >&2; kill -KILL $pid; exit 1; }
+  x11_wait_until 60 "the song file in $work/tmp" --pid "$pid" compgen -G "$work/tmp/jig*" >/dev/null ||
+    { echo "no song file was written" >&2; kill -KILL $pid 2>/dev/null; exit 1; }
   kill -$sig $pid
   wait $pid || true
   if compgen -G "$work/tmp/jig*" >/dev/null; then

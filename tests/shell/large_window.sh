@@ -24,18 +24,19 @@ frame_corner() {
   read -r l _ t _ < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   echo "$((x - l)) $((y - t))"
 }
-# on_screen NAME WID: the frame's corner on the screen, given a few seconds
+# corner_on_screen WID: whether the frame's corner (left in x and y) is on the screen.
+corner_on_screen() {
+  corner=$(frame_corner "$1")
+  read -r x y <<<"$corner"
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ]
+}
+# on_screen NAME WID: the frame's corner on the screen, given 20 seconds
 # (openbox places a window after its mapping, the player again once it knows
 # the frame).
 on_screen() {
-  local corner _
-  for _ in $(seq 50); do
-    sleep 0.1
-    corner=$(frame_corner "$2")
-    read -r x y <<<"$corner"
-    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && return 0
-  done
-  fail "the $1's frame starts at ($corner), off the screen"
+  corner=
+  x11_wait_until 20 "the $1's frame on the screen" --pid "$pid" corner_on_screen "$2" ||
+    fail "the $1's frame starts at ($corner), off the screen"
 }
 
 on_screen "main window" "$main"

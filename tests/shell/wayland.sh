@@ -34,6 +34,20 @@ screen=$weston_screen
 # clock) the main window is what differs from it.
 x11_wait_still "$work/empty.png" "$screen" 30 0.5 || fail "the compositor's screen did not settle"
 
+# press_until_change SHOT REFERENCE KEY...: presses the keys, again after each
+# 5 s without a change, until the board differs from REFERENCE (SHOT is left
+# with the changed screen); false after a minute or when the player has ended.
+press_until_change() {
+  local shot=$1 reference=$2 deadline=$((SECONDS + 60))
+  shift 2
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    kill -0 "$gift_pid" 2>/dev/null || { cat "$work/err.txt" >&2; fail "the player ended"; }
+    xdotool key --delay 80 "$@"
+    x11_wait_change "$shot" "$screen" "$reference" "$board_part" 5 2>/dev/null && return 0
+  done
+  return 1
+}
+
 # The player's own start marks say when the welcome has drawn itself.
 XDG_RUNTIME_DIR=$weston_runtime WAYLAND_DISPLAY=$weston_socket QT_QPA_PLATFORM=wayland PZM_TRACE=start \
   "$work/gift" >"$work/out.txt" 2>"$work/err.txt" &
@@ -55,11 +69,7 @@ x11_activate "$screen"
 weston_point 700 580
 # Enter again while the welcome stays: one that came before the compositor gave
 # it the keyboard went elsewhere.
-for _ in $(seq 10); do
-  xdotool key Return
-  x11_wait_change "$work/board.png" "$screen" "$work/welcome.png" "$board_part" 5 2>/dev/null && break
-done
-x11_differ "$work/board.png" "$work/welcome.png" "$board_part" || fail "the welcome did not close"
+press_until_change "$work/board.png" "$work/welcome.png" Return || fail "the welcome did not close"
 x11_wait_still "$work/board.png" "$screen" 30 1.2 || fail "the screen did not settle"
 read -r bx by bw bh <<<"$(x11_box "$work/board.png" "$board_color")"
 [ -n "${bw:-}" ] || fail "no board colour on the screen"
@@ -76,11 +86,7 @@ fi
 # the about box's middle lies on the board.
 # Asked again while nothing shows: keys that came while the compositor moved
 # the keyboard from the closed welcome to the main window went nowhere.
-for _ in $(seq 6); do
-  xdotool key --delay 80 alt+h a
-  x11_wait_change "$work/about.png" "$screen" "$work/board.png" "$board_part" 5 2>/dev/null && break
-done
-x11_differ "$work/about.png" "$work/board.png" "$board_part" || fail "no about box over the board"
+press_until_change "$work/about.png" "$work/board.png" alt+h a || fail "no about box over the board"
 x11_wait_still "$work/about.png" "$screen" 30 0.5 || fail "the screen did not settle with the about box"
 convert "$work/board.png" "$work/about.png" -compose difference -composite -alpha off -colorspace gray \
   -threshold 0 "$work/about-changed.png"

@@ -33,13 +33,9 @@ centred() {
   [ "$x" -eq $(((screen_w - w) / 2)) ] && [ "$y" -eq $(((screen_h - h) / 2)) ]
 }
 # Window managers and a loaded machine place windows late: a check is given
-# up to ten seconds to come true.
+# 20 seconds of the clock to come true, the player running.
 eventually() {
-  for _ in $(seq 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
+  x11_wait_until 20 "$*" --pid "$pid" "$@"
 }
 main_placed() {
   geometry=$(outer "$main")
@@ -57,14 +53,14 @@ about_centred() {
 
 # The splash window (no frame) and the main window share the title.
 main=
-for _ in $(seq 200); do
+framed_main() {
+  local id
   for id in $(x11_windows 'Pazzelmoor Gift'); do
     xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= [1-9]' && main=$id
   done
-  [ -n "$main" ] && break
-  sleep 0.05
-done
-[ -n "$main" ] || fail "no framed main window"
+  [ -n "$main" ]
+}
+x11_wait_until 60 "a framed main window" --pid "$pid" framed_main || fail "no framed main window"
 eventually main_placed || fail "main window frame at $geometry, not 577 x 501 and centred"
 
 # The welcome comes once the first tick has built the board: Play on the
@@ -79,7 +75,7 @@ splash_closed() {
   sleep 1
   [ -z "$(x11_windows 'Pazzelmoor Gift' | grep -v "^$main\$" | head -n 1)" ]
 }
-eventually splash_closed || fail "the welcome did not close"
+x11_wait_until 60 "the welcome to stay closed" --pid "$pid" splash_closed || fail "the welcome did not close"
 
 x11_key "$main" alt+o p
 picture=$(x11_wait_window 'Picture' 10) || fail "no picture window"

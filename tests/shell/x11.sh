@@ -147,18 +147,20 @@ x11_geometry() {
     END { if (w == "") exit 1; print x, y, w, h }'
 }
 
-# x11_place WID W H: moves the window to the screen's top-left at that client
-# size and checks that it holds (retried: a size set before the program has
-# placed the window itself is lost to its own placement).
+# x11_place WID W H [SECONDS]: moves the window to the screen's top-left at
+# that client size and checks that it holds, again until SECONDS (default 20)
+# run out (a size set before the program has placed the window itself is lost
+# to its own placement).
 x11_place() {
-  local _ w='' h=''
-  for _ in $(seq 50); do
+  local _ w='' h='' deadline=$((SECONDS + ${4:-20}))
+  while :; do
     xdotool windowmove "$1" 0 0 windowsize "$1" "$2" "$3" >/dev/null 2>&1 || true
     sleep 0.1
     read -r _ _ w h <<<"$(x11_geometry "$1")" || x11_fail "window $1 is gone" || return 1
     [ "$w" = "$2" ] && [ "$h" = "$3" ] && return 0
+    [ "$SECONDS" -lt "$deadline" ] || break
   done
-  x11_fail "window $1 stays ${w} x ${h}, not ${2} x ${3}"
+  x11_fail "window $1 stays ${w} x ${h}, not ${2} x ${3} after ${4:-20}s"
 }
 
 # x11_activate WID: gives the window the input focus (and raises it).

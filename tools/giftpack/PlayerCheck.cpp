@@ -135,7 +135,8 @@ void Check(const TPlayerBytes& b, const std::string& path) {
     const auto refuse = [&](const std::string& what) {
         throw pzm::EError(path + " " + what + ": give --player a Pazzelmoor Gift player program");
     };
-    if (!StartsWith(Head(b, SELFMAG), ELFMAG, SELFMAG)) refuse("is " + Kind(Head(b, 4)) + ", not a player program");
+    const TBytes head = Head(b, SELFMAG);
+    if (!StartsWith(head, ELFMAG, SELFMAG)) refuse("is " + Kind(head) + ", not a player program");
     const auto h = At<Elf64_Ehdr>(b, 0);
     if (!h || h->e_ident[EI_CLASS] != ELFCLASS64 || h->e_ident[EI_DATA] != ELFDATA2LSB)
         refuse("is not a 64-bit program");
