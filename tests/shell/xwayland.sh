@@ -47,7 +47,9 @@ x11_activate "$screen"
 start() {
   GIFT_ERR="$work/err-$1.txt"
   # The player's own start marks say when the welcome has drawn itself.
-  DISPLAY=$weston_xdisplay QT_QPA_PLATFORM=xcb PZM_TRACE=start "$work/gift" >"$work/out-$1.txt" 2>"$GIFT_ERR" &
+  # A Wayland session's environment, the player told to use X11.
+  DISPLAY=$weston_xdisplay XDG_RUNTIME_DIR=$weston_runtime WAYLAND_DISPLAY=$weston_socket QT_QPA_PLATFORM=xcb \
+    PZM_TRACE=start "$work/gift" >"$work/out-$1.txt" 2>"$GIFT_ERR" &
   pid=$!
   x11_wait_until 60 "the welcome" --pid "$pid" grep -q 'start-trace [0-9]* welcome painted' "$GIFT_ERR" ||
     fail "the welcome was not drawn"
