@@ -45,6 +45,12 @@ qreal PixelRatio(const QWidget* window) {
 
 int Logical(int native, qreal ratio) { return qRound(native / ratio); }
 
+// Native pixels that are the logical ones (a scaled window's round either way).
+bool Near(int native, int logical, qreal ratio) {
+    const int slack = ratio > 1 ? 1 : 0;
+    return std::abs(Logical(native, ratio) - logical) <= slack;
+}
+
 }  // namespace
 
 TFrameWatcher::TFrameWatcher(QWidget* window, TWhen when, TPlace place)
@@ -90,12 +96,19 @@ void TFrameWatcher::Place(const QMargins& frame) {
     FReportedAtTarget = false;
     const QRect client = FPlace(frame).marginsRemoved(frame);
     FTarget = QRect(client.topLeft(), client.size().expandedTo(QSize(1, 1)));
+    if (!FAskedSizes.contains(FTarget.size())) FAskedSizes.append(FTarget.size());
     Apply();
     // Off X11 nothing tells whether the window manager took the place.
     if (!FX11 && !frame.isNull()) FSettled = true;
 }
 
 void TFrameWatcher::Apply() {
+    // A window maximised or made full screen is the window manager's (a
+    // Wayland compositor ends a client that gives such a window another size).
+    if (FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        FSettled = true;
+        return;
+    }
     FPlacing = true;
     FWindow->setGeometry(FTarget);
     // Qt's window may still hold a size the window manager reported before
@@ -107,18 +120,22 @@ void TFrameWatcher::Apply() {
 
 bool TFrameWatcher::AtTarget(const QRect& native) const {
     const qreal ratio = PixelRatio(FWindow);
-    // A scaled window's native pixels round to Qt's either way.
-    const int slack = ratio > 1 ? 1 : 0;
-    const auto near = [slack, ratio](int pixels, int logical) {
-        return std::abs(Logical(pixels, ratio) - logical) <= slack;
-    };
-    return near(native.x(), FTarget.x()) && near(native.y(), FTarget.y()) && near(native.width(), FTarget.width()) &&
-           near(native.height(), FTarget.height());
+    return Near(native.x(), FTarget.x(), ratio) && Near(native.y(), FTarget.y(), ratio) &&
+           Near(native.width(), FTarget.width(), ratio) && Near(native.height(), FTarget.height(), ratio);
 }
 
 bool TFrameWatcher::AtTarget() const {
     const auto server = FX11 ? FX11->ClientRect(FWindow->internalWinId()) : std::nullopt;
     return !server || AtTarget(*server);
+}
+
+bool TFrameWatcher::SizedElsewhere() const {
+    const auto server = FX11 ? FX11->ClientRect(FWindow->internalWinId()) : std::nullopt;
+    if (!server) return false;
+    const qreal ratio = PixelRatio(FWindow);
+    return std::none_of(FAskedSizes.begin(), FAskedSizes.end(), [&](const QSize& asked) {
+        return Near(server->width(), asked.width(), ratio) && Near(server->height(), asked.height(), ratio);
+    });
 }
 
 void TFrameWatcher::Notified(TX11WindowFrame::TChange change, const std::optional<QRect>& reported) {
@@ -158,6 +175,12 @@ void TFrameWatcher::Check(bool frameNews) {
         FSettled = !frame.isNull() || FReportedAtTarget;
         return;
     }
+    // At a size it was never asked to take: the window manager's own (a
+    // maximise it does not announce, a tiling), which is kept.
+    if (SizedElsewhere()) {
+        FSettled = true;
+        return;
+    }
     // Reported elsewhere: a place the window manager chose before it took the
     // request, or its own.
     if (FRetries < kRetries) {
@@ -177,6 +200,7 @@ bool TFrameWatcher::eventFilter(QObject* watched, QEvent* e) {
             if (FWhen == TWhen::EveryShowing || !FShownOnce) {
                 FShownOnce = true;
                 FSettled = false;
+                FAskedSizes = {FWindow->size()};
                 Place(Frame());
             }
             break;

@@ -6,12 +6,16 @@
 // frame and the window's place are read from the server and the window
 // manager's changes come as events; until the window manager reports the
 // window where it was asked to be, with its frame, a report of another
-// place (one it chose before it took the request) asks again. Elsewhere
+// place (one it chose before it took the request) asks again, unless the
+// window has a size it was never asked to take: that size is the window
+// manager's own (a maximise, a tiling) and is kept, as is a maximised or
+// full-screen window. Elsewhere
 // Qt's frame margins are looked at as the window moves and resizes.
 
 #include <functional>
 #include <optional>
 
+#include <QList>
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
@@ -53,6 +57,8 @@ private:
     bool AtTarget(const QRect& native) const;
     // The server has the client there.
     bool AtTarget() const;
+    // The server has the client at a size it was never asked to take.
+    bool SizedElsewhere() const;
     void Notified(TX11WindowFrame::TChange change, const std::optional<QRect>& reported);
     void Check(bool frameNews);
 
@@ -72,6 +78,8 @@ private:
     // The frame placed with and the client rectangle asked for.
     QMargins FFrame;
     QRect FTarget;
+    // The client sizes asked for (and the one it was shown at) since the showing.
+    QList<QSize> FAskedSizes;
 };
 
 }  // namespace pzm

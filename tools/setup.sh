@@ -12,7 +12,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev libpng-dev liblzma-dev libxcb1-dev
   xvfb xauth imagemagick poppler-utils
   openbox xdotool x11-utils
-  qt6-wayland weston
+  qt6-wayland weston xwayland
   fonts-liberation2 fonts-dejavu-core fonts-comic-neue
   clang libclang-rt-14-dev
   lintian desktop-file-utils appstream libmenu-cache-bin lxmenu-data icu-devtools zstd python3-fonttools

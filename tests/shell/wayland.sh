@@ -12,40 +12,27 @@ giftpack=$2
 work=$3
 # shellcheck source=tests/shell/gift.sh
 source "$(dirname "$0")/gift.sh"
+# shellcheck source=tests/shell/weston.sh
+source "$(dirname "$0")/weston.sh"
 gift_test "wayland" "$work"
 gift_make "$player" "$giftpack" 480x360 24 7
 
 x11_start 1024x768x24
-# Short: the compositor's socket path must fit a socket address.
-runtime=$(mktemp -d "${TMPDIR:-/tmp}/pzm-wl.XXXXXX")
-chmod 700 "$runtime"
-weston_pid=
 gift_pid=
 cleanup() {
-  local p
-  for p in $gift_pid $weston_pid; do
-    kill "$p" 2>/dev/null || true
-    wait "$p" 2>/dev/null || true
-  done
-  rm -rf "$runtime"
+  if [ -n "$gift_pid" ]; then
+    kill "$gift_pid" 2>/dev/null || true
+    wait "$gift_pid" 2>/dev/null || true
+  fi
+  weston_stop
   x11_stop
 }
 trap cleanup EXIT
-
-# There before weston: its output is read while the shell starts it.
-: >"$work/weston.log"
-XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so --use-pixman --width=800 --height=600 \
-  --socket=pzm-wayland --idle-time=0 --shell=desktop-shell.so >"$work/weston.log" 2>&1 &
-weston_pid=$!
-screen=
-deadline=$((SECONDS + 60))
-while [ "$SECONDS" -lt "$deadline" ]; do
-  screen=$(sed -n 's/.*x11 output .*window id \([0-9]*\).*/\1/p' "$work/weston.log" | head -n 1)
-  [ -n "$screen" ] && [ -S "$runtime/pzm-wayland" ] && break
-  kill -0 "$weston_pid" 2>/dev/null || { cat "$work/weston.log" >&2; fail "weston did not start"; }
-  sleep 0.1
-done
-[ -n "$screen" ] && [ -S "$runtime/pzm-wayland" ] || fail "weston shows no output window with its socket after 60 s"
+weston_start "$work/weston.log" 800 600 || fail "no compositor"
+screen=$weston_screen
+# The compositor's screen without the player; below its panel (which has a
+# clock) the main window is what differs from it.
+x11_wait_still "$work/empty.png" "$screen" 30 0.5 || fail "the compositor's screen did not settle"
 
 # press_until_change SHOT REFERENCE KEY...: presses the keys, again after each
 # 5 s without a change, until the board differs from REFERENCE (SHOT is left
@@ -62,7 +49,7 @@ press_until_change() {
 }
 
 # The player's own start marks say when the welcome has drawn itself.
-XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=pzm-wayland QT_QPA_PLATFORM=wayland PZM_TRACE=start \
+XDG_RUNTIME_DIR=$weston_runtime WAYLAND_DISPLAY=$weston_socket QT_QPA_PLATFORM=wayland PZM_TRACE=start \
   "$work/gift" >"$work/out.txt" 2>"$work/err.txt" &
 gift_pid=$!
 
@@ -79,7 +66,7 @@ x11_wait_still "$work/welcome.png" "$screen" 30 0.5 || fail "the screen did not 
 read -r bx by bw bh <<<"$(x11_box "$work/welcome.png" "$board_color")"
 board_part="${bw}x${bh}+$bx+$by"
 x11_activate "$screen"
-xdotool mousemove --window "$screen" --sync 700 580
+weston_point 700 580
 # Enter again while the welcome stays: one that came before the compositor gave
 # it the keyboard went elsewhere.
 press_until_change "$work/board.png" "$work/welcome.png" Return || fail "the welcome did not close"
@@ -109,4 +96,38 @@ mx=$((ax + aw / 2))
 my=$((ay + ah / 2))
 [ "$mx" -ge "$bx" ] && [ "$mx" -lt $((bx + bw)) ] && [ "$my" -ge "$by" ] && [ "$my" -lt $((by + bh)) ] ||
   fail "the about box's middle ($mx, $my) is not over the main window's board"
+
+# Maximised from the button of the title bar Qt draws, the window fills the
+# screen and the player goes on (a client that gives a maximised window
+# another size is ended by the compositor). The pointer waits where it was
+# on the empty screen.
+weston_point 799 599
+for _ in $(seq 6); do
+  xdotool key Return
+  x11_wait_change "$work/closed.png" "$screen" "$work/about.png" "$board_part" 5 2>/dev/null && break
+done
+x11_wait_still "$work/closed.png" "$screen" 30 0.5 || fail "the screen did not settle after the about box"
+below_panel="800x560+0+40"
+convert "$work/empty.png" "$work/closed.png" -crop "$below_panel" +repage -compose difference -composite \
+  -alpha off -colorspace gray -threshold 0 "$work/window.png"
+read -r wx wy ww _ <<<"$(x11_box "$work/window.png" ffffff)" || fail "no main window found"
+wy=$((wy + 40))
+maximised() {
+  x11_screenshot "$work/maximised.png" "$screen" &&
+    read -r _ _ bw _ <<<"$(x11_box "$work/maximised.png" "$board_color")" && [ "${bw:-0}" -ge 790 ]
+}
+# Clicked again while nothing changes: a click that came as the pointer
+# arrived may have gone to no button.
+for _ in $(seq 3); do
+  weston_point $((wx + ww - 40)) $((wy + 13))
+  sleep 0.3
+  xdotool click 1
+  x11_wait_until 10 "the board to fill the screen's width" --pid "$gift_pid" maximised 2>/dev/null && break
+done
+ended() { kill -0 "$gift_pid" 2>/dev/null || { cat "$work/err.txt" >&2; fail "the player ended once maximised"; }; }
+ended
+maximised || fail "the maximised window's board is not the screen's width (maximised.png)"
+sleep 1
+ended
+maximised || fail "the window did not stay maximised (maximised.png)"
 echo "wayland: ok"
