@@ -27,10 +27,11 @@ namespace pzm {
 
 namespace {
 
-// For the drag benchmark: with PZM_TRACE=motion (app/Trace.h), each release
-// of a button writes "motion-trace <moves> <cpu us> <largest us>" to
-// standard error: the motion events handled since the press and the thread
-// CPU time they took, paint included.
+// For the drag benchmark and tests: with PZM_TRACE=motion (app/Trace.h),
+// each release of a button writes "motion-trace <moves> <cpu us> <largest
+// us> <copied>" to standard error: the motion events handled since the
+// press, the thread CPU time they took, paint included, and the frames whose
+// pixels the X server partly copied within the window.
 class TMotionTrace {
 public:
     static TMotionTrace& Instance() {
@@ -49,13 +50,14 @@ public:
         FTotal += us;
         if (us > FLargest) FLargest = us;
     }
+    void Copied() { ++FCopied; }
     void Report() {
-        std::fprintf(stderr, "motion-trace %lld %lld %lld\n", FMoves, FTotal, FLargest);
-        FMoves = FTotal = FLargest = 0;
+        std::fprintf(stderr, "motion-trace %lld %lld %lld %lld\n", FMoves, FTotal, FLargest, FCopied);
+        FMoves = FTotal = FLargest = FCopied = 0;
     }
 
 private:
-    long long FMoves = 0, FTotal = 0, FLargest = 0;
+    long long FMoves = 0, FTotal = 0, FLargest = 0, FCopied = 0;
 };
 
 // Rows of the board one worker copies at a time.
@@ -162,14 +164,12 @@ TBoardWidget::TBoardWidget(TMainForm& form, QWidget* parent) : QWidget(parent), 
     // The board buffer covers every pixel: no erase before a paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    FCopy = TX11Copy::Make(
-        [this] {
-            // What the copy left wrong goes again from the board, with the
-            // next paint (at the latest the next frame's).
-            FCopyMissed = true;
-            update();
-        },
-        [this] { RefreshStale(); });
+    FCopy = TX11Copy::Make([this] {
+        // What the copy left wrong goes again from the board, with the next
+        // paint (at the latest the next frame's).
+        FCopyMissed = true;
+        update();
+    });
 }
 
 TBoardWidget::~TBoardWidget() = default;
@@ -200,14 +200,33 @@ void TBoardWidget::FlushMove(const QRect& r, const std::vector<TRect>& copy, QPo
         FlushRect(r);
         return;
     }
+    QWindow* handle = top->windowHandle();
+    if (handle != FWatched) {
+        if (FWatched) FWatched->removeEventFilter(this);
+        FWatched = handle;
+        if (handle) handle->installEventFilter(this);
+    }
     // The backing store gets the copied pixels only before Qt would send
     // them from there (an expose) or once the moves end (the next paint that
     // is no move's): a frame writes only what it sends.
     FStale += moved;
     FCopy->Copy(top->winId(), moved.translated(mapTo(top, QPoint(0, 0))), shift);
+    if (TMotionTrace::On()) TMotionTrace::Instance().Copied();
     FInMove = true;
     repaint(QRegion(r) - moved);
     FInMove = false;
+}
+
+bool TBoardWidget::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == FWatched && e->type() == QEvent::Expose) {
+        // Qt sends the exposed pixels from the backing store right after,
+        // before any later frame: the store gets what the server copied, and
+        // the window, whole again, is a copy's source once more (a copy that
+        // still misses says so again).
+        RefreshStale();
+        FCopyMissed = false;
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void TBoardWidget::RefreshStale() {

@@ -2,9 +2,11 @@
 // PaintBox1: the board. Paints the finished board buffer (no copy, only the
 // asked rectangles), the rubber band over it, and forwards the mouse.
 
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 #include <vector>
 
@@ -49,6 +51,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // Exposes of the window the copies went to (FWatched), before Qt answers
+    // them from the backing store.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void FlushRect(const QRect& r);
@@ -63,9 +68,10 @@ private:
     bool FPainted = false;
     bool FShowsBoard = false;         // the last paint was the board's, not its colour
     std::unique_ptr<TX11Copy> FCopy;  // null off X11
-    // A copy's source was not on screen: no more copies until the next
-    // frame that is no move (a new lift).
+    // A copy's source was not on screen: no more copies until the window
+    // is exposed (what covered it went away) or a frame is no move's.
     bool FCopyMissed = false;
+    QPointer<QWindow> FWatched;  // the window whose exposes eventFilter sees
     // Board pixels (widget pixels) that the server copied on screen and the
     // backing store does not hold yet.
     QRegion FStale;

@@ -7,17 +7,17 @@
 
 namespace pzm {
 
-std::unique_ptr<TX11Copy> TX11Copy::Make(std::function<void()> missed, std::function<void()> exposed) {
+std::unique_ptr<TX11Copy> TX11Copy::Make(std::function<void()> missed) {
     auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = app ? app->connection() : nullptr;
     if (!connection) return nullptr;
-    std::unique_ptr<TX11Copy> copy(new TX11Copy(connection, std::move(missed), std::move(exposed)));
+    std::unique_ptr<TX11Copy> copy(new TX11Copy(connection, std::move(missed)));
     QCoreApplication::instance()->installNativeEventFilter(copy.get());
     return copy;
 }
 
-TX11Copy::TX11Copy(xcb_connection_t* connection, std::function<void()> missed, std::function<void()> exposed)
-    : FConnection(connection), FMissed(std::move(missed)), FExposed(std::move(exposed)) {}
+TX11Copy::TX11Copy(xcb_connection_t* connection, std::function<void()> missed)
+    : FConnection(connection), FMissed(std::move(missed)) {}
 
 TX11Copy::~TX11Copy() {
     if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
@@ -52,14 +52,9 @@ void TX11Copy::Copy(std::uintptr_t window, const QRegion& region, QPoint shift) 
 }
 
 bool TX11Copy::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (FWindow == 0 || eventType != "xcb_generic_event_t") return false;
+    if (FWindow == 0 || FPending == 0 || eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const int type = event->response_type & 0x7f;
-    if (type == XCB_EXPOSE) {
-        if (static_cast<const xcb_expose_event_t*>(message)->window == FWindow && FExposed) FExposed();
-        return false;
-    }
-    if (FPending == 0) return false;
     if (type == XCB_NO_EXPOSURE) {
         const auto* e = static_cast<const xcb_no_exposure_event_t*>(message);
         if (e->drawable != FWindow || e->major_opcode != XCB_COPY_AREA) return false;

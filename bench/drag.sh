@@ -104,8 +104,8 @@ read -r wx wy _ _ <<<"$(x11_geometry "$main")"
 end_gift
 echo "board ${bw} x ${bh} at (${bx}, ${by}) of the window; ${moves} moves, one every ${interval} ms"
 echo
-printf '%5s %6s %11s %6s %7s %7s %9s %9s %9s %9s %9s %9s\n' scale group 'lift px' moves handled 'wall s' \
-  'cpu ms' 'frame ms' 'max ms' 'X ms' 'press ms' 'drop ms'
+printf '%5s %6s %11s %6s %7s %7s %9s %9s %9s %9s %9s %9s %7s\n' scale group 'lift px' moves handled 'wall s' \
+  'cpu ms' 'frame ms' 'max ms' 'X ms' 'press ms' 'drop ms' copied
 
 # With PERF_DIR set, perf_start PHASE records the player's call graphs into
 # PERF_DIR/perf-SCALE-GROUP-PHASE.data until perf_stop (uses scale, group, perf).
@@ -127,7 +127,7 @@ perf_stop() {
 
 # run SCALE GROUP: one row of the table.
 run() {
-  local scale=$1 group=$2 gx gy lw lh x y i k script t0 t1 c0 c1 x0 x1 i0 i1 trace handled frame_us largest_us
+  local scale=$1 group=$2 gx gy lw lh x y i k script t0 t1 c0 c1 x0 x1 i0 i1 trace handled frame_us largest_us copied
   local status=0
   "$drag_game" "$work/gift" "$bw" "$bh" "$group" "$scale" >"$work/game.txt" || status=$?
   [ "$status" -eq 0 ] || fail "drag_game ended with status $status (scale $scale, group $group)"
@@ -175,15 +175,15 @@ run() {
   trace=$(awk '$1 == "motion-trace" { line = $0 } END { print line }' "$GIFT_ERR")
   end_gift
   [ -n "$trace" ] || fail "no motion trace from the player (scale $scale, group $group)"
-  read -r _ handled frame_us largest_us <<<"$trace"
+  read -r _ handled frame_us largest_us copied <<<"$trace"
   [ "$handled" -gt 0 ] || fail "the player handled no motion (scale $scale, group $group)"
   awk -v s="$scale" -v g="$group" -v lw="$lw" -v lh="$lh" -v m="$moves" -v h="$handled" -v t="$((t1 - t0))" \
-    -v c="$((c1 - c0))" -v idle="$idle_per_s" -v f="$frame_us" -v l="$largest_us" -v xs="$((x1 - x0))" \
+    -v c="$((c1 - c0))" -v idle="$idle_per_s" -v f="$frame_us" -v l="$largest_us" -v xs="$((x1 - x0))" -v cp="${copied:-0}" \
     -v lift="$((p1 - p0 - idle_per_s * (u1 - u0) / 1000000000))" \
     -v drop="$((q1 - q0 - idle_per_s * (v1 - v0) / 1000000000))" 'BEGIN {
       cpu = (c - idle * t / 1e9) / h / 1e6
-      printf "%5d %6d %11s %6d %7d %7.2f %9.2f %9.2f %9.2f %9.2f %9.1f %9.1f\n", s, g, lw "x" lh, m, h, t / 1e9, \
-        cpu, f / h / 1e3, l / 1e3, xs / h / 1e6, lift / 1e6, drop / 1e6 }'
+      printf "%5d %6d %11s %6d %7d %7.2f %9.2f %9.2f %9.2f %9.2f %9.1f %9.1f %7d\n", s, g, lw "x" lh, m, h, t / 1e9, \
+        cpu, f / h / 1e3, l / 1e3, xs / h / 1e6, lift / 1e6, drop / 1e6, cp }'
 }
 
 for s in "${scales[@]}"; do
@@ -197,5 +197,7 @@ player's CPU time over the moves, minus its idle rate over the same time, per ha
 the thread CPU time in the board's move handler (the frame and its paint), per event, and max ms its
 largest; X ms: the X server's CPU time per handled event; press ms and drop ms: the player's CPU time
 for taking hold of the group (its lift image) and for letting it go (the join test and the redraw),
-minus the idle rate. Wanted: a frame below 4 ms, following the lift's size rather than the piece count.
+minus the idle rate; copied: the handled events whose frame the X server partly copied within the
+window (the others' frames were sent whole). Wanted: a frame below 4 ms, following the lift's size
+rather than the piece count.
 NOTE
