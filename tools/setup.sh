@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libpng-dev liblzma-dev libxcb1-dev
   xvfb xauth imagemagick poppler-utils
-  openbox xdotool x11-utils
+  openbox xdotool x11-utils x11-xserver-utils
   qt6-wayland weston xwayland
   fonts-liberation2 fonts-dejavu-core fonts-comic-neue
   clang libclang-rt-14-dev

@@ -8,6 +8,11 @@
 # The held frame, and the board after the drop, must be the same each time;
 # and once more with a window shown over the board and gone again after the
 # moves, the group still held (the expose is answered from the backing store).
+# Each time, the held frame as the copies left it on the screen must also be
+# the one the board holds: the whole screen exposed (xrefresh), the window
+# shows the same pixels. The motion trace must count most frames as copied, in the
+# covered case those after the window over the board went away, so that a
+# wrong copy stays on the screen rather than being painted over.
 #   drag_copy.sh PLAYER GIFTPACK DRAG_GAME WORKDIR
 set -euo pipefail
 player=$1
@@ -20,6 +25,7 @@ gift_test "drag copy" "$work"
 gift_make "$player" "$giftpack" 1600x1200 300 7
 x11_start 1280x1024x24
 trap x11_stop EXIT
+export PZM_TRACE=motion
 window_w=1000 window_h=760
 
 # Starts the gift on the saved progress, past the welcome and the question
@@ -57,7 +63,7 @@ cover_gone() { [ -z "$(x11_windows cover)" ]; }
 # dropped-TAG.png; with WHEN "moving", a window over the board during the
 # first moves; with "held", one shown and gone again after the last.
 drag() {
-  local tag=$1 when=${2:-} gx gy x y i k
+  local tag=$1 when=${2:-} gx gy x y i k handled copied
   "$drag_game" "$work/gift" "$bw" "$bh" 290 100 >"$work/game.txt" || fail "drag_game failed"
   read -r _ gx gy < <(awk '$1 == "grab"' "$work/game.txt")
   start_saved "$tag"
@@ -78,10 +84,24 @@ drag() {
     uncover
   fi
   x11_wait_still "$work/held-$tag.png" "$main" 20 0.5
+  # Black wherever the player does not answer the expose.
+  xrefresh -black
+  x11_wait_still "$work/exposed-$tag.png" "$main" 20 0.5
+  if x11_differ "$work/held-$tag.png" "$work/exposed-$tag.png"; then
+    convert "$work/held-$tag.png" "$work/exposed-$tag.png" -compose difference -composite "$work/difference-$tag.png"
+    fail "the held frame on the screen is not the board's (held-$tag.png, exposed-$tag.png, difference-$tag.png)"
+  fi
   xdotool mouseup 1
   sleep 0.3
   x11_wait_still "$work/dropped-$tag.png" "$main" 20 0.5
   gift_close
+  # Moves handled and frames copied.
+  read -r handled copied < <(awk '$1 == "motion-trace" { h = $2; c = $5 } END { print h + 0, c + 0 }' "$GIFT_ERR")
+  echo "drag copy: $tag: $copied of $handled frames copied"
+  # Covered, the copies go on once the window over the board has gone (the 50 last moves).
+  local least=$((handled * 9 / 10))
+  [ "$when" != moving ] || least=15
+  [ "$copied" -ge "$least" ] || fail "only $copied of $handled frames were copied ($tag)"
 }
 
 drag bare
