@@ -304,7 +304,9 @@ INSTANTIATE_TEST_SUITE_P(
         // the grown board outgrows.
         TResizeHeldCase{"GroupGrow", true, {150, 60}, {kBoardW + 20, kBoardH + 10}, {10, 0}, true},
         TResizeHeldCase{"GroupGrowWide", true, {150, 60}, {kBoardW + 200, kBoardH + 90}, {256, 0}, true},
-        TResizeHeldCase{"GroupShrink", true, {150, 60}, {kBoardW - 80, kBoardH - 40}, {10, 0}, true}),
+        TResizeHeldCase{"GroupShrink", true, {150, 60}, {kBoardW - 80, kBoardH - 40}, {10, 0}, true},
+        // A window shrunk to nothing (minimised) while the group is held.
+        TResizeHeldCase{"GroupToNothing", true, {150, 60}, {0, 0}, {10, 0}, false}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 // A piece only raised (as under the pop-up menu), one of a group: a resize
