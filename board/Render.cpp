@@ -370,6 +370,17 @@ TRect PlaceWindow(const TRect& need, int w, int h, const TRect& whole) {
                            std::clamp(y, whole.top, std::max(whole.top, whole.bottom - h)), w, h);
 }
 
+// The lift buffer made anew, nothing drawn, its window around what the board
+// shows of the lift: the board's size and LiftWindowMargin on each side.
+void StartLiftWindow(TMove& m) {
+    const TRect whole = LiftBounds(m);
+    m.LiftBuffer.Start(
+        PlaceWindow(LiftShownPart(m).Intersect(whole),
+                    std::min(whole.Width(), std::max(m.BoardWidth, 0) + 2 * m.LiftWindowMargin),
+                    std::min(whole.Height(), std::max(m.BoardHeight, 0) + 2 * m.LiftWindowMargin), whole),
+        m.LiftImage, m.LiftMask);
+}
+
 // The drawn part of the lift on the board at LiftRect, into the frame's
 // rectangles (the window's other pixels hold other parts of the lift, or none).
 void AddLiftFrame(TMove& m, bool replace) {
@@ -380,6 +391,23 @@ void AddLiftFrame(TMove& m, bool replace) {
         m.Dirty.Replace(r, m.LiftImage, m.LiftMask, source, m.WorkerThreads, m.LiftRect.TopLeft());
     else
         m.Dirty.Add(r, m.LiftImage, m.LiftMask, source);
+}
+
+// The lift drawn again and shown on a board drawn anew without it (a
+// resize): its pieces may have moved, and a selection's each its own way, so
+// the lift takes their bounds again, keeps how far it was moved from where it
+// was made, and draws what the board now shows of it.
+void RemakeLift(TMove& m) {
+    const TPoint moved{m.LiftRect.left - m.LiftOrigin.x, m.LiftRect.top - m.LiftOrigin.y};
+    TRect r;
+    for (const TFormPiece* p : m.LiftedPieces) r = r.Union(p->BoardRect());
+    r.right += m.LiftBuffer.Shadow();
+    r.bottom += m.LiftBuffer.Shadow();
+    m.LiftOrigin = r.TopLeft();
+    m.LiftRect = r.Offset(moved.x, moved.y);
+    StartLiftWindow(m);
+    m.DrawLift(LiftShownPart(m));
+    AddLiftFrame(m, false);
 }
 
 // Whether the front-to-back passes give what the plain ones would: the board
@@ -457,9 +485,21 @@ void TMove::ResizeBoard(int w, int h) {
     BoardHeight = std::max(h, 0);
     // The full redraw writes every pixel.
     BoardImage.Reshape(BoardWidth, BoardHeight);
+    // Pieces the mouse holds stay where they are shown, under the mouse; a
+    // lift that is only raised (a piece under the pop-up menu) goes with its
+    // pieces, which re-scale as the rest do.
+    const bool held = MouseState == TMouseState::DraggingGroup || MouseState == TMouseState::DraggingSelection;
+    std::vector<TPoint> heldAt;
+    if (held)
+        for (const TFormPiece* p : LiftedPieces) heldAt.push_back({p->PosX, p->PosY});
     RescalePositions();
+    for (std::size_t i = 0; i < heldAt.size(); ++i) {
+        LiftedPieces[i]->PosX = heldAt[i].x;
+        LiftedPieces[i]->PosY = heldAt[i].y;
+    }
     RedrawBoard(*this, DrawList);
     Dirty.SetBoard(BoardImage);
+    if (!LiftedPieces.empty()) RemakeLift(*this);
 }
 
 void TMove::RedrawRegion(const TRect& r) {
@@ -503,11 +543,7 @@ void TMove::MakeLiftImage() {
         LiftRect.bottom += ShadowDepth;
     }
     LiftOrigin = LiftRect.TopLeft();
-    const TRect whole = LiftBounds(*this);
-    LiftBuffer.Start(PlaceWindow(LiftShownPart(*this).Intersect(whole),
-                                 std::min(whole.Width(), std::max(BoardWidth, 0) + 2 * LiftWindowMargin),
-                                 std::min(whole.Height(), std::max(BoardHeight, 0) + 2 * LiftWindowMargin), whole),
-                     LiftImage, LiftMask);
+    StartLiftWindow(*this);
     LiftBuffer.SetLook(ShowShadows ? ShadowDepth : 0, ShowOutlines);
     // A piece still flagged from an earlier lift would not be drawn.
     SetLifted(LiftedPieces, false);

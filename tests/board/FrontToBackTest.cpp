@@ -2,7 +2,7 @@
 // shows it) and of a redrawn region (on worker threads) against drawing piece
 // by piece in list order (the pieces' own primitives, here in the test), on a
 // real cut with a locked group that reaches past the board's edges, loose
-// pieces under it.
+// pieces under it; also with the board resized while the lift is held.
 
 #include <gtest/gtest.h>
 
@@ -207,6 +207,125 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrontToBackCases,
                          ::testing::Values(TFrontToBackCase{true, true, 1}, TFrontToBackCase{true, true, 4},
                                            TFrontToBackCase{false, true, 3}, TFrontToBackCase{true, false, 2},
                                            TFrontToBackCase{false, false, 1}));
+
+// A board resized while the mouse holds a piece or a group: the board is drawn
+// anew with the lift still shown where it was, every frame after that and the
+// drop give what drawing the pieces plainly gives, and the held pieces stay
+// under the mouse.
+struct TResizeHeldCase {
+    const char* Name;
+    bool Group;     // the three-row group (wider than the board) or a loose piece
+    TPoint Put;     // a loose piece's top-left before it is taken
+    TPoint Board;   // the board's size after the resize
+    TPoint Margin;  // the lift window's margin, and Dirty's copy threshold (0: every frame copies)
+    bool Inside;    // the held piece stays half a slot on the board, where nothing but the mouse moves it
+};
+
+void PrintTo(const TResizeHeldCase& c, std::ostream* os) { *os << c.Name; }
+
+class ResizeHeldCases : public ::testing::TestWithParam<TResizeHeldCase> {};
+
+TEST_P(ResizeHeldCases, FramesAndDropMatchThePlainDrawing) {
+    const TResizeHeldCase& c = GetParam();
+    TCutBoard fast(TFrontToBackCase{true, true, 3});
+    TTestBoard& b = fast.Board;
+    b.LiftWindowMargin = c.Margin.x;
+    b.Dirty.CopyPixels = c.Margin.y;
+    b.Dirty.CopyBlockRows = 3;
+    b.Dirty.GapPixels = 0;
+    TFormPiece& loose = *b.PieceItems[static_cast<std::size_t>(4 * b.Columns + 2)];
+    ASSERT_FALSE(loose.Joined);
+    b.SetPosition(loose, c.Put.x, c.Put.y);
+    b.BringToFront({&loose});
+    b.ResizeBoard(kBoardW, kBoardH);
+    TFormPiece& held = c.Group ? fast.Lead() : loose;
+    fast.Shell.Board = &b.BoardImage;
+    fast.Shell.Dirty = &b.Dirty;
+    fast.Shell.Screen = b.BoardImage;
+    TPoint mouse{held.PosX + held.Width / 2, held.PosY + held.Height / 2};
+    b.MouseMove(0, mouse.x, mouse.y);
+    b.MouseDown(TMouseButton::Left, ssLeft, mouse.x, mouse.y);
+    ASSERT_EQ(b.MouseState, TMouseState::DraggingGroup);
+    ASSERT_EQ(b.LiftedPieces.front(), &held);
+    ASSERT_EQ(b.LiftedPieces.size() > 1, c.Group);
+    b.MouseMove(ssLeft, mouse.x, mouse.y);
+    const TPoint grab{mouse.x - b.LiftRect.left, mouse.y - b.LiftRect.top};
+    const auto moveTo = [&](int dx, int dy) {
+        mouse = {mouse.x + dx, mouse.y + dy};
+        b.MouseMove(ssLeft, mouse.x, mouse.y);
+    };
+    // The board as plain drawing shows it, the lift at LiftRect; the frame's
+    // pending pixels aside on the board itself; the lift under the mouse.
+    const auto expectFrame = [&](const char* when) {
+        fast.MakePlainLift();
+        const TColorBitmap plain = fast.PlainFrame();
+        EXPECT_EQ(OutsidePending(b.BoardImage, b.Dirty), OutsidePending(plain, b.Dirty)) << when;
+        EXPECT_EQ(fast.Shell.Screen, plain) << when;
+        if (c.Inside) {
+            EXPECT_EQ(b.LiftRect.TopLeft(), (TPoint{mouse.x - grab.x, mouse.y - grab.y})) << when;
+        }
+    };
+    moveTo(9, 4);
+    moveTo(8, 5);
+    expectFrame("before the resize");
+    ASSERT_TRUE(c.Margin.y > 0 || !b.Dirty.Pending().empty());
+    const TRect before = b.LiftRect;
+    b.ResizeBoard(c.Board.x, c.Board.y);
+    EXPECT_EQ(b.LiftRect, before);
+    // The window paints itself whole after a resize.
+    fast.Shell.Screen = b.BoardImage;
+    ASSERT_EQ(b.BoardImage.Width(), c.Board.x);
+    expectFrame("at the resize");
+    moveTo(7, 3);
+    expectFrame("first move");
+    moveTo(-15, 6);
+    expectFrame("second move");
+    const TPoint at = b.LiftRect.TopLeft();
+    const TPoint heldAt{held.PosX + at.x - b.LiftOrigin.x, held.PosY + at.y - b.LiftOrigin.y};
+    b.MouseUp(TMouseButton::Left, 0, mouse.x, mouse.y);
+    ASSERT_TRUE(b.LiftedPieces.empty());
+    // Where it was shown (no drop here is near a neighbour's slot).
+    EXPECT_EQ((TPoint{held.PosX, held.PosY}), heldAt);
+    EXPECT_EQ(b.BoardImage, fast.PlainBoard());
+    EXPECT_EQ(b.Dirty.Clean(), fast.PlainBoard());
+    EXPECT_EQ(fast.Shell.Screen, fast.PlainBoard());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResizeHeldCases,
+    ::testing::Values(
+        TResizeHeldCase{"PieceGrow", false, {150, 60}, {kBoardW + 20, kBoardH + 10}, {256, 1 << 18}, true},
+        TResizeHeldCase{"PieceShrink", false, {100, 20}, {kBoardW - 60, kBoardH - 30}, {10, 0}, true},
+        // Held across the right and bottom edges, which the shrink moves in
+        // past it: the next moves take it back to half a slot on the board.
+        TResizeHeldCase{
+            "PieceAtTheEdge", false, {kBoardW - 40, kBoardH - 35}, {kBoardW - 70, kBoardH - 40}, {10, 0}, false},
+        // A lift larger than the board, in a window the frames move, which
+        // the grown board outgrows.
+        TResizeHeldCase{"GroupGrow", true, {150, 60}, {kBoardW + 20, kBoardH + 10}, {10, 0}, true},
+        TResizeHeldCase{"GroupGrowWide", true, {150, 60}, {kBoardW + 200, kBoardH + 90}, {256, 0}, true},
+        TResizeHeldCase{"GroupShrink", true, {150, 60}, {kBoardW - 80, kBoardH - 40}, {10, 0}, true},
+        // A window shrunk to nothing (minimised) while the group is held.
+        TResizeHeldCase{"GroupToNothing", true, {150, 60}, {0, 0}, {10, 0}, false}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+// A piece only raised (as under the pop-up menu), one of a group: a resize
+// takes it along with its group, shown raised where the group now has it.
+TEST(ResizeRaised, ARaisedPieceGoesWithItsGroup) {
+    TCutBoard fast(TFrontToBackCase{true, true, 2});
+    TTestBoard& b = fast.Board;
+    TFormPiece& lead = fast.Lead();
+    TFormPiece& raised = *b.PieceItems[static_cast<std::size_t>(b.Columns + 2)];
+    b.LiftSingle(raised);
+    b.ResizeBoard(kBoardW - 50, kBoardH + 30);
+    EXPECT_EQ(TMove::PlaceRelative(lead, raised), (TPoint{raised.PosX, raised.PosY}));
+    EXPECT_EQ(b.LiftRect.TopLeft(), (TPoint{raised.PosX, raised.PosY}));
+    fast.MakePlainLift();
+    EXPECT_EQ(b.BoardImage, fast.PlainFrame());
+    b.PutBack();
+    EXPECT_EQ(b.BoardImage, fast.PlainBoard());
+    EXPECT_EQ(b.Dirty.Clean(), fast.PlainBoard());
+}
 
 }  // namespace
 }  // namespace pzm::test
