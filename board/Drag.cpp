@@ -53,9 +53,14 @@ void TMove::DragTo(int x, int y, bool keepOnBoard) {
         GrabOffset = {x - LiftRect.left, y - LiftRect.top};
     }
     LiftRect = LiftRect.MovedTo(x - GrabOffset.x, y - GrabOffset.y);
+    KeepLiftOnBoard(keepOnBoard);
+    ShowLiftAt(LiftRect.left, LiftRect.top);
+}
+
+void TMove::KeepLiftOnBoard(bool group) {
     const int hw = SlotWidth / 2;
     const int hh = SlotHeight / 2;
-    if (keepOnBoard) {
+    if (group) {
         // The board in the coordinates the lifted pieces still have.
         const TRect b = BoardBounds().Offset(LiftOrigin.x - LiftRect.left, LiftOrigin.y - LiftRect.top);
         const TRect inner{b.left + hw, b.top + hh, b.right - hw, b.bottom - hh};
@@ -87,7 +92,6 @@ void TMove::DragTo(int x, int y, bool keepOnBoard) {
         if (LiftRect.bottom > BoardHeight + hh) dy = BoardHeight + hh - LiftRect.bottom;
         LiftRect = LiftRect.Offset(dx, dy);
     }
-    ShowLiftAt(LiftRect.left, LiftRect.top);
 }
 
 void TMove::Drop() {

@@ -72,8 +72,8 @@ struct TLargestGroup {
 //                            BringToFront, SortDrawList, PutBack
 //   board/Drag.cpp           lifting, dragging, dropping, joining, and turning a group (a turn lifts and
 //                            drops it like a drag): PickAt, LiftGroup, LiftSingle, CollectGroup, DragTo,
-//                            SlideTo, Drop, NeighbourSlots, CheckJoins, Join, LargestGroup, UpdateLeaderRefs,
-//                            RotateGroup
+//                            KeepLiftOnBoard, SlideTo, Drop, NeighbourSlots, CheckJoins, Join, LargestGroup,
+//                            UpdateLeaderRefs, RotateGroup
 //   board/Arrange.cpp        arrangement: Scatter, Disarrange, ArrangeAtEdge, ArrangeInGrid, FinishArrangement
 //   board/PieceCommands.cpp  the piece pop-up's commands: PiecePopupOpening, UnlockPiece, SendPieceToBack,
 //                            CompactStamps
@@ -162,6 +162,10 @@ public:
     void LiftSingle(TFormPiece& p);
     bool PickAt(int x, int y);
     void DragTo(int x, int y, bool keepOnBoard);
+    // Brings LiftRect back as a drag move does: a group (or piece) keeps one
+    // of its pieces on the board by KeepOnBoard's rule, a selection goes at
+    // most half a slot past an edge.
+    void KeepLiftOnBoard(bool group);
     void Drop();
     TNeighbourSlots NeighbourSlots(TFormPiece& q) const;
     void CheckJoins(const TPieceList& list, TRect& r);

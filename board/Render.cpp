@@ -396,7 +396,10 @@ void AddLiftFrame(TMove& m, bool replace) {
 // The lift drawn again and shown on a board drawn anew without it (a
 // resize): its pieces may have moved, and a selection's each its own way, so
 // the lift takes their bounds again, keeps how far it was moved from where it
-// was made, and draws what the board now shows of it.
+// was made, and draws what the board now shows of it. A lift the mouse holds
+// comes back onto a board that shrank past it as a drag move would bring it,
+// so that a release with no further move drops it there; a board of no size
+// (minimised) moves nothing.
 void RemakeLift(TMove& m) {
     const TPoint moved{m.LiftRect.left - m.LiftOrigin.x, m.LiftRect.top - m.LiftOrigin.y};
     TRect r;
@@ -405,6 +408,12 @@ void RemakeLift(TMove& m) {
     r.bottom += m.LiftBuffer.Shadow();
     m.LiftOrigin = r.TopLeft();
     m.LiftRect = r.Offset(moved.x, moved.y);
+    if (m.BoardWidth > 0 && m.BoardHeight > 0) {
+        if (m.MouseState == TMouseState::DraggingGroup)
+            m.KeepLiftOnBoard(true);
+        else if (m.MouseState == TMouseState::DraggingSelection)
+            m.KeepLiftOnBoard(false);
+    }
     StartLiftWindow(m);
     m.DrawLift(LiftShownPart(m));
     AddLiftFrame(m, false);

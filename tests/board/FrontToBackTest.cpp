@@ -209,9 +209,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrontToBackCases,
                                            TFrontToBackCase{false, false, 1}));
 
 // A board resized while the mouse holds a piece or a group: the board is drawn
-// anew with the lift still shown where it was, every frame after that and the
-// drop give what drawing the pieces plainly gives, and the held pieces stay
-// under the mouse.
+// anew with the lift still shown where it was, or brought back half a slot
+// onto a board that shrank past it, every frame after that and the drop give
+// what drawing the pieces plainly gives, and the held pieces stay under the
+// mouse.
 struct TResizeHeldCase {
     const char* Name;
     bool Group;     // the three-row group (wider than the board) or a loose piece
@@ -219,6 +220,7 @@ struct TResizeHeldCase {
     TPoint Board;   // the board's size after the resize
     TPoint Margin;  // the lift window's margin, and Dirty's copy threshold (0: every frame copies)
     bool Inside;    // the held piece stays half a slot on the board, where nothing but the mouse moves it
+    bool Still;     // released with no move after the resize
 };
 
 void PrintTo(const TResizeHeldCase& c, std::ostream* os) { *os << c.Name; }
@@ -269,23 +271,38 @@ TEST_P(ResizeHeldCases, FramesAndDropMatchThePlainDrawing) {
     moveTo(8, 5);
     expectFrame("before the resize");
     ASSERT_TRUE(c.Margin.y > 0 || !b.Dirty.Pending().empty());
+    // The held piece where the lift shows it, or where it dropped, on a board
+    // of some size (brought back as a drag move brings it).
+    const auto expectOnBoard = [&](const TRect& r, const char* when) {
+        if (c.Board.x > 0 && c.Board.y > 0) {
+            EXPECT_TRUE(r.Intersects(TRect{0, 0, c.Board.x, c.Board.y}))
+                << when << ": " << r.left << "," << r.top << ".." << r.right << "," << r.bottom;
+        }
+    };
     const TRect before = b.LiftRect;
     b.ResizeBoard(c.Board.x, c.Board.y);
-    EXPECT_EQ(b.LiftRect, before);
+    if (c.Inside) {
+        EXPECT_EQ(b.LiftRect, before);
+    }
+    expectOnBoard(held.BoardRect().Offset(b.LiftRect.left - b.LiftOrigin.x, b.LiftRect.top - b.LiftOrigin.y),
+                  "shown after the resize");
     // The window paints itself whole after a resize.
     fast.Shell.Screen = b.BoardImage;
     ASSERT_EQ(b.BoardImage.Width(), c.Board.x);
     expectFrame("at the resize");
-    moveTo(7, 3);
-    expectFrame("first move");
-    moveTo(-15, 6);
-    expectFrame("second move");
+    if (!c.Still) {
+        moveTo(7, 3);
+        expectFrame("first move");
+        moveTo(-15, 6);
+        expectFrame("second move");
+    }
     const TPoint at = b.LiftRect.TopLeft();
     const TPoint heldAt{held.PosX + at.x - b.LiftOrigin.x, held.PosY + at.y - b.LiftOrigin.y};
     b.MouseUp(TMouseButton::Left, 0, mouse.x, mouse.y);
     ASSERT_TRUE(b.LiftedPieces.empty());
     // Where it was shown (no drop here is near a neighbour's slot).
     EXPECT_EQ((TPoint{held.PosX, held.PosY}), heldAt);
+    expectOnBoard(held.BoardRect(), "dropped");
     EXPECT_EQ(b.BoardImage, fast.PlainBoard());
     EXPECT_EQ(b.Dirty.Clean(), fast.PlainBoard());
     EXPECT_EQ(fast.Shell.Screen, fast.PlainBoard());
@@ -294,19 +311,22 @@ TEST_P(ResizeHeldCases, FramesAndDropMatchThePlainDrawing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResizeHeldCases,
     ::testing::Values(
-        TResizeHeldCase{"PieceGrow", false, {150, 60}, {kBoardW + 20, kBoardH + 10}, {256, 1 << 18}, true},
-        TResizeHeldCase{"PieceShrink", false, {100, 20}, {kBoardW - 60, kBoardH - 30}, {10, 0}, true},
+        TResizeHeldCase{"PieceGrow", false, {150, 60}, {kBoardW + 20, kBoardH + 10}, {256, 1 << 18}, true, false},
+        TResizeHeldCase{"PieceShrink", false, {100, 20}, {kBoardW - 60, kBoardH - 30}, {10, 0}, true, false},
         // Held across the right and bottom edges, which the shrink moves in
-        // past it: the next moves take it back to half a slot on the board.
+        // past it: it comes back to half a slot on the board.
         TResizeHeldCase{
-            "PieceAtTheEdge", false, {kBoardW - 40, kBoardH - 35}, {kBoardW - 70, kBoardH - 40}, {10, 0}, false},
+            "PieceAtTheEdge", false, {kBoardW - 40, kBoardH - 35}, {kBoardW - 70, kBoardH - 40}, {10, 0}, false, false},
+        // Shrunk past it and released with no further move: it drops where
+        // the resize brought it back to.
+        TResizeHeldCase{"PieceShrunkPast", false, {kBoardW - 40, 40}, {kBoardW - 150, kBoardH}, {256, 0}, false, true},
         // A lift larger than the board, in a window the frames move, which
         // the grown board outgrows.
-        TResizeHeldCase{"GroupGrow", true, {150, 60}, {kBoardW + 20, kBoardH + 10}, {10, 0}, true},
-        TResizeHeldCase{"GroupGrowWide", true, {150, 60}, {kBoardW + 200, kBoardH + 90}, {256, 0}, true},
-        TResizeHeldCase{"GroupShrink", true, {150, 60}, {kBoardW - 80, kBoardH - 40}, {10, 0}, true},
+        TResizeHeldCase{"GroupGrow", true, {150, 60}, {kBoardW + 20, kBoardH + 10}, {10, 0}, true, false},
+        TResizeHeldCase{"GroupGrowWide", true, {150, 60}, {kBoardW + 200, kBoardH + 90}, {256, 0}, true, false},
+        TResizeHeldCase{"GroupShrink", true, {150, 60}, {kBoardW - 80, kBoardH - 40}, {10, 0}, true, false},
         // A window shrunk to nothing (minimised) while the group is held.
-        TResizeHeldCase{"GroupToNothing", true, {150, 60}, {0, 0}, {10, 0}, false}),
+        TResizeHeldCase{"GroupToNothing", true, {150, 60}, {0, 0}, {10, 0}, false, false}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 // A piece only raised (as under the pop-up menu), one of a group: a resize
