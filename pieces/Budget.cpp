@@ -22,11 +22,14 @@ u64 Area(long long w, long long h) { return static_cast<u64>(std::max(w, 0LL)) *
 // A one-bit plane with 16-bit rows, as the sheets and the mask block hold it.
 u64 MonoBytes(long long w, long long h) { return static_cast<u64>((std::max(w, 0LL) + 15) / 16 * 2) * Area(1, h); }
 
-// The drawing copy of the pieces' masks and outlines (TPieceBits) at the
-// pieces' present boxes: each row two planes of whole 64-bit words, the box
-// taken the way round that needs more (a quarter turn swaps it), and each
-// piece's own record.
-u64 CopyBytes(const TPieces& p) {
+std::string MiB(u64 bytes) { return std::to_string((bytes + kMiB - 1) / kMiB) + " MB"; }
+
+}  // namespace
+
+// Each row of a piece's copy (TPieceBits) two planes of whole 64-bit words,
+// the box taken the way round that needs more (a quarter turn swaps it), and
+// each piece's own record.
+std::uint64_t DrawingCopyBytes(const TPieces& p) {
     u64 bytes = 0;
     for (const TFormPiece* q : p.PieceItems) {
         const auto rows = [](long long w, long long h) {
@@ -38,11 +41,7 @@ u64 CopyBytes(const TPieces& p) {
     return bytes;
 }
 
-std::string MiB(u64 bytes) { return std::to_string((bytes + kMiB - 1) / kMiB) + " MB"; }
-
-}  // namespace
-
-std::uint64_t BuildBytes(const TPieces& p, long long sheetWidth, long long sheetHeight) {
+std::uint64_t BuildBytes(const TPieces& p, long long sheetWidth, long long sheetHeight, std::uint64_t heldCopyBytes) {
     const u64 puzzle = Area(p.PuzzleWidth, p.PuzzleHeight);
     // The unscaled copy and the picture at puzzle size live throughout.
     const u64 pictures = Area(p.PictureWidth, p.PictureHeight) + puzzle;
@@ -51,16 +50,14 @@ std::uint64_t BuildBytes(const TPieces& p, long long sheetWidth, long long sheet
                            MonoBytes(p.MaskSheet.Width(), p.MaskSheet.Height());
     const u64 plane = MonoBytes(sheetWidth, sheetHeight);
     // The drawing copy is made from the sheets piece by piece as the board is
-    // drawn, and an earlier cut's stays until each piece is drawn anew. Before
-    // the extraction the pieces' boxes are still the earlier cut's; after it
-    // they are the new cut's, and the earlier copy is taken as large beside
-    // them as the earlier sheets are beside the new ones (the same grid cut at
-    // another size).
+    // drawn. A piece's copy made anew keeps the memory of its earlier one
+    // where that is large enough (it is given back only for a larger one), and
+    // a piece not drawn yet keeps its earlier copy: the earlier cut's copy is
+    // counted whole beside the new one. After the extraction the pieces'
+    // boxes are the new cut's, which give the new copy.
     const bool measured = sheetWidth > 0 && sheetHeight > 0;
-    const u64 copies = measured ? CopyBytes(p) : 0;
-    u64 heldCopies = 0;
-    if (heldPlanes > 0)
-        heldCopies = measured ? (copies * heldPlanes + 2 * plane - 1) / std::max<u64>(2 * plane, 1) : CopyBytes(p);
+    const u64 copies = measured ? DrawingCopyBytes(p) : 0;
+    const u64 heldCopies = heldPlanes > 0 ? heldCopyBytes : 0;
     const u64 held = Area(p.ImageSheet.Width(), p.ImageSheet.Height()) * kImageSheetBytes + heldPlanes + heldCopies;
     // Extraction: the cut map, its flooded copy and the two-plane mask block.
     const u64 extraction = 2 * puzzle + 2 * plane;
@@ -72,8 +69,8 @@ std::uint64_t BuildBytes(const TPieces& p, long long sheetWidth, long long sheet
     return pictures + held + std::max(extraction, sheets + lift);
 }
 
-void CheckBuildBudget(const TPieces& p, long long sheetWidth, long long sheetHeight) {
-    const u64 bytes = BuildBytes(p, sheetWidth, sheetHeight);
+void CheckBuildBudget(const TPieces& p, long long sheetWidth, long long sheetHeight, std::uint64_t heldCopyBytes) {
+    const u64 bytes = BuildBytes(p, sheetWidth, sheetHeight, heldCopyBytes);
     if (bytes <= kBuildBudgetBytes) return;
     const std::string need = " need " + MiB(bytes) + ", more than the " + MiB(kBuildBudgetBytes) + " allowed)";
     if (sheetWidth <= 0 || sheetHeight <= 0)

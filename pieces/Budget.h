@@ -16,15 +16,22 @@ class TPieces;
 // under 1.5 GiB resident.
 constexpr std::uint64_t kBuildBudgetBytes = 1200ull << 20;
 
+// The board's drawing copy of the pieces' masks and outlines at the pieces'
+// present boxes. Taken before a re-cut, while the boxes are still those of
+// the sheets held, it is the earlier cut's copy that BuildBytes counts.
+std::uint64_t DrawingCopyBytes(const TPieces& pieces);
+
 // Peak bytes of a cut of the pieces' picture and puzzle size with sheets of
 // sheetWidth x sheetHeight (0 x 0 before the extraction has measured the
-// pieces), the sheets of an earlier cut still held included.
-std::uint64_t BuildBytes(const TPieces& pieces, long long sheetWidth, long long sheetHeight);
+// pieces), the sheets of an earlier cut still held included, and with them
+// heldCopyBytes, that cut's drawing copy.
+std::uint64_t BuildBytes(const TPieces& pieces, long long sheetWidth, long long sheetHeight,
+                         std::uint64_t heldCopyBytes);
 
 // Raises EError when BuildBytes passes the budget: "The puzzle is too large
 // to cut (...)" before the cut, "The pieces are too large to cut (...)" once
 // the sheet size is known.
-void CheckBuildBudget(const TPieces& pieces, long long sheetWidth, long long sheetHeight);
+void CheckBuildBudget(const TPieces& pieces, long long sheetWidth, long long sheetHeight, std::uint64_t heldCopyBytes);
 
 // What a refused re-cut at another piece size puts back: the cut geometry
 // and the pieces' boxes, which the extraction measures before it can tell

@@ -46,7 +46,10 @@ void VerticalEdge(TBezier& b, int x1, int y1, int x2, int y2, const TEdge& s) {
 void TPieces::GenerateCut() {
     TBusyCursor busy(FShell);
     TProgressScope progress(FProgress);
-    CheckBuildBudget(*this, 0, 0);  // the sheets' size is known only after the extraction
+    // The boxes are still those of the sheets held, if any: their copy is
+    // counted here and again once the extraction has measured the new boxes.
+    HeldCopyBytes = DrawingCopyBytes(*this);
+    CheckBuildBudget(*this, 0, 0, HeldCopyBytes);  // the sheets' size is known only after the extraction
     CutMapSize = static_cast<std::size_t>(PuzzleWidth) * static_cast<std::size_t>(PuzzleHeight);
     CutMap.assign(CutMapSize, 0);
     TBezier bezier;

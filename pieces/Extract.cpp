@@ -323,7 +323,7 @@ std::size_t TPieces::FloodPieces(std::vector<std::uint8_t>& raster, int threads)
     SlotWidth = (SlotWidth + 7) & ~7;
     const long long sheetWidth = (static_cast<long long>(SlotWidth) * Columns + 15) & ~15LL;
     const long long sheetHeight = static_cast<long long>(SlotHeight) * Rows;
-    CheckBuildBudget(*this, sheetWidth, sheetHeight);  // before the sheets exist
+    CheckBuildBudget(*this, sheetWidth, sheetHeight, HeldCopyBytes);  // before the sheets exist
     SheetWidth = static_cast<int>(sheetWidth);
     SheetHeight = static_cast<int>(sheetHeight);
     return static_cast<std::size_t>(SheetWidth / 8) * static_cast<std::size_t>(SheetHeight);

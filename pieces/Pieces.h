@@ -110,6 +110,9 @@ public:
     std::size_t CutMapSize = 0;
     std::vector<std::uint8_t> MaskBlock;  // outline plane, then mask plane
     std::size_t MaskBlockSize = 0;
+    // The drawing copy of the sheets held while a cut is made, as the cut's
+    // budget check took it from the earlier boxes, for the extraction's check.
+    std::uint64_t HeldCopyBytes = 0;
 
     TRandom Random;  // the game's one generator
 

@@ -48,7 +48,7 @@ TCutCheck Check(const TCutSettings& s, int width, int height, TPieces& p, bool w
         if (withCut)
             p.BuildCut(width, height, p.WorkerThreads);
         else
-            CheckBuildBudget(p, 0, 0);
+            CheckBuildBudget(p, 0, 0, DrawingCopyBytes(p));
     } catch (const EError& e) {
         return Refused(TCutVerdict::TooLarge, e.what(), p.Columns, p.Rows);
     }

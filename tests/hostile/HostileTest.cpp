@@ -210,9 +210,9 @@ TEST(HostileGift, PuzzleSizeCheckedBeforeTheCut) {
     TMove game(shell, clock);
     game.PictureWidth = game.PuzzleWidth = 20000;
     game.PictureHeight = game.PuzzleHeight = 20000;
-    EXPECT_GT(BuildBytes(game, 0, 0), kBuildBudgetBytes);
+    EXPECT_GT(BuildBytes(game, 0, 0, 0), kBuildBudgetBytes);
     try {
-        CheckBuildBudget(game, 0, 0);
+        CheckBuildBudget(game, 0, 0, 0);
         FAIL();
     } catch (const EError& e) {
         EXPECT_STREQ(
