@@ -15,8 +15,9 @@ set -m
 for sig in TERM INT HUP; do
   TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$work/gift" >/dev/null 2>&1 &
   pid=$!
-  # The song is written while the gift loads.
-  x11_wait_until 60 "the song file in $work/tmp" --pid "$pid" compgen -G "$work/tmp/jig*" >/dev/null ||
+  # The song is written while the gift loads; the three waits fit in ctest's
+  # 120 s, so that a stuck player is reported here.
+  x11_wait_until 30 "the song file in $work/tmp" --pid "$pid" compgen -G "$work/tmp/jig*" >/dev/null ||
     { echo "no song file was written" >&2; kill -KILL $pid 2>/dev/null; exit 1; }
   kill -$sig $pid
   wait $pid || true

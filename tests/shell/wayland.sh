@@ -102,10 +102,7 @@ my=$((ay + ah / 2))
 # another size is ended by the compositor). The pointer waits where it was
 # on the empty screen.
 weston_point 799 599
-for _ in $(seq 6); do
-  xdotool key Return
-  x11_wait_change "$work/closed.png" "$screen" "$work/about.png" "$board_part" 5 2>/dev/null && break
-done
+press_until_change "$work/closed.png" "$work/about.png" Return || fail "the about box did not close"
 x11_wait_still "$work/closed.png" "$screen" 30 0.5 || fail "the screen did not settle after the about box"
 below_panel="800x560+0+40"
 convert "$work/empty.png" "$work/closed.png" -crop "$below_panel" +repage -compose difference -composite \

@@ -23,7 +23,7 @@ weston_socket=pzm-wayland
 # window showing the compositor's screen), weston_runtime (its
 # XDG_RUNTIME_DIR) and, with --xwayland, weston_xdisplay (":N").
 weston_start() {
-  local log=$1 width=$2 height=$3 xwayland=${4:-} deadline x y
+  local log=$1 width=$2 height=$3 xwayland=${4:-} deadline x y ready=
   # Short: the compositor's socket path must fit a socket address.
   weston_runtime=$(mktemp -d "${TMPDIR:-/tmp}/pzm-wl.XXXXXX")
   chmod 700 "$weston_runtime"
@@ -38,12 +38,13 @@ weston_start() {
     weston_xdisplay=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$log" | head -n 1)
     if [ -n "$weston_screen" ] && [ -S "$weston_runtime/$weston_socket" ] &&
       { [ -z "$xwayland" ] || [ -n "$weston_xdisplay" ]; }; then
+      ready=1
       break
     fi
     kill -0 "$weston_pid" 2>/dev/null || { cat "$log" >&2; x11_fail "weston did not start"; return 1; }
     sleep 0.1
   done
-  [ "$SECONDS" -lt "$deadline" ] || { cat "$log" >&2; x11_fail "weston shows no screen after 60 s"; return 1; }
+  [ -n "$ready" ] || { cat "$log" >&2; x11_fail "weston shows no screen after 60 s"; return 1; }
   # The backend takes the pointer's place only when the pointer enters its
   # window, and follows the pointer's moves after that: it enters here, from
   # a point of the X screen beside the window, and waits in the screen's

@@ -13,6 +13,15 @@ source "$(dirname "$0")/gift.sh"
 # No saved progress of an earlier run asks its question here.
 gift_test "window frames" "$work"
 
+# The waits share 100 s, and each takes at most what is left: ctest ends
+# the script at 120 s, and a stuck step is reported here by its own message.
+end=$((SECONDS + 100))
+within() {
+  local left=$((end - SECONDS))
+  [ "$left" -ge 1 ] || left=1
+  echo $((left < $1 ? left : $1))
+}
+
 screen_w=1024
 screen_h=768
 x11_start "${screen_w}x${screen_h}x24"
@@ -35,7 +44,7 @@ centred() {
 # Window managers and a loaded machine place windows late: a check is given
 # 20 seconds of the clock to come true, the player running.
 eventually() {
-  x11_wait_until 20 "$*" --pid "$pid" "$@"
+  x11_wait_until "$(within 20)" "$*" --pid "$pid" "$@"
 }
 main_placed() {
   geometry=$(outer "$main")
@@ -60,7 +69,7 @@ framed_main() {
   done
   [ -n "$main" ]
 }
-x11_wait_until 60 "a framed main window" --pid "$pid" framed_main || fail "no framed main window"
+x11_wait_until "$(within 60)" "a framed main window" --pid "$pid" framed_main || fail "no framed main window"
 eventually main_placed || fail "main window frame at $geometry, not 577 x 501 and centred"
 
 # The welcome comes once the first tick has built the board: Play on the
@@ -75,15 +84,15 @@ splash_closed() {
   sleep 1
   [ -z "$(x11_windows 'Pazzelmoor Gift' | grep -v "^$main\$" | head -n 1)" ]
 }
-x11_wait_until 60 "the welcome to stay closed" --pid "$pid" splash_closed || fail "the welcome did not close"
+x11_wait_until "$(within 60)" "the welcome to stay closed" --pid "$pid" splash_closed || fail "the welcome did not close"
 
 x11_key "$main" alt+o p
-picture=$(x11_wait_window 'Picture' 10) || fail "no picture window"
+picture=$(x11_wait_window 'Picture' "$(within 10)") || fail "no picture window"
 eventually picture_placed || fail "picture window frame at $x,$y width $w, not 16,200 width 168"
 
 for showing in first second; do
   x11_key "$main" alt+h a
-  about=$(x11_wait_window 'About Pazzelmoor Gift' 10) || fail "no about box"
+  about=$(x11_wait_window 'About Pazzelmoor Gift' "$(within 10)") || fail "no about box"
   eventually about_centred || fail "about box at its $showing showing at $geometry, not centred"
   if [ "$showing" = first ]; then
     # Moved by the user once placed, it stays where it was moved (longer
@@ -94,6 +103,6 @@ for showing in first second; do
     [ "$x $y" = "40 50" ] || fail "about box moved by the user to 40,50 went to $x,$y"
   fi
   x11_key "$about" Escape
-  x11_wait_gone "$about" 10 || fail "the about box did not close"
+  x11_wait_gone "$about" "$(within 10)" || fail "the about box did not close"
 done
 echo "window frames: main, picture and about box placed by their frames"
