@@ -230,6 +230,24 @@ TEST_F(BoardTest, ASelectionGoesHalfASlotPastTheEdgesAtMost) {
     EXPECT_EQ(Board.BoardImage, Reference());
 }
 
+// Held while the board shrinks past it and released with no further move: it
+// drops where a move would have brought it, half a slot past the new edge.
+TEST_F(BoardTest, AHeldSelectionComesBackOntoABoardThatShrankPastIt) {
+    Build({});
+    DragMouse({5, 5}, {135, 45});
+    ASSERT_EQ(Board.MouseState, TMouseState::SelectionShown);
+    LeftDown(70, 25);
+    MoveHeld(70, 25);
+    MoveHeld(270, 25);
+    ASSERT_EQ(Board.MouseState, TMouseState::DraggingSelection);
+    Board.ResizeBoard(200, Board.BoardHeight);
+    EXPECT_EQ(Board.BoardImage, Composite()) << "shown where it will drop";
+    LeftUp(270, 25);
+    EXPECT_EQ(P(0).PosX, 200 + 20 - 124);
+    EXPECT_EQ(P(2).PosX, 200 + 20 - 124 + 80);
+    EXPECT_EQ(Board.BoardImage, Reference());
+}
+
 TEST_F(BoardTest, RotateGroupTurnsTheGroupAboutTheClickedPieceAndJoins) {
     Build({});
     for (int k : {0, 1, 3, 4}) {
