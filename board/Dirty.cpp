@@ -45,6 +45,16 @@ void ForSourceParts(const TColorBitmap& image, const TRect& src, int x, int y, F
     }
 }
 
+// The image's pixels src drawn over target at (x, y) through the mask: the
+// mask's bits ANDed in, then the image ORed.
+void DrawOver(TColorBitmap& target, const TColorBitmap& image, const TMonoBitmap& mask, const TRect& src, int x,
+              int y) {
+    ForSourceParts(image, src, x, y, [&](const TRect& part, int px, int py) {
+        target.AndMask(mask, part, px, py);
+        target.Or(image, part, px, py);
+    });
+}
+
 // Keeps the bands of banded rects whose pixels saved in a row outweigh the
 // rectangles between them, each costing gapPixels.
 void KeepWorthwhileBands(std::vector<TRect>& rects, int gapPixels) {
@@ -142,10 +152,7 @@ void TDirty::Add(const TRect& r, const TColorBitmap& image, const TMonoBitmap& m
     ForgetMove();
     if (NewCount >= kMaxRects || !Target) return;
     NeedClean(r.Union(TRect::FromSize(r.left, r.top, source.Width(), source.Height())));
-    ForSourceParts(image, source, r.left, r.top, [&](const TRect& part, int x, int y) {
-        Target->AndMask(mask, part, x, y);
-        Target->Or(image, part, x, y);
-    });
+    DrawOver(*Target, image, mask, source, r.left, r.top);
     NewRects[NewCount++] = r;
 }
 
@@ -316,11 +323,7 @@ void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitma
     add(both.left, row, both.right, both.bottom);
     ComposeRects(compose, image, mask, offset, threads);
     for (int i = OutsideParts(area, both, parts) - 1; i >= 0; --i)
-        ForSourceParts(image, parts[i].Offset(offset.x, offset.y), parts[i].left, parts[i].top,
-                       [&](const TRect& part, int x, int y) {
-                           Target->AndMask(mask, part, x, y);
-                           Target->Or(image, part, x, y);
-                       });
+        DrawOver(*Target, image, mask, parts[i].Offset(offset.x, offset.y), parts[i].left, parts[i].top);
 }
 
 void TDirty::Merge(const TRect& s) {

@@ -124,17 +124,19 @@ bool TFrameWatcher::AtTarget(const QRect& native) const {
            Near(native.width(), FTarget.width(), ratio) && Near(native.height(), FTarget.height(), ratio);
 }
 
+std::optional<QRect> TFrameWatcher::ServerRect() const {
+    return FX11 ? FX11->ClientRect(FWindow->internalWinId()) : std::nullopt;
+}
+
 bool TFrameWatcher::AtTarget() const {
-    const auto server = FX11 ? FX11->ClientRect(FWindow->internalWinId()) : std::nullopt;
+    const auto server = ServerRect();
     return !server || AtTarget(*server);
 }
 
-bool TFrameWatcher::SizedElsewhere() const {
-    const auto server = FX11 ? FX11->ClientRect(FWindow->internalWinId()) : std::nullopt;
-    if (!server) return false;
+bool TFrameWatcher::SizedElsewhere(const QRect& native) const {
     const qreal ratio = PixelRatio(FWindow);
     return std::none_of(FAskedSizes.begin(), FAskedSizes.end(), [&](const QSize& asked) {
-        return Near(server->width(), asked.width(), ratio) && Near(server->height(), asked.height(), ratio);
+        return Near(native.width(), asked.width(), ratio) && Near(native.height(), asked.height(), ratio);
     });
 }
 
@@ -168,7 +170,9 @@ void TFrameWatcher::Check(bool frameNews) {
         return;
     }
     if (FSettled) return;
-    if (FReportedAtTarget || AtTarget()) {
+    // Asked of the server once (two round trips) for both tests below.
+    const std::optional<QRect> server = FReportedAtTarget ? std::nullopt : ServerRect();
+    if (FReportedAtTarget || !server || AtTarget(*server)) {
         // A window manager that draws no frame reports the window at its
         // place without one; a frame that comes later is news and places it
         // again while it is still there.
@@ -177,7 +181,7 @@ void TFrameWatcher::Check(bool frameNews) {
     }
     // At a size it was never asked to take: the window manager's own (a
     // maximise it does not announce, a tiling), which is kept.
-    if (SizedElsewhere()) {
+    if (SizedElsewhere(*server)) {
         FSettled = true;
         return;
     }

@@ -55,10 +55,12 @@ private:
     void Apply();
     // The client in native pixels is where it was last asked to be.
     bool AtTarget(const QRect& native) const;
-    // The server has the client there.
+    // Where the server has the client (off X11 unknown).
+    std::optional<QRect> ServerRect() const;
+    // The server has the client there, or nothing tells where it is.
     bool AtTarget() const;
-    // The server has the client at a size it was never asked to take.
-    bool SizedElsewhere() const;
+    // native (the server's client rectangle) is of a size the client was never asked to take.
+    bool SizedElsewhere(const QRect& native) const;
     void Notified(TX11WindowFrame::TChange change, const std::optional<QRect>& reported);
     void Check(bool frameNews);
 
