@@ -281,11 +281,11 @@ void TDirty::Replace(const TRect& r, const TColorBitmap& image, const TMonoBitma
     if (at && was && area == r) {
         const TPoint shift{at->x - was->x, at->y - was->y};
         const TRect bounds = Target->Bounds();
-        FCopyArea =
+        const TRect copyArea =
             area.Intersect(old.Offset(shift.x, shift.y)).Intersect(bounds).Intersect(bounds.Offset(shift.x, shift.y));
         FCopyShift = shift;
-        if (static_cast<std::int64_t>(FCopyArea.Width()) * FCopyArea.Height() >= CopyPixels) {
-            OpaqueBands(mask, FCopyArea, offset, CopyBlockRows, FCopyBands);
+        if (static_cast<std::int64_t>(copyArea.Width()) * copyArea.Height() >= CopyPixels) {
+            OpaqueBands(mask, copyArea, offset, CopyBlockRows, FCopyBands);
             FCopyReady = true;
             const TRect inside = both.Intersect(Target->Clip());
             for (const TRect& b : FCopyBands)

@@ -115,8 +115,7 @@ private:
     // Per target row: 1 once FClean holds it.
     std::vector<std::uint8_t> FCleanRows;
     // The next Flush's copy from Replace: the board pixels that may come
-    // from the screen's own (FCopyBands, within FCopyArea), shifted.
-    TRect FCopyArea;
+    // from the screen's own (FCopyBands), shifted.
     TPoint FCopyShift;
     bool FCopyReady = false;
     std::vector<TRect> FCopyBands;
